@@ -1,0 +1,54 @@
+// Keys as the program sees them: an ordinary character or an extended key
+// with its PC scan code, and the queue in which typed keys wait.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovak {
+
+struct Key {
+  enum class Kind : uint8_t { Ordinary, Extended };
+  Kind kind = Kind::Ordinary;
+  uint8_t code = 0;  // character code 1-255, or the scan code of an extended key
+
+  static Key ordinary(uint8_t c) { return {Kind::Ordinary, c}; }
+  static Key extended(uint8_t scan) { return {Kind::Extended, scan}; }
+  bool isExtended() const { return kind == Kind::Extended; }
+  bool operator==(const Key&) const = default;
+};
+
+// PC scan codes of the extended keys the program knows by name.
+namespace ScanCode {
+inline constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,
+                         F8 = 66, F9 = 67, F10 = 68, F11 = 133, F12 = 134;
+inline constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
+                         Down = 80, PgDn = 81, Ins = 82, Del = 83;
+inline constexpr uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117;
+}  // namespace ScanCode
+
+// Parses the test notation: plain characters stand for themselves, names in
+// braces for special keys: {ENTER} {ESC} {SPACE} {BS} {TAB} {CTRL-C} {F1}..{F12}
+// {UP} {DOWN} {LEFT} {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL}
+// {CTRL-LEFT} {CTRL-RIGHT} {CTRL-END} {ALT-X} {LBRACE}, and {#nnn} for the
+// ordinary character of code nnn. Throws std::invalid_argument on a bad name.
+std::vector<Key> parseKeys(std::string_view notation);
+
+// The keys typed ahead, in the order typed.
+class KeyQueue {
+ public:
+  void push(Key key) { keys_.push_back(key); }
+  void push(const std::vector<Key>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  std::optional<Key> pop();
+  bool empty() const { return keys_.empty(); }
+  size_t size() const { return keys_.size(); }
+
+ private:
+  std::deque<Key> keys_;
+};
+
+}  // namespace tovak

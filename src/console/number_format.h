@@ -1,0 +1,35 @@
+// The two text forms of numbers: the free form and the formatted form of
+// " ## ", " ######.###### " and "##.######^^^^^ ".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tovak {
+
+// A value as a sign, a digit string D without trailing zeros (at most 16
+// significant digits) and an exponent: magnitude = D * 10^exponent.
+struct DecimalDigits {
+  bool negative = false;
+  std::string digits = "0";
+  int exponent = 0;
+};
+
+// The first 16 significant digits of the exact value (cut, not rounded).
+DecimalDigits decimalDigits(double exactValue);
+// Rounds to k significant digits, half away from zero on the digit string.
+DecimalDigits roundDigits(const DecimalDigits& value, int k);
+
+std::string formatFreeNumber(int16_t value);
+std::string formatFreeNumber(int32_t value);
+std::string formatFreeNumber(float value);
+
+std::string formatUsingNumber(std::string_view format, int16_t value);
+std::string formatUsingNumber(std::string_view format, float value);
+
+// A double rounded to the nearest single-precision value for printing;
+// beyond the single-precision range it raises error 6.
+float toSingle(double value, const std::string& where);
+
+}  // namespace tovak

@@ -1,0 +1,21 @@
+// The prompt furniture every screen shares: status bar, key reader, help
+// page, exit confirmation, command box and the loading screen's pages.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/session.h"
+
+namespace tovak {
+
+std::string centreText(std::string_view text, int width, std::string_view fill);
+void drawStatusBar(Screen& screen, int row, std::string_view caption);
+std::string readCommandKey(Session& session);
+void showHelp(Session& session);
+std::string confirmExit(Session& session);
+void showCommandBox(Screen& screen);
+void showIntroPage(Screen& screen);
+void showPrecisionNote(Screen& screen);
+
+}  // namespace tovak

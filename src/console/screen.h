@@ -1,0 +1,83 @@
+// The 25 x 80 text screen as a pure model: cells, cursor with its pending
+// wrap, print window and colours, and every print operation. It knows
+// nothing of terminals.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tovak {
+
+inline constexpr int ScreenRows = 25;
+inline constexpr int ScreenColumns = 80;
+
+struct Colours {
+  uint8_t foreground = 7;
+  uint8_t background = 0;
+  bool operator==(const Colours&) const = default;
+  bool isReverse() const { return foreground == 0 && background == 7; }
+};
+
+struct Cell {
+  uint8_t code = 32;  // code page 437 character
+  Colours colours{};
+  bool operator==(const Cell&) const = default;
+};
+
+class Screen {
+ public:
+  Screen();
+
+  // Operations; positions count from 1. Out-of-range arguments raise error 5
+  // and change nothing.
+  void setUpScreen();
+  void clearWindow();
+  void setPrintWindow(int top, int bottom);
+  void resetPrintWindow();
+  void moveCursor(int row, int column);
+  void moveToColumn(int column);
+  void setColours(int foreground, int background);
+  int cursorRow() const;
+  int cursorColumn() const;
+  void printText(std::string_view text);
+  void printLine(std::string_view text);
+  void printZoned(std::string_view text);
+  void tabTo(int column);
+  virtual void beep();
+
+  // Inspection, for backends and tests.
+  const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  int windowTop() const { return top_; }
+  int windowBottom() const { return bottom_; }
+  Colours colours() const { return colours_; }
+  bool wrapPending() const { return wrapPending_; }
+  int rawRow() const { return row_; }
+  int rawColumn() const { return column_; }  // 1-80; see wrapPending()
+  // Incremented on every change of a cell, so a backend can tell a stale frame.
+  uint64_t generation() const { return generation_; }
+  // Called for every beep (operation or character 7).
+  std::function<void()> onBeep;
+
+  virtual ~Screen() = default;
+
+ private:
+  void writeChar(uint8_t code);
+  void printItem(std::string_view text);
+  void newLine();
+  void scrollWindow();
+  void blankRow(int row);
+
+  std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells_{};
+  int row_ = 1;
+  int column_ = 1;
+  bool wrapPending_ = false;
+  int top_ = 1;
+  int bottom_ = 24;
+  Colours colours_{};
+  uint64_t generation_ = 0;
+};
+
+}  // namespace tovak

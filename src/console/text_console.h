@@ -1,0 +1,38 @@
+// The screen-and-keyboard facade every screen uses: the screen model's
+// operations plus the keyboard and the program's end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/screen.h"
+
+namespace tovak {
+
+class TextConsole : public Screen {
+ public:
+  explicit TextConsole(Backend& backend);
+
+  // Waits for a key (drawing the screen first). An ordinary key gives its
+  // character, an extended key the character with code 0.
+  std::string readKey();
+  // Like readKey, but keeps the extended key's scan code (for the typed entry).
+  Key readRawKey();
+  // No wait: "" when no key waits; an extended key gives "\0" + scan code.
+  std::string pollKey();
+  void drainKeys();
+  void beep() override;
+  // Ends the program with status 0 (throws ProgramEnd; channels are closed by
+  // whoever owns them as the exception passes).
+  [[noreturn]] void endProgram();
+  Backend& backend() { return backend_; }
+
+ private:
+  Backend& backend_;
+};
+
+// Letters a-z become A-Z; every other code is unchanged.
+std::string upperCase(std::string_view text);
+
+}  // namespace tovak

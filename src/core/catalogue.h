@@ -1,0 +1,66 @@
+// The unit catalogue: categories, the one unit table, the table state and the
+// lookups that turn a chosen category into a stretch of the unit table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tovak {
+
+// Texts are code page 437 byte strings, compared byte for byte.
+using Bytes = std::string;
+
+inline constexpr int16_t MaxCategories = 76;
+inline constexpr int16_t UnitTableSize = 1200;
+inline constexpr std::string_view EndMark = "///";
+
+struct CategoryEntry {
+  Bytes name;
+  Bytes exampleSymbol;
+};
+
+struct UnitEntry {
+  Bytes name;
+  Bytes symbol;
+  double value = 0.0;
+};
+
+// Tables numbered from 1; index 0 exists only so that numbers index directly.
+struct UnitCatalogue {
+  int16_t categoryCount = 0;
+  std::array<CategoryEntry, MaxCategories + 1> categories{};
+  std::array<UnitEntry, UnitTableSize + 1> units{};
+
+  CategoryEntry& category(int n) { return categories.at(static_cast<size_t>(n)); }
+  const CategoryEntry& category(int n) const { return categories.at(static_cast<size_t>(n)); }
+  UnitEntry& unit(int i) { return units.at(static_cast<size_t>(i)); }
+  const UnitEntry& unit(int i) const { return units.at(static_cast<size_t>(i)); }
+};
+
+enum class TableMode : int16_t { Measures = 1, Rates = 2 };
+
+struct TableState {
+  int16_t chosenNumber = 0;
+  int16_t category = 0;
+  int16_t firstIndex = 0;
+  int16_t endIndex = 0;
+  int16_t basisLine = 0;
+  int16_t mode = 0;  // a TableMode value; anything but 2 counts as Measures
+  double basisTotal = 0.0;
+  double enteredAmount = 0.0;
+  int16_t lineIndex = 0;
+
+  bool isRates() const { return mode == static_cast<int16_t>(TableMode::Rates); }
+};
+
+// The first category whose example symbol equals that of `chosenNumber`.
+int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber);
+
+// Sets firstIndex, endIndex and (when the example unit is found) basisLine for
+// `category`. Never scans past entry UnitTableSize: when the closing end mark
+// is missing, the table ends after the last entry scanned.
+void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t category);
+
+}  // namespace tovak

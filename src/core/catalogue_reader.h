@@ -1,0 +1,68 @@
+// The catalogue file: opening it, its item syntax, the number conversion and
+// the reader that fills the unit catalogue.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/catalogue.h"
+
+namespace tovak {
+
+// The number conversion of number items, also used for typed amounts and the
+// chooser's number: sign, digits, point, E/D exponent, &H/&O/& forms, first
+// 18 significant digits, stops at the first byte that does not fit, no digits
+// give 0. Blanks, tabs, CR and LF inside are ignored (not inside & forms).
+// A value beyond the range of a double raises error 6.
+double convertNumber(std::string_view text);
+
+// The whole number nearest to the conversion's result, halves to even.
+double roundHalfEven(double value);
+
+// Channel 1 opened on a catalogue file: its bytes, read whole at open.
+class CatalogueFile {
+ public:
+  bool isOpen() const { return open_; }
+  void openBytes(std::string bytes);  // for tests and fuzzing
+  void close();
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  bool open_ = false;
+  std::string bytes_;
+};
+
+// Reads items from the bytes of a catalogue file by the file's rules.
+class ItemReader {
+ public:
+  explicit ItemReader(std::string_view bytes);
+  // End of file: no byte left or the next byte is Ctrl-Z.
+  bool atEnd() const;
+  // Raise error 62 when the end is reached before the item begins.
+  Bytes readString();
+  double readNumber();
+
+ private:
+  std::string_view bytes_;
+  size_t pos_ = 0;
+};
+
+// Opens `name` as the catalogue file, mapping every failure onto an error
+// code of the wrong-file branch. The name is taken as it stands, then matched
+// case-insensitively in its directory when exactly one file matches; the
+// default name is also looked for in `fallbackDirs`.
+void openCatalogue(CatalogueFile& file, const std::string& name,
+                   const std::vector<std::filesystem::path>& fallbackDirs);
+
+// Fills the catalogue from the open file, calling `onCategory` for each
+// category read (the loading screen prints a dot). Closes the file and sets
+// categoryCount at the end. Refuses a file with more than 1199 unit entries
+// and end marks (error 62, nothing of it kept past entry 1200).
+void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
+                   const std::function<void()>& onCategory);
+
+}  // namespace tovak

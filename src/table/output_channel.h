@@ -1,0 +1,36 @@
+// Channel 1 while a table is shown: the null device, a printer port or a
+// disk file, receiving a copy of every table row.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovak {
+
+class OutputChannel {
+ public:
+  OutputChannel() = default;
+  OutputChannel(const OutputChannel&) = delete;
+  OutputChannel& operator=(const OutputChannel&) = delete;
+  ~OutputChannel();  // closes quietly, never throws
+
+  std::string channelName = "NUL";
+
+  // Closes channel 1 if open, then opens channelName for output.
+  void open();
+  // Text without a line end; writeLine adds CR LF.
+  void write(std::string_view text);
+  void writeLine(std::string_view text);
+  // Closes channel 1; nothing happens when it is not open. A spooled printer
+  // copy is handed to the spooler here.
+  void close();
+  // Closes without raising anything (the error trap and the program's end).
+  void closeQuietly();
+  bool isOpen() const;
+
+ private:
+  struct Impl;
+  Impl* impl_ = nullptr;
+};
+
+}  // namespace tovak

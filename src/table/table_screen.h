@@ -1,0 +1,11 @@
+// The table screen: showings of the chosen category's table with the pauses
+// and the one-key commands. Returns on C.
+#pragma once
+
+#include "core/session.h"
+
+namespace tovak {
+
+void runTableScreen(Session& session);
+
+}  // namespace tovak
