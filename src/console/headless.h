@@ -17,12 +17,16 @@ class HeadlessBackend : public Backend {
   HeadlessBackend() = default;
   explicit HeadlessBackend(std::string_view notation) { type(notation); }
 
-  // Appends keys written in the notation of parseKeys.
+  // Appends keys written in the notation of parseKeys to the script. A
+  // scripted key is typed only when the program waits for a key, so the
+  // screens' discarding of keys typed ahead never swallows the script.
   void type(std::string_view notation);
-  void push(Key key) { queue_.push(key); }
-  // Keys typed "while the program is busy": they wait in the queue and are
-  // seen by pollKey as well as waitKey.
-  KeyQueue& queue() { return queue_; }
+  void push(Key key) { script_.push(key); }
+  // Keys typed "while the program is busy": they wait in the keyboard
+  // buffer, where a poll finds them and a wait takes them before the script.
+  void typeAhead(std::string_view notation);
+  size_t keysAhead() const { return ahead_.size(); }
+  size_t keysScripted() const { return script_.size(); }
 
   void present(const Screen& screen) override;
   Key waitKey(const Screen& screen) override;
@@ -33,7 +37,8 @@ class HeadlessBackend : public Backend {
   int waits() const { return waits_; }
 
  private:
-  KeyQueue queue_;
+  KeyQueue script_;
+  KeyQueue ahead_;
   int bells_ = 0;
   int waits_ = 0;
 };

@@ -35,7 +35,10 @@ inline constexpr uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117;
 // braces for special keys: {ENTER} {ESC} {SPACE} {BS} {TAB} {CTRL-C} {F1}..{F12}
 // {UP} {DOWN} {LEFT} {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL}
 // {CTRL-LEFT} {CTRL-RIGHT} {CTRL-END} {ALT-X} {LBRACE}, and {#nnn} for the
-// ordinary character of code nnn. Throws std::invalid_argument on a bad name.
+// ordinary character of code nnn. {CTRL-A}..{CTRL-Z} are the ordinary codes
+// 1-26 and {ALT-A}..{ALT-Z} the extended keys of the letters' scan codes.
+// Names are not case-sensitive; plain characters are taken byte by byte.
+// Throws std::invalid_argument on a bad name.
 std::vector<Key> parseKeys(std::string_view notation);
 
 // The keys typed ahead, in the order typed.

@@ -17,19 +17,27 @@ struct DecimalDigits {
 };
 
 // The first 16 significant digits of the exact value (cut, not rounded).
+// A NaN or an infinity has no digits: it raises error 6.
 DecimalDigits decimalDigits(double exactValue);
 // Rounds to k significant digits, half away from zero on the digit string.
 DecimalDigits roundDigits(const DecimalDigits& value, int k);
 
+// Sign character, the number, one blank. Reals keep seven significant digits.
+// Infinities and NaNs never come from toSingle; should one be given, it reads
+// " Inf ", "-Inf " or " NaN ".
 std::string formatFreeNumber(int16_t value);
 std::string formatFreeNumber(int32_t value);
 std::string formatFreeNumber(float value);
 
+// The format's text with its one numeric field filled: "#"s, an optional "."
+// and "#"s, an optional "^^^^^"; "%" marks a field too narrow for the number.
+// A format without a field raises error 5. An infinity or a NaN is shown as
+// "Inf", "-Inf" or "NaN", right-aligned in the field's width.
 std::string formatUsingNumber(std::string_view format, int16_t value);
 std::string formatUsingNumber(std::string_view format, float value);
 
 // A double rounded to the nearest single-precision value for printing;
-// beyond the single-precision range it raises error 6.
+// beyond the single-precision range, and for a NaN, it raises error 6.
 float toSingle(double value, const std::string& where);
 
 }  // namespace tovak

@@ -65,10 +65,20 @@ class Screen {
 
  private:
   void writeChar(uint8_t code);
+  bool actOnControl(uint8_t code);
+  void writeTab();
+  void clearWindowRows();
+  void stepRight();
+  void stepLeft();
+  void stepVertically(int direction);
   void printItem(std::string_view text);
+  void writeBlanksTo(int target);
   void newLine();
   void scrollWindow();
   void blankRow(int row);
+  void placeCursor(int row, int column);
+  int effectiveColumn() const;
+  bool insideWindow(int row) const;
 
   std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells_{};
   int row_ = 1;

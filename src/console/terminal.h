@@ -10,17 +10,30 @@
 
 namespace tovak {
 
+// Shown, alone, while the terminal is smaller than the screen.
+inline constexpr const char* WindowTooSmallText =
+    "Please make the window at least 80 columns by 25 rows.";
+
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend();   // starts curses; throws std::runtime_error without a tty
+  TerminalBackend();            // starts curses; throws std::runtime_error without a tty
   ~TerminalBackend() override;  // restores the terminal
 
   void present(const Screen& screen) override;
+  // Blocks (no polling) until a key arrives. An ending signal (SIGTERM,
+  // SIGHUP, SIGINT) caught before or during the wait throws ProgramEnd with
+  // status 128 + signal; caughtSignal() then names it.
   Key waitKey(const Screen& screen) override;
   std::optional<Key> pollKey() override;
   void bell() override;
   // Restores the terminal now (idempotent); the destructor calls it too.
   void restore();
+
+  // The ending signal that ended the program, or 0.
+  int caughtSignal() const;
+  // Whether the program drew on the terminal's alternate screen, so that
+  // what it showed is gone once the terminal is restored.
+  bool usesAlternateScreen() const;
 
  private:
   struct Impl;

@@ -39,15 +39,24 @@ class CatalogueFile {
 // Reads items from the bytes of a catalogue file by the file's rules.
 class ItemReader {
  public:
+  // Keeps the bytes up to the first Ctrl-Z, NUL bytes dropped.
   explicit ItemReader(std::string_view bytes);
   // End of file: no byte left or the next byte is Ctrl-Z.
   bool atEnd() const;
   // Raise error 62 when the end is reached before the item begins.
   Bytes readString();
+  // Also raises error 6 for a value beyond the range of a double.
   double readNumber();
 
  private:
-  std::string_view bytes_;
+  Bytes readQuoted();
+  Bytes readUnquoted();
+  void skipBlanks();
+  void takeLineFeed();
+  void dropReturnAfterLineFeed();
+  void takeSeparator();
+
+  std::string bytes_;
   size_t pos_ = 0;
 };
 

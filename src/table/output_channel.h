@@ -2,6 +2,8 @@
 // disk file, receiving a copy of every table row.
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,12 +11,15 @@ namespace tovak {
 
 class OutputChannel {
  public:
-  OutputChannel() = default;
+  OutputChannel();
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
   ~OutputChannel();  // closes quietly, never throws
 
   std::string channelName = "NUL";
+  // Where the printer ports' devices lp0..lp2 (and usb/lp0..lp2) are looked
+  // for; tests point it at a directory of their own.
+  std::filesystem::path printerDevices = "/dev";
 
   // Closes channel 1 if open, then opens channelName for output.
   void open();
@@ -30,7 +35,7 @@ class OutputChannel {
 
  private:
   struct Impl;
-  Impl* impl_ = nullptr;
+  std::unique_ptr<Impl> impl_;  // set while channel 1 is open
 };
 
 }  // namespace tovak

@@ -11,7 +11,17 @@ namespace tovak {
 
 enum class ShowResult { PageFull, TableEnded };
 
+// Lines shown between two pauses while the channel is the null device.
+inline constexpr int LinesPerPage = 13;
+// Width of the name field of a unit line.
+inline constexpr size_t NameFieldWidth = 55;
+
+// The printer preamble and the eight header rows; the print window becomes
+// rows 2 to 24 with the cursor on row 24.
 void showTableHead(Session& session);
+// Shows lines from lineIndex + 1 on until a page is full (null device only)
+// or the table ends (bottom border, channel closed, lineIndex back at
+// firstIndex, waiting keys discarded).
 ShowResult showTableLines(Session& session);
 // The amount of the unit at `index` (raises error 6 on overflow).
 double lineAmount(const Session& session, int index);

@@ -1,0 +1,57 @@
+// Loading the limit-size catalogue: from bytes already in memory, and from a
+// file (open, read, load).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/catalogue_reader.h"
+#include "limit_catalogue.h"
+
+namespace tovak::bench {
+namespace {
+
+// The bytes of the file in memory, read into a catalogue that already holds
+// a load (as on every load after the first).
+void BM_LoadCatalogueFromMemory(benchmark::State& state) {
+  const std::string& text = limitCatalogueText();
+  auto catalogue = std::make_unique<UnitCatalogue>();
+  int dots = 0;
+  for (auto _ : state) {
+    CatalogueFile file;
+    file.openBytes(text);
+    loadCatalogue(file, *catalogue, [&dots] { ++dots; });
+    benchmark::DoNotOptimize(catalogue->categoryCount);
+  }
+  state.counters["categories"] = catalogue->categoryCount;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LoadCatalogueFromMemory);
+
+// A file in the temporary directory, opened by name as the loading screen does.
+void BM_LoadCatalogueFromFile(benchmark::State& state) {
+  const std::string& text = limitCatalogueText();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tovak_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path path = dir / "LIMITS";
+  std::ofstream(path, std::ios::binary) << text;
+  auto catalogue = std::make_unique<UnitCatalogue>();
+  for (auto _ : state) {
+    CatalogueFile file;
+    openCatalogue(file, path.string(), {});
+    loadCatalogue(file, *catalogue, {});
+    benchmark::DoNotOptimize(catalogue->categoryCount);
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["categories"] = catalogue->categoryCount;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LoadCatalogueFromFile);
+
+}  // namespace
+}  // namespace tovak::bench

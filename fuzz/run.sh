@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs every fuzz target built in BUILD_DIR for SECONDS each, from its corpus
+# under fuzz/corpus/<target>/, two at a time. Any crash or sanitizer report
+# fails the run; the input that caused it is kept under fuzz/findings/.
+set -euo pipefail
+build=${1:?build directory}
+seconds=${2:-60}
+here=$(cd "$(dirname "$0")" && pwd)
+parallel=${TOVAK_FUZZ_PARALLEL:-2}
+mkdir -p "$here/findings"
+
+run_one() {
+  local target=$1 name
+  name=$(basename "$target")
+  local corpus="$here/corpus/$name" work
+  work=$(mktemp -d)
+  mkdir -p "$corpus"
+  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$here/findings/$name-" "$work" "$corpus" >"$work.log" 2>&1; then
+    printf '%s: %s\n' "$name" "$(grep -E '^stat::number_of_executed_units' "$work.log" | awk '{print $2}') runs, no finding"
+    rm -rf "$work" "$work.log"
+  else
+    printf '%s: FINDING\n' "$name"
+    tail -n 40 "$work.log"
+    rm -rf "$work"
+    return 1
+  fi
+}
+export -f run_one
+export here seconds
+
+status=0
+find "$build/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort |
+  xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {} || status=1
+exit $status

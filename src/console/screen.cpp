@@ -1,0 +1,230 @@
+#include "console/screen.h"
+
+#include "errors/error_codes.h"
+
+namespace tovak {
+
+namespace {
+
+constexpr uint8_t Blank = 32;
+constexpr int ZoneWidth = 14;
+constexpr int LastZoneStart = 57;
+constexpr int TabWidth = 8;
+
+// Raises the illegal-function-call failure for a bad argument of `operation`.
+[[noreturn]] void badArgument(const char* operation) {
+  raiseError(ErrorCode::IllegalFunctionCall, std::string("the screen operation ") + operation);
+}
+
+}  // namespace
+
+// A blank screen in normal colours, print window rows 1 to 24, cursor home.
+Screen::Screen() = default;
+
+// Starts a fresh text screen: normal colours, the start-up window, all blank.
+void Screen::setUpScreen() {
+  colours_ = Colours{};
+  top_ = 1;
+  bottom_ = ScreenRows - 1;
+  clearWindow();
+}
+
+// Blanks the window's rows and row 25; cursor to the window's top row.
+void Screen::clearWindow() {
+  for (int row = top_; row <= bottom_; ++row) blankRow(row);
+  if (bottom_ < ScreenRows) blankRow(ScreenRows);
+  placeCursor(top_, 1);
+}
+
+// Sets the print window to rows top..bottom; cursor to its top row.
+void Screen::setPrintWindow(int top, int bottom) {
+  if (top < 1 || top > bottom || bottom > ScreenRows) badArgument("set print window");
+  top_ = top;
+  bottom_ = bottom;
+  placeCursor(top_, 1);
+}
+
+// Print window over the whole screen; cursor home.
+void Screen::resetPrintWindow() { setPrintWindow(1, ScreenRows); }
+
+// Cursor to a cell of the window (or of row 25), dropping a pending wrap.
+void Screen::moveCursor(int row, int column) {
+  bool rowAllowed = (row >= top_ && row <= bottom_) || row == ScreenRows;
+  if (!rowAllowed || column < 1 || column > ScreenColumns) badArgument("move cursor");
+  placeCursor(row, column);
+}
+
+// Cursor to a column of the cursor's row (with a wrap pending, the row the
+// next character would go to), dropping the pending wrap.
+void Screen::moveToColumn(int column) {
+  if (column < 1 || column > ScreenColumns) badArgument("move to column");
+  placeCursor(cursorRow(), column);
+}
+
+// Sets the colour pair used for every cell written or blanked from now on.
+void Screen::setColours(int foreground, int background) {
+  if (foreground < 0 || foreground > 15 || background < 0 || background > 7) {
+    badArgument("set colours");
+  }
+  colours_ = Colours{static_cast<uint8_t>(foreground), static_cast<uint8_t>(background)};
+}
+
+// The cursor's row; with a wrap pending, the row the next character goes to.
+int Screen::cursorRow() const {
+  if (!wrapPending_) return row_;
+  if (row_ == ScreenRows || row_ == bottom_) return bottom_;
+  return row_ + 1;
+}
+
+// The cursor's column; 1 with a wrap pending.
+int Screen::cursorColumn() const { return wrapPending_ ? 1 : column_; }
+
+// Prints one print item and leaves the cursor behind it.
+void Screen::printText(std::string_view text) { printItem(text); }
+
+// Prints one print item, then takes a new line.
+void Screen::printLine(std::string_view text) {
+  printItem(text);
+  newLine();
+}
+
+// Prints one print item, then moves on to the next print zone.
+void Screen::printZoned(std::string_view text) {
+  printItem(text);
+  if (wrapPending_ || column_ >= LastZoneStart) {
+    newLine();
+    return;
+  }
+  int nextZone = ((column_ - 1) / ZoneWidth + 1) * ZoneWidth + 1;
+  writeBlanksTo(nextZone);
+}
+
+// Advances with blanks to column n (taken modulo the row width).
+void Screen::tabTo(int column) {
+  int target = column < 1 ? 1 : (column - 1) % ScreenColumns + 1;
+  if (effectiveColumn() > target) newLine();
+  writeBlanksTo(target);
+}
+
+// Sounds the bell; no cell changes.
+void Screen::beep() {
+  if (onBeep) onBeep();
+}
+
+// Writes one character: a control acts, any other code goes into the cell.
+void Screen::writeChar(uint8_t code) {
+  if (wrapPending_) newLine();
+  if (actOnControl(code)) return;
+  cells_[row_ - 1][column_ - 1] = Cell{code, colours_};
+  ++generation_;
+  if (column_ == ScreenColumns) {
+    wrapPending_ = true;
+  } else {
+    ++column_;
+  }
+}
+
+// Carries out a control code; false when the code is an ordinary character.
+bool Screen::actOnControl(uint8_t code) {
+  switch (code) {
+    case 7: beep(); return true;
+    case 9: writeTab(); return true;
+    case 10:
+    case 13: newLine(); return true;
+    case 11: placeCursor(top_, 1); return true;
+    case 12: clearWindowRows(); return true;
+    case 28: stepRight(); return true;
+    case 29: stepLeft(); return true;
+    case 30: stepVertically(-1); return true;
+    case 31: stepVertically(+1); return true;
+    default: return false;
+  }
+}
+
+// Character 9: at least one blank, then blanks up to the next tab stop.
+void Screen::writeTab() {
+  do {
+    writeChar(Blank);
+  } while ((effectiveColumn() - 1) % TabWidth != 0);
+}
+
+// Character 12: blanks the window's rows only; cursor to the top row.
+void Screen::clearWindowRows() {
+  for (int row = top_; row <= bottom_; ++row) blankRow(row);
+  placeCursor(top_, 1);
+}
+
+// Character 28: one column right, onto the next window row after column 80.
+void Screen::stepRight() {
+  if (column_ < ScreenColumns) {
+    ++column_;
+  } else if (insideWindow(row_ + 1)) {
+    placeCursor(row_ + 1, 1);
+  }
+}
+
+// Character 29: one column left, onto the window row above from column 1.
+void Screen::stepLeft() {
+  if (column_ > 1) {
+    --column_;
+  } else if (insideWindow(row_ - 1)) {
+    placeCursor(row_ - 1, ScreenColumns);
+  }
+}
+
+// Characters 30 and 31: one row up or down if that row is inside the window.
+void Screen::stepVertically(int direction) {
+  if (insideWindow(row_ + direction)) row_ += direction;
+}
+
+// Writes the characters of one print item, first taking a new line when it
+// does not fit the rest of a row that already holds something.
+void Screen::printItem(std::string_view text) {
+  int room = ScreenColumns - (effectiveColumn() - 1);
+  if (static_cast<int>(text.size()) > room && effectiveColumn() != 1) newLine();
+  for (char c : text) writeChar(static_cast<uint8_t>(c));
+}
+
+// Writes blanks until the cursor stands on `target` (no-op when it does).
+void Screen::writeBlanksTo(int target) {
+  while (!wrapPending_ && column_ < target) writeChar(Blank);
+}
+
+// Takes a new line: row 25 counts as the window's bottom row, where the
+// window scrolls; elsewhere the cursor goes to the next row.
+void Screen::newLine() {
+  int row = row_ == ScreenRows ? bottom_ : row_;
+  if (row == bottom_) {
+    scrollWindow();
+    placeCursor(bottom_, 1);
+  } else {
+    placeCursor(row + 1, 1);
+  }
+}
+
+// Moves the window's rows up by one; the bottom row becomes blank.
+void Screen::scrollWindow() {
+  for (int row = top_; row < bottom_; ++row) cells_[row - 1] = cells_[row];
+  blankRow(bottom_);
+}
+
+// Blanks a whole row in the current colours.
+void Screen::blankRow(int row) {
+  cells_[row - 1].fill(Cell{Blank, colours_});
+  ++generation_;
+}
+
+// Puts the cursor on a cell without checks, dropping a pending wrap.
+void Screen::placeCursor(int row, int column) {
+  row_ = row;
+  column_ = column;
+  wrapPending_ = false;
+}
+
+// The column as a print position: 81 while a wrap is pending.
+int Screen::effectiveColumn() const { return wrapPending_ ? ScreenColumns + 1 : column_; }
+
+// Whether a row lies inside the print window.
+bool Screen::insideWindow(int row) const { return row >= top_ && row <= bottom_; }
+
+}  // namespace tovak

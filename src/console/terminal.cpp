@@ -1,0 +1,340 @@
+#include "console/terminal.h"
+
+// Only curses' functions, not its function-like macros (erase, clear,
+// move...), which would clash with names in the program's headers.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "console/terminal_glyphs.h"
+#include "console/terminal_keys.h"
+#include "console/terminal_signals.h"
+#include "errors/error_codes.h"
+
+namespace tovak {
+
+namespace {
+
+constexpr int EscapeDelayMs = 50;
+// Wake-ups in a row with input said to be waiting but none to read, after
+// which the terminal counts as gone (end of file on a closed terminal).
+constexpr int EmptyWakeLimit = 100;
+// The longest unknown control sequence read after an Esc.
+constexpr size_t MaxSequenceLength = 16;
+
+// The curses colour of each PC palette colour 0-7.
+constexpr std::array<short, 8> CursesColour{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// A terminfo string capability, or "" when the terminal has none.
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
+  return value;
+}
+
+// A terminfo string without its padding marks ("$<5>"), which only slow
+// terminals need.
+std::string withoutPadding(const std::string& value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    size_t close = value.find('>', i);
+    if (value.compare(i, 2, "$<") == 0 && close != std::string::npos) {
+      i = close;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+// The bytes that put the screen back: normal colours, the cursor shown, the
+// keypad back in normal mode and the normal screen.
+std::string restoreBytes() {
+  std::string out;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+    out += withoutPadding(capability(name));
+  return out;
+}
+
+// The curses key codes of the modified keys this terminal describes.
+ModifiedKeyCodes findModifiedKeys() {
+  ModifiedKeyCodes codes;
+  for (const ModifiedKeyName& name : modifiedKeyNames()) {
+    std::string sequence = capability(name.capability);
+    if (sequence.empty()) continue;
+    int code = key_defined(sequence.c_str());
+    if (code > 0) codes.push_back({code, name.scanCode});
+  }
+  return codes;
+}
+
+// Colour pairs for the model's colours, made as they are first needed.
+class ColourPairs {
+ public:
+  // Starts colour when the terminal has it.
+  void start() { enabled_ = has_colors() && start_color() == OK; }
+
+  // The pair and attributes that show `colours`.
+  std::pair<short, attr_t> look(Colours colours) {
+    int fg = colours.foreground & 15, bg = colours.background & 7;
+    attr_t attrs = (fg >= 8 && COLORS < 16) ? A_BOLD : A_NORMAL;
+    short pair = enabled_ ? pairNumber(fg, bg) : -1;
+    if (pair < 0) return {0, bg != 0 ? A_REVERSE : A_NORMAL};
+    return {pair, attrs};
+  }
+
+ private:
+  // The pair number for foreground fg (0-15) on background bg (0-7), or -1.
+  short pairNumber(int fg, int bg) {
+    short& number = numbers_[fg * 8 + bg];
+    if (number != 0) return number;
+    short foreground = static_cast<short>(CursesColour[fg & 7] + (fg >= 8 && COLORS >= 16 ? 8 : 0));
+    bool made = next_ < COLOR_PAIRS && init_pair(next_, foreground, CursesColour[bg]) == OK;
+    number = made ? next_++ : -1;
+    return number;
+  }
+
+  bool enabled_ = false;
+  std::array<short, 16 * 8> numbers_{};
+  short next_ = 1;
+};
+
+bool backendActive = false;
+
+}  // namespace
+
+struct TerminalBackend::Impl {
+  SCREEN* curses = nullptr;
+  bool restored = false;
+  bool alternateScreen = false;
+  bool tooSmall = false;
+  bool fullRedraw = true;
+  uint64_t drawnGeneration = 0;
+  const Screen* lastScreen = nullptr;
+  int caughtSignal = 0;
+  GlyphTable glyphs{};
+  ColourPairs pairs;
+  ModifiedKeyCodes modified;
+
+  void start();
+  void present(const Screen& screen);
+  void drawCells(const Screen& screen);
+  void checkSize();
+  std::optional<Key> nextKey(bool* readNothing = nullptr);
+  bool readControlSequence(std::optional<Key>& key);
+  bool waitForInput();
+  void endIfSignalled();
+  [[noreturn]] void endAsHangUp();
+};
+
+// Starts curses in the program's keyboard mode and notes what the terminal can do.
+void TerminalBackend::Impl::start() {
+  termios mode{};
+  ::tcgetattr(STDIN_FILENO, &mode);
+  bool utf8 = localeIsUtf8();
+  curses = newterm(nullptr, stdout, stdin);
+  if (curses == nullptr) {
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal type \"") + (term ? term : "") +
+                             "\"");
+  }
+  set_term(curses);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  nodelay(stdscr, TRUE);  // reads never block; the wait is a poll()
+  set_escdelay(EscapeDelayMs);
+  scrollok(stdscr, FALSE);
+  curs_set(1);
+  alternateScreen = !capability("smcup").empty();
+  pairs.start();
+  glyphs = glyphTable(utf8);
+  modified = findModifiedKeys();
+  installTerminalSignals(restoreBytes(), mode);
+  checkSize();
+}
+
+// Copies the model to the curses screen when it changed and sends the changes.
+void TerminalBackend::Impl::present(const Screen& screen) {
+  lastScreen = &screen;
+  if (restored || tooSmall) return;
+  if (fullRedraw || screen.generation() != drawnGeneration) {
+    drawCells(screen);
+    drawnGeneration = screen.generation();
+    fullRedraw = false;
+  }
+  wmove(stdscr, screen.cursorRow() - 1, screen.cursorColumn() - 1);
+  wrefresh(stdscr);
+}
+
+// Puts every cell of the model at the top left of the curses screen.
+void TerminalBackend::Impl::drawCells(const Screen& screen) {
+  std::array<cchar_t, ScreenColumns + 1> line{};
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      auto [pair, attrs] = pairs.look(cell.colours);
+      wchar_t text[2] = {glyphs[cell.code], L'\0'};
+      setcchar(&line[column - 1], text, attrs, pair, nullptr);
+    }
+    mvwadd_wchnstr(stdscr, row - 1, 0, line.data(), ScreenColumns);
+  }
+}
+
+// After a size change: a terminal too small shows only the request for a
+// larger window; one large enough gets the whole model drawn again.
+void TerminalBackend::Impl::checkSize() {
+  tooSmall = LINES < ScreenRows || COLS < ScreenColumns;
+  if (tooSmall) {
+    werase(stdscr);
+    wattrset(stdscr, A_NORMAL);
+    mvwaddstr(stdscr, 0, 0, WindowTooSmallText);
+    wrefresh(stdscr);
+    return;
+  }
+  wclear(stdscr);  // the next refresh repaints the terminal whole
+  fullRedraw = true;
+  if (lastScreen != nullptr) present(*lastScreen);
+}
+
+// The next key waiting, without blocking. Resizes are handled on the way;
+// keys typed while the window is too small are dropped, and unknown control
+// sequences are decoded here or skipped whole. `readNothing` tells whether
+// no input at all was there.
+std::optional<Key> TerminalBackend::Impl::nextKey(bool* readNothing) {
+  for (bool first = true;; first = false) {
+    wint_t ch = 0;
+    int result = wget_wch(stdscr, &ch);
+    if (readNothing != nullptr) *readNothing = first && result == ERR;
+    if (result == ERR) return std::nullopt;
+    if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
+      checkSize();
+      continue;
+    }
+    if (tooSmall) continue;
+    std::optional<Key> key;
+    if (result == OK && ch == 27 && readControlSequence(key)) {
+      if (key) return key;
+      continue;
+    }
+    if ((key = decodeKey(result, ch, modified))) return key;
+  }
+}
+
+// After an Esc: when a control sequence that curses did not know follows at
+// once, reads it to its end, puts its key (if the program has one) in `key`
+// and says so; otherwise leaves the input as it was.
+bool TerminalBackend::Impl::readControlSequence(std::optional<Key>& key) {
+  wint_t next = 0;
+  int result = wget_wch(stdscr, &next);
+  if (result == ERR) return false;
+  if (result == KEY_CODE_YES) {
+    ungetch(static_cast<int>(next));
+    return false;
+  }
+  if (next != '[' && next != 'O') {
+    unget_wch(static_cast<wchar_t>(next));
+    return false;
+  }
+  char introducer = static_cast<char>(next);
+  std::string body;
+  while (body.size() < MaxSequenceLength && wget_wch(stdscr, &next) == OK && next < 0x80) {
+    body += static_cast<char>(next);
+    if (introducer == 'O' || endsControlSequence(next)) break;
+  }
+  key = decodeControlSequence(introducer, body);
+  return true;
+}
+
+// Blocks until the terminal has input or a signal arrives; says whether the
+// terminal has input.
+bool TerminalBackend::Impl::waitForInput() {
+  std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}}};
+  nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  if (::poll(fds.data(), count, -1) < 0) return false;  // interrupted: the caller looks again
+  if (count == 2 && fds[1].revents != 0) clearSignalWake();
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) endAsHangUp();
+  return (fds[0].revents & POLLIN) != 0;
+}
+
+// The terminal was closed: the program ends as on SIGHUP.
+void TerminalBackend::Impl::endAsHangUp() {
+  caughtSignal = SIGHUP;
+  throw ProgramEnd{128 + SIGHUP, {}};
+}
+
+// Ends the program (unwinding normally) after SIGTERM, SIGHUP or SIGINT.
+void TerminalBackend::Impl::endIfSignalled() {
+  int sig = pendingEndSignal();
+  if (sig == 0 || restored) return;
+  caughtSignal = sig;
+  throw ProgramEnd{128 + sig, {}};
+}
+
+TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    throw std::runtime_error("needs a terminal (standard input and output must be a terminal)");
+  }
+  if (backendActive) throw std::logic_error("only one terminal backend at a time");
+  impl_->start();
+  backendActive = true;
+}
+
+TerminalBackend::~TerminalBackend() {
+  restore();
+  removeTerminalSignals();
+  delscreen(impl_->curses);
+  backendActive = false;
+}
+
+void TerminalBackend::present(const Screen& screen) { impl_->present(screen); }
+
+Key TerminalBackend::waitKey(const Screen& screen) {
+  if (impl_->restored) throw std::logic_error("key wait after the terminal was restored");
+  int emptyWakes = 0;
+  for (bool readable = false;; readable = impl_->waitForInput()) {
+    impl_->endIfSignalled();
+    impl_->present(screen);
+    bool readNothing = false;
+    if (auto key = impl_->nextKey(&readNothing)) return *key;
+    emptyWakes = (readable && readNothing) ? emptyWakes + 1 : 0;
+    if (emptyWakes > EmptyWakeLimit) impl_->endAsHangUp();
+  }
+}
+
+std::optional<Key> TerminalBackend::pollKey() {
+  impl_->endIfSignalled();
+  if (impl_->restored) return std::nullopt;
+  return impl_->nextKey();
+}
+
+void TerminalBackend::bell() {
+  if (impl_->restored) return;
+  beep();
+}
+
+void TerminalBackend::restore() {
+  if (impl_->restored) return;
+  impl_->restored = true;
+  endwin();
+  disarmTerminalRestore();
+}
+
+int TerminalBackend::caughtSignal() const { return impl_->caughtSignal; }
+
+bool TerminalBackend::usesAlternateScreen() const { return impl_->alternateScreen; }
+
+}  // namespace tovak

@@ -1,0 +1,20 @@
+// The character the terminal shows for each code page 437 byte.
+#pragma once
+
+#include <array>
+#include <cwchar>
+
+namespace tovak {
+
+using GlyphTable = std::array<wchar_t, 256>;
+
+// The glyph of every code: in a UTF-8 locale the code page 437 glyph
+// (codes 0 and 32 blank), unless the terminal would give it other than one
+// column (`width`, wcwidth by default); otherwise, or without UTF-8, a plain
+// ASCII stand-in.
+GlyphTable glyphTable(bool utf8, int (*width)(wchar_t) = nullptr);
+
+// Whether the current locale's character set is UTF-8.
+bool localeIsUtf8();
+
+}  // namespace tovak

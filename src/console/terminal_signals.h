@@ -1,0 +1,35 @@
+// Signals while the terminal backend runs. Ending signals (SIGTERM, SIGHUP,
+// SIGINT) only note the signal and wake the key wait through a self-pipe, so
+// the program unwinds normally (channels closed, terminal restored) and then
+// dies of the signal. Should it not come back to a key wait within a grace
+// period, or a second ending signal arrive, the handler restores the terminal
+// itself with async-signal-safe calls (write, tcsetattr) and dies at once.
+// Crashes and std::terminate restore the terminal the same way first.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+namespace tovak {
+
+// Installs the handlers. `restoreBytes` put the terminal's screen back
+// (colours, cursor, keypad, alternate screen); `mode` is the terminal's line
+// mode from before the program changed it.
+void installTerminalSignals(const std::string& restoreBytes, const termios& mode);
+// Puts the default actions back.
+void removeTerminalSignals();
+// The handlers stop touching the terminal (it has been restored normally)
+// and the grace period is cancelled.
+void disarmTerminalRestore();
+// Restores the terminal with async-signal-safe calls, once.
+void emergencyTerminalRestore();
+
+// The ending signal caught, or 0.
+int pendingEndSignal();
+// The read end of the self-pipe: readable after any handled signal.
+int signalWakeFd();
+// Empties the self-pipe.
+void clearSignalWake();
+
+}  // namespace tovak

@@ -1,0 +1,58 @@
+#include "console/text_console.h"
+
+#include "errors/error_codes.h"
+
+namespace tovak {
+
+namespace {
+
+// A key as the one-character text readKey gives.
+std::string keyText(Key key) { return std::string(1, key.isExtended() ? '\0' : static_cast<char>(key.code)); }
+
+}  // namespace
+
+TextConsole::TextConsole(Backend& backend) : backend_(backend) {}
+
+// Shows the screen, waits for a key and gives its one-character text.
+std::string TextConsole::readKey() { return keyText(readRawKey()); }
+
+// Shows the screen and waits for a key, keeping an extended key's scan code.
+Key TextConsole::readRawKey() {
+  backend_.present(*this);
+  return backend_.waitKey(*this);
+}
+
+// Takes a key typed ahead without waiting: "" for none, "\0" + scan code for
+// an extended key.
+std::string TextConsole::pollKey() {
+  std::optional<Key> key = backend_.pollKey();
+  if (!key) return "";
+  if (!key->isExtended()) return std::string(1, static_cast<char>(key->code));
+  return std::string{'\0', static_cast<char>(key->code)};
+}
+
+// Discards every key typed ahead.
+void TextConsole::drainKeys() {
+  while (!pollKey().empty()) {
+  }
+}
+
+// Rings the terminal's bell.
+void TextConsole::beep() {
+  Screen::beep();
+  backend_.bell();
+}
+
+// Ends the program with status 0; the screen keeps what it shows.
+void TextConsole::endProgram() { throw ProgramEnd{0, {}}; }
+
+// Letters a-z become A-Z; every other code is unchanged.
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+}  // namespace tovak

@@ -1,0 +1,109 @@
+// Writing whole buffers and naming the failures of the output channel.
+#include "table/channel_io.h"
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "errors/error_codes.h"
+
+namespace tovak {
+namespace {
+
+// Blocks SIGPIPE while alive; a SIGPIPE raised meanwhile is taken back
+// before the old mask returns, so a closed pipe shows only as EPIPE.
+class PipeSignalGuard {
+ public:
+  explicit PipeSignalGuard(bool active) : active_(active) {
+    if (!active_) return;
+    sigemptyset(&pipeOnly_);
+    sigaddset(&pipeOnly_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipeOnly_, &oldMask_);
+  }
+  ~PipeSignalGuard() {
+    if (!active_) return;
+    sigset_t pending;
+    sigpending(&pending);
+    if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec noWait{0, 0};
+      sigtimedwait(&pipeOnly_, nullptr, &noWait);
+    }
+    pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
+  }
+  PipeSignalGuard(const PipeSignalGuard&) = delete;
+  PipeSignalGuard& operator=(const PipeSignalGuard&) = delete;
+
+ private:
+  bool active_;
+  bool wasPending_ = false;
+  sigset_t pipeOnly_{};
+  sigset_t oldMask_{};
+};
+
+}  // namespace
+
+// Repeats write(2) until all is written, retrying after interruptions.
+int writeAll(int fd, std::string_view data, bool guardPipe) {
+  PipeSignalGuard guard(guardPipe);
+  while (!data.empty()) {
+    const ssize_t done = ::write(fd, data.data(), data.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return errno;
+    if (done == 0) return EIO;
+    data.remove_prefix(static_cast<size_t>(done));
+  }
+  return 0;
+}
+
+// A missing directory 76, a directory or a read-only file 75, a refusal 70.
+int16_t fileOpenFailureCode(int error, bool exists) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP: return ErrorCode::PathNotFound;
+    case EISDIR: return ErrorCode::PathFileAccessError;
+    case EACCES: return exists ? ErrorCode::PathFileAccessError : ErrorCode::PermissionDenied;
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY: return ErrorCode::PermissionDenied;
+    case ENOSPC:
+    case EDQUOT: return ErrorCode::DiskFull;
+    case EMFILE:
+    case ENFILE: return ErrorCode::TooManyFiles;
+    case ENAMETOOLONG: return ErrorCode::BadFileName;
+    case ENOMEDIUM: return ErrorCode::DiskNotReady;
+    default: return ErrorCode::DeviceIoError;
+  }
+}
+
+// No room 61; any other failure of the disk 57.
+int16_t fileWriteFailureCode(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return ErrorCode::DiskFull;
+    default: return ErrorCode::DeviceIoError;
+  }
+}
+
+// Out of paper 27, no answer 24, a fault 25, anything else 57.
+int16_t printerFailureCode(int error) {
+  switch (error) {
+    case ENOSPC: return ErrorCode::OutOfPaper;
+    case EAGAIN:
+    case ETIMEDOUT:
+    case EBUSY: return ErrorCode::DeviceTimeout;
+    case EIO: return ErrorCode::DeviceFault;
+    case EMFILE:
+    case ENFILE: return ErrorCode::TooManyFiles;
+    default: return ErrorCode::DeviceIoError;
+  }
+}
+
+}  // namespace tovak

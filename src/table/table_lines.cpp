@@ -1,0 +1,207 @@
+#include "table/table_lines.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/number_format.h"
+#include "errors/error_codes.h"
+
+namespace tovak {
+namespace {
+
+constexpr int LineWidth = 78;
+constexpr size_t DotsAppended = 53;
+constexpr size_t LongNameLimit = 128;
+// Amounts strictly between these take the fixed form; the lower bound is the
+// single-precision value just below 1E-5.
+constexpr double FixedFormUpper = 100000.0;
+constexpr double FixedFormLower = 9.99999883788405E-06;
+
+constexpr std::string_view ColumnHeading =
+    " line       amount      unit name                                  symbol";
+constexpr std::string_view ZeroValueMessage = "error... zero value in data.";
+
+// Code page 437 glyphs of the screen copy.
+const std::string DoubleBar = "\xBA";
+const std::string RightArrow = "\x1A";
+const std::string LeftArrow = "\x1B";
+
+// A double-ruled border: corner, four rules, joint, 71 rules, corner.
+std::string doubleRule(char left, char joint, char right) {
+  return std::string(1, left) + std::string(4, '\xCD') + joint + std::string(71, '\xCD') + right;
+}
+
+// The top border of the screen copy, built once.
+const std::string& topBorder() {
+  static const std::string rule = doubleRule('\xC9', '\xCB', '\xBB');
+  return rule;
+}
+
+// The bottom border of the screen copy, built once.
+const std::string& bottomBorder() {
+  static const std::string rule = doubleRule('\xC8', '\xCA', '\xBC');
+  return rule;
+}
+
+// The channel's rule of 78 dashes, built once.
+const std::string& channelRule() {
+  static const std::string rule(LineWidth, '-');
+  return rule;
+}
+
+// A printer gets form feeds and the preamble: the name begins with "LPT".
+bool isPrinterName(const std::string& name) { return name.starts_with("LPT"); }
+
+// Where an arithmetic failure on a line arose, in plain words.
+std::string lineWhere(int line) {
+  return "while showing line " + std::to_string(line) + " of the table";
+}
+
+// A whole header row: the screen copy ends its row, then the channel copy.
+void headerRow(Session& session, std::string_view screenText, std::string_view channelText) {
+  session.console.printLine(screenText);
+  session.channel.writeLine(channelText);
+}
+
+// A header row that starts at column 2 on the screen.
+void indentedHeaderRow(Session& session, std::string_view screenText,
+                       std::string_view channelText) {
+  session.console.moveToColumn(2);
+  headerRow(session, screenText, channelText);
+}
+
+// One item of a unit line, first on the screen, then on the channel.
+void lineItem(Session& session, std::string_view screenText, std::string_view channelText) {
+  session.console.printText(screenText);
+  session.channel.write(channelText);
+}
+
+// The title row: the category the user typed, with its example symbol.
+std::string titleText(const Session& session) {
+  const CategoryEntry& entry = session.catalogue.category(session.table.chosenNumber);
+  return "A table of units for: " + entry.name + "  [e.g., " + entry.exampleSymbol + "]...";
+}
+
+// The heading that says whether the table is of measures or of rates.
+std::string_view modeHeading(const TableState& table) {
+  return table.isRates() ? "These are equivalent as  RATES  (each has  'per' )! :"
+                         : "These are EQUIVALENT MEASURES:";
+}
+
+// The fixed form for amounts of a readable size, the exponent form otherwise.
+std::string_view amountFormat(double amount) {
+  return amount < FixedFormUpper && amount > FixedFormLower ? " ######.###### "
+                                                            : "##.######^^^^^ ";
+}
+
+// Prints the unit line of `line` on both outputs.
+void showUnitLine(Session& session, const UnitEntry& unit, int16_t line) {
+  const bool basis = line == session.table.basisLine;
+  const double amount = lineAmount(session, session.table.lineIndex);
+  session.console.moveToColumn(2);
+  lineItem(session, basis ? RightArrow : DoubleBar, basis ? ">" : "|");
+  const std::string number = formatUsingNumber(" ## ", line);
+  lineItem(session, number, number);
+  lineItem(session, DoubleBar, ":");
+  const std::string shown =
+      formatUsingNumber(amountFormat(amount), toSingle(amount, lineWhere(line)));
+  lineItem(session, shown, shown);
+  const std::string field =
+      nameField(session.table.isRates() ? "per " : "x ", unit.name, unit.symbol);
+  lineItem(session, field, field);
+  session.console.printText(basis ? " " + LeftArrow : " " + DoubleBar);
+  session.channel.writeLine(basis ? " <" : " :");
+  session.console.printLine("");
+}
+
+// A value or basis total that is not above zero stops the program here, with
+// a note of where in the same form as the error trap's fatal report.
+[[noreturn]] void stopOnZeroValue(Session& session, int16_t line) {
+  const Bytes& category = session.catalogue.category(session.table.chosenNumber).name;
+  auto stopRow = [line](const std::string& name) {
+    return "STOP (in the table of " + name + ", line " + std::to_string(line) + ")";
+  };
+  session.console.printLine(ZeroValueMessage);
+  session.console.printLine("");
+  session.console.printLine(stopRow(category));
+  session.channel.closeQuietly();
+  throw ProgramEnd{0, {std::string(ZeroValueMessage), stopRow(cp437StringToUtf8(category))}};
+}
+
+// The bottom border, the channel's closing rule, and the end of the showing.
+ShowResult finishTable(Session& session) {
+  session.console.moveToColumn(2);
+  session.console.printLine(bottomBorder());
+  session.channel.writeLine(channelRule());
+  if (isPrinterName(session.channel.channelName)) session.channel.write("\f");
+  session.channel.close();
+  session.table.lineIndex = session.table.firstIndex;
+  session.console.drainKeys();
+  return ShowResult::TableEnded;
+}
+
+}  // namespace
+
+// The printer preamble and the eight header rows, at the window's bottom.
+void showTableHead(Session& session) {
+  TextConsole& console = session.console;
+  console.setPrintWindow(2, 24);
+  console.moveCursor(24, 1);
+  if (isPrinterName(session.channel.channelName)) {
+    session.channel.write("\f");
+    session.channel.writeLine("\n\n\n\n\n");
+  }
+  headerRow(session, "", " ");
+  headerRow(session, "", " ");
+  const std::string title = titleText(session);
+  headerRow(session, title, title);
+  headerRow(session, "", " ");
+  headerRow(session, modeHeading(session.table), modeHeading(session.table));
+  headerRow(session, "", " ");
+  indentedHeaderRow(session, ColumnHeading, ColumnHeading);
+  indentedHeaderRow(session, topBorder(), channelRule());
+}
+
+// The line loop: a line per unit until a page is full or the table ends.
+ShowResult showTableLines(Session& session) {
+  TableState& table = session.table;
+  for (;;) {
+    ++table.lineIndex;
+    if (table.lineIndex >= table.endIndex) return finishTable(session);
+    const auto line = static_cast<int16_t>(table.lineIndex - table.firstIndex);
+    const UnitEntry& unit = session.catalogue.unit(table.lineIndex);
+    if (!(unit.value > 0.0) || !(table.basisTotal > 0.0)) stopOnZeroValue(session, line);
+    showUnitLine(session, unit, line);
+    if (session.channel.channelName == "NUL" && line % LinesPerPage == 0) {
+      return ShowResult::PageFull;
+    }
+  }
+}
+
+// Measures divide the basis total by the value, rates multiply by it.
+double lineAmount(const Session& session, int index) {
+  const TableState& table = session.table;
+  const double value = session.catalogue.unit(index).value;
+  const double amount = table.isRates() ? value * table.basisTotal : table.basisTotal / value;
+  if (std::isinf(amount)) raiseError(ErrorCode::Overflow, lineWhere(index - table.firstIndex));
+  return amount;
+}
+
+// Prefix, name and dots, cut to leave room for ".." and the symbol.
+std::string nameField(std::string_view prefix, std::string_view name, std::string_view symbol) {
+  std::string dotted = std::string(prefix) + std::string(name) + std::string(DotsAppended, '.');
+  std::string field;
+  if (dotted.size() + symbol.size() > LongNameLimit) {
+    field = dotted.substr(0, NameFieldWidth);
+  } else {
+    // A symbol of more than 53 characters leaves no room for the name: the
+    // field is then the two dots and as much of the symbol as fits.
+    const size_t kept = symbol.size() < DotsAppended ? DotsAppended - symbol.size() : 0;
+    field = dotted.substr(0, kept) + ".." + std::string(symbol);
+  }
+  field.resize(NameFieldWidth, ' ');
+  return field;
+}
+
+}  // namespace tovak

@@ -1,0 +1,147 @@
+// The table of definitions behind the standard catalogue, read as the tests
+// need it: its rows, the value of every unit computed from its definition, and
+// the catalogue file split into its lines and items.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/definition_expression.h"
+#include "support/test_support.h"
+
+namespace tovak::test {
+
+// One row of data/definitions.tsv (texts in UTF-8, as written there).
+struct DefinitionRow {
+  int line = 0;
+  std::string kind;  // "category", "alias" or "unit"
+  std::string category;
+  std::string id;
+  std::string name;
+  std::string symbol;
+  std::string definition;
+  std::string source;
+
+  bool isHeading() const { return kind == "category" || kind == "alias"; }
+};
+
+inline const std::vector<std::string> DefinitionColumns = {"kind",   "category",   "id",    "name",
+                                                           "symbol", "definition", "source"};
+
+// The standard catalogue and its table of definitions in the source tree.
+inline std::filesystem::path standardCatalogue() { return sourceDir() / "data" / "ZARADUZ"; }
+inline std::filesystem::path definitionsFile() { return sourceDir() / "data" / "definitions.tsv"; }
+
+// Splits a text at every `separator`.
+inline std::vector<std::string> splitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, separator)) parts.push_back(part);
+  if (!text.empty() && text.back() == separator) parts.emplace_back();
+  return parts;
+}
+
+// The rows of the table, without comments and the header; throws
+// ExpressionError for a row of the wrong shape.
+inline std::vector<DefinitionRow> readDefinitionRows(const std::filesystem::path& path) {
+  std::vector<DefinitionRow> rows;
+  std::istringstream in(readFile(path));
+  std::string text;
+  bool headerSeen = false;
+  for (int line = 1; std::getline(in, text); ++line) {
+    if (text.empty() || text.front() == '#') continue;
+    const std::vector<std::string> c = splitAt(text, '\t');
+    if (!headerSeen) {
+      if (c != DefinitionColumns)
+        throw ExpressionError("no header row before line " + std::to_string(line));
+      headerSeen = true;
+      continue;
+    }
+    if (c.size() != DefinitionColumns.size()) {
+      throw ExpressionError("line " + std::to_string(line) + " has " + std::to_string(c.size()) +
+                            " columns");
+    }
+    rows.push_back({line, c[0], c[1], c[2], c[3], c[4], c[5], c[6]});
+  }
+  return rows;
+}
+
+// The value of every unit, each computed once from its definition.
+class DefinitionValues {
+ public:
+  explicit DefinitionValues(const std::vector<DefinitionRow>& rows) {
+    for (const DefinitionRow& row : rows) {
+      if (row.kind == "unit") definitions_[row.id] = row.definition;
+    }
+  }
+
+  // The value of unit `id`; throws ExpressionError for an unknown id, a
+  // circular definition or a faulty expression.
+  long double value(const std::string& id) {
+    if (auto known = values_.find(id); known != values_.end()) return known->second;
+    auto definition = definitions_.find(id);
+    if (definition == definitions_.end()) throw ExpressionError("unknown unit id '" + id + "'");
+    if (!busy_.insert(id).second) throw ExpressionError("'" + id + "' depends on itself");
+    ExpressionEvaluator evaluator([this](const std::string& name) { return value(name); });
+    const long double result = evaluator.evaluate(definition->second);
+    busy_.erase(id);
+    values_[id] = result;
+    return result;
+  }
+
+ private:
+  std::map<std::string, std::string> definitions_;
+  std::map<std::string, long double> values_;
+  std::set<std::string> busy_;
+};
+
+// One line of the catalogue file, split into items at the commas outside
+// double quotes; `quoted` tells which items were written in quotes.
+struct CatalogueLine {
+  std::vector<std::string> items;
+  std::vector<bool> quoted;
+};
+
+// Splits one line of the catalogue into its items.
+inline CatalogueLine splitCatalogueLine(std::string_view line) {
+  CatalogueLine result;
+  std::string item;
+  bool inQuotes = false;
+  bool wasQuoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      wasQuoted = true;
+    } else if (c == ',' && !inQuotes) {
+      result.items.push_back(item);
+      result.quoted.push_back(wasQuoted);
+      item.clear();
+      wasQuoted = false;
+    } else {
+      item.push_back(c);
+    }
+  }
+  result.items.push_back(item);
+  result.quoted.push_back(wasQuoted);
+  return result;
+}
+
+// The lines of the catalogue file's bytes, split at CR LF; the text after
+// the last CR LF (empty for a well-formed file) is the last element.
+inline std::vector<std::string> catalogueLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+}  // namespace tovak::test

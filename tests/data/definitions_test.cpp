@@ -1,0 +1,109 @@
+// The standard catalogue against its table of definitions: the table is
+// consistent, every value of ZARADUZ is recomputed from its definition, and
+// the file holds exactly one line for each row of the table, in order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "data/definitions_table.h"
+#include "support/test_support.h"
+
+namespace tovak::test {
+namespace {
+
+constexpr long double Agreement = 1e-15L;  // one part in 10^15
+
+class StandardDefinitions : public testing::Test {
+ protected:
+  std::vector<DefinitionRow> rows = readDefinitionRows(definitionsFile());
+};
+
+TEST_F(StandardDefinitions, RowsAreConsistent) {
+  const std::regex identifier("[A-Za-z_][A-Za-z0-9_]*");
+  std::set<std::string> ids;
+  std::set<std::string> exampleSymbols;
+  const DefinitionRow* heading = nullptr;
+  std::map<const DefinitionRow*, int> unitsUnder;
+  for (const DefinitionRow& row : rows) {
+    SCOPED_TRACE("line " + std::to_string(row.line));
+    if (row.isHeading()) {
+      heading = &row;
+      unitsUnder[heading] = 0;
+      EXPECT_TRUE(row.id.empty() && row.name.empty() && row.definition.empty());
+      // An alias borrows an earlier category's units; any other heading has its own symbol.
+      const bool earlier = exampleSymbols.count(row.symbol) > 0;
+      EXPECT_EQ(earlier, row.kind == "alias") << row.category << " [" << row.symbol << "]";
+      exampleSymbols.insert(row.symbol);
+      continue;
+    }
+    ASSERT_EQ(row.kind, "unit");
+    ASSERT_NE(heading, nullptr) << "a unit before the first heading";
+    EXPECT_EQ(row.category, heading->category);
+    EXPECT_TRUE(std::regex_match(row.id, identifier)) << row.id;
+    EXPECT_TRUE(ids.insert(row.id).second) << "id used twice: " << row.id;
+    EXPECT_FALSE(row.definition.empty() || row.source.empty()) << row.id;
+    ++unitsUnder[heading];
+  }
+  for (const auto& [h, count] : unitsUnder) {
+    EXPECT_EQ(count > 0, h->kind == "category") << h->category << " has " << count << " units";
+  }
+}
+
+TEST_F(StandardDefinitions, EveryDefinitionEvaluatesToAPositiveValue) {
+  DefinitionValues values(rows);
+  for (const DefinitionRow& row : rows) {
+    if (row.kind != "unit") continue;
+    SCOPED_TRACE(row.id + " = " + row.definition);
+    long double value = 0;
+    ASSERT_NO_THROW(value = values.value(row.id));
+    EXPECT_GT(value, 0.0L);
+    EXPECT_TRUE(std::isfinite(value));
+  }
+}
+
+// The line that a row of the table becomes in the catalogue, without its value.
+std::vector<std::string> expectedItems(const DefinitionRow& row) {
+  if (row.isHeading()) return {utf8ToCp437(row.category), utf8ToCp437(row.symbol)};
+  return {utf8ToCp437(row.name), utf8ToCp437(row.symbol)};
+}
+
+TEST_F(StandardDefinitions, CatalogueHoldsEveryDefinitionLineForLine) {
+  const std::vector<std::string> lines = catalogueLines(readFile(standardCatalogue()));
+  DefinitionValues values(rows);
+  size_t next = 0;
+  auto expectEndMark = [&] {
+    ASSERT_LT(next, lines.size());
+    EXPECT_EQ(lines[next++], "///") << "after line " << next - 1;
+  };
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const DefinitionRow& row = rows[r];
+    SCOPED_TRACE("definitions line " + std::to_string(row.line) + ", catalogue line " +
+                 std::to_string(next + 1));
+    ASSERT_LT(next, lines.size()) << "the catalogue ends before this row";
+    const CatalogueLine line = splitCatalogueLine(lines[next++]);
+    const std::vector<std::string> expected = expectedItems(row);
+    ASSERT_EQ(line.items.size(), row.isHeading() ? 2u : 3u) << lines[next - 1];
+    EXPECT_EQ(line.items[0], expected[0]);
+    EXPECT_EQ(line.items[1], expected[1]);
+    if (row.kind == "unit") {
+      const long double computed = values.value(row.id);
+      const long double written = std::strtod(line.items[2].c_str(), nullptr);
+      EXPECT_LE(std::fabs(written - computed), Agreement * computed)
+          << row.id << ": file " << line.items[2] << ", definition " << row.definition;
+    }
+    const bool lastOfCategory = r + 1 == rows.size() || rows[r + 1].isHeading();
+    if (lastOfCategory) expectEndMark();
+  }
+  ASSERT_EQ(next + 1, lines.size()) << "the catalogue has lines without a definition";
+  EXPECT_EQ(lines.back(), "") << "bytes after the last line end";
+}
+
+}  // namespace
+}  // namespace tovak::test

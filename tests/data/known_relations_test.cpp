@@ -1,0 +1,176 @@
+// Well-known relations between units, each written here from published
+// figures (not from the table of definitions) and checked in the catalogue
+// as the program loads it, by category and symbol.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "core/catalogue.h"
+#include "core/catalogue_reader.h"
+#include "data/definitions_table.h"
+
+namespace tovak::test {
+namespace {
+
+// Exact figures are held to a few rounding steps; rounded ones to their digits.
+constexpr double Exact = 1e-15;
+
+struct Relation {
+  const char* category;  // a category's name, as listed by the chooser (UTF-8)
+  const char* symbol;    // one unit of it ...
+  double amount;         // ... is this many
+  const char* other;     // ... of this unit
+  double tolerance;      // relative
+};
+
+const std::vector<Relation> Relations = {
+    {"LENGTH !!", "mi", 1609.344, "m", Exact},
+    {"LENGTH !!", "in", 2.54, "cm", Exact},
+    {"LENGTH !!", "yd", 0.9144, "m", Exact},
+    {"LENGTH !!", "ft (US survey)", 0.3048006096, "m", 1e-10},
+    {"LENGTH !!", "nmi", 1852, "m", Exact},
+    {"LENGTH !!", "ly", 9460730472580800, "m", Exact},
+    {"LENGTH !!", "au", 149597870700, "m", Exact},
+    {"LENGTH !!", "pc", 3.0856775814913673e16, "m", 2e-15},
+    {"LENGTH !!", "ch", 22, "yd", Exact},
+    {"LENGTH !!", "Å", 0.1, "nm", Exact},
+    {"AREA", "ac", 4046.8564224, "m²", Exact},
+    {"AREA", "ha", 2.471053814671653, "ac", 1e-14},
+    {"AREA", "mi²", 640, "ac", Exact},
+    {"VOLUME", "gal (US)", 3.785411784, "L", Exact},
+    {"VOLUME", "gal (imp)", 4.54609, "L", Exact},
+    {"VOLUME", "bbl", 158.987294928, "L", Exact},
+    {"VOLUME", "bu (US)", 35.23907016688, "L", Exact},
+    {"VOLUME", "ft3", 28.316846592, "L", Exact},
+    {"VOLUME", "fl oz (imp)", 28.4130625, "mL", Exact},
+    {"MASS !!", "lb", 0.45359237, "kg", Exact},
+    {"MASS !!", "oz t", 31.1034768, "g", Exact},
+    {"MASS !!", "gr", 64.79891, "mg", Exact},
+    {"MASS !!", "long tn", 1016.0469088, "kg", Exact},
+    {"MASS !!", "st", 6.35029318, "kg", Exact},
+    {"MASS !!", "slug", 14.593902937206, "kg", 1e-13},
+    {"MASS !!", "Da", 1.66053906660e-27, "kg", Exact},
+    {"TIME !!", "a", 365.25, "d", Exact},
+    {"TIME !!", "wk", 604800, "s", Exact},
+    {"SPEED", "mph", 0.44704, "m/s", Exact},
+    {"SPEED", "kn", 1.852, "km/h", Exact},
+    {"SPEED", "c", 299792458, "m/s", Exact},
+    {"ACCELERATION", "g(n)", 9.80665, "m/s²", Exact},
+    {"FORCE", "lbf", 4.4482216152605, "N", Exact},
+    {"FORCE", "kgf", 9.80665, "N", Exact},
+    {"FORCE", "pdl", 0.138254954376, "N", Exact},
+    {"FORCE", "dyn", 1e-5, "N", Exact},
+    {"ENERGY AND WORK", "kW·h", 3.6e6, "J", Exact},
+    {"ENERGY AND WORK", "cal (th)", 4.184, "J", Exact},
+    {"ENERGY AND WORK", "cal (IT)", 4.1868, "J", Exact},
+    {"ENERGY AND WORK", "Btu (IT)", 1055.05585262, "J", Exact},
+    {"ENERGY AND WORK", "eV", 1.602176634e-19, "J", Exact},
+    {"ENERGY AND WORK", "ft·lbf", 1.3558179483314004, "J", Exact},
+    {"ENERGY AND WORK", "erg", 1e-7, "J", Exact},
+    {"POWER", "hp", 745.69987158227022, "W", Exact},
+    {"POWER", "PS", 735.49875, "W", Exact},
+    {"POWER", "TR", 3516.8528420667, "W", 1e-13},
+    {"PRESSURE", "atm", 101325, "Pa", Exact},
+    {"PRESSURE", "atm", 760, "Torr", Exact},
+    {"PRESSURE", "inHg", 3386.389, "Pa", 2e-7},
+    {"PRESSURE", "mmHg", 133.322387415, "Pa", Exact},
+    {"PRESSURE", "psi", 6894.757293168361, "Pa", Exact},
+    {"PRESSURE", "bar", 100, "kPa", Exact},
+    {"PRESSURE", "at", 98066.5, "Pa", Exact},
+    {"TEMPERATURE INTERVAL !!", "°F", 5.0 / 9.0, "K", Exact},
+    {"TEMPERATURE INTERVAL !!", "°C", 1.8, "°F", Exact},
+    {"DENSITY", "g/cm3", 1000, "kg/m3", Exact},
+    {"DENSITY", "lb/ft3", 16.018463373960, "kg/m3", 1e-13},
+    {"ANGLE", "rev", 360, "°", Exact},
+    {"ANGLE", "°", 0.017453292519943295, "rad", Exact},
+    {"ANGLE", "gon", 0.9, "°", Exact},
+    {"ROTATIONAL SPEED (ANGULAR VELOCITY)", "rpm", 0.10471975511965977, "rad/s", Exact},
+    {"ELECTRIC CHARGE", "A·h", 3600, "C", Exact},
+    {"ELECTRIC CHARGE", "F", 96485.33212331, "C", 1e-13},
+    {"ELECTRIC RESISTANCE", "R(K)", 25812.80745, "Ω", 1e-9},
+    {"MAGNETIC FLUX DENSITY", "G", 1e-4, "T", Exact},
+    {"MAGNETIC FIELD STRENGTH", "Oe", 79.577471545947668, "A/m", Exact},
+    {"ILLUMINANCE", "fc", 10.763910416709722, "lx", Exact},
+    {"LUMINANCE", "fL", 3.4262590996353905, "cd/m²", Exact},
+    {"RADIOACTIVITY", "Ci", 3.7e10, "Bq", Exact},
+    {"ABSORBED DOSE", "rad", 0.01, "Gy", Exact},
+    {"EQUIVALENT DOSE", "rem", 0.01, "Sv", Exact},
+    {"EXPOSURE (X AND GAMMA RAYS)", "R", 2.58e-4, "C/kg", Exact},
+    {"DYNAMIC VISCOSITY", "cP", 1, "mPa·s", Exact},
+    {"KINEMATIC VISCOSITY", "St", 1e-4, "m²/s", Exact},
+    {"DATA STORAGE", "KiB", 1024, "B", Exact},
+    {"DATA STORAGE", "B", 8, "bit", Exact},
+    {"DATA RATE", "Mbit/s", 125000, "B/s", Exact},
+    {"FUEL CONSUMPTION (VOLUME PER DISTANCE)", "gal (US)/100 mi", 2.352145833333333, "L/100 km",
+     1e-15},
+    {"FUEL ECONOMY (DISTANCE PER VOLUME)", "mpg (US)", 0.425143707430272, "km/L", 1e-14},
+    {"FUEL ECONOMY (DISTANCE PER VOLUME)", "mpg (US)", 1.200949925504855, "mpg (imp)", 1e-14},
+    {"COOKING MEASURES", "cup (US)", 236.5882365, "mL", Exact},
+    {"COOKING MEASURES", "tbsp (US)", 3, "tsp (US)", Exact},
+    {"TYPOGRAPHY", "in", 72, "pt", Exact},
+    {"TYPOGRAPHY", "in", 72.27, "pt (TeX)", Exact},
+    {"TYPOGRAPHY", "pc", 12, "pt", Exact},
+    {"LINEAR DENSITY (TEXTILES)", "tex", 9, "den", Exact},
+    {"LINEAR DENSITY (TEXTILES)", "tex", 1e-6, "kg/m", Exact},
+    {"YARN COUNT (LENGTH PER MASS)", "Ne", 1.69336, "Nm", 1e-5},
+    {"SPECIFIC ENERGY", "Btu/lb", 2326, "J/kg", Exact},
+    {"SPECIFIC HEAT CAPACITY", "Btu/(lb·°F)", 4186.8, "J/(kg·K)", Exact},
+    {"AMOUNT OF SUBSTANCE !!", "lb-mol", 453.59237, "mol", Exact},
+    {"SOLID ANGLE", "sp", 12.566370614359172, "sr", Exact},
+};
+
+// The standard catalogue as loaded by the program, looked up by names.
+class CatalogueLookup {
+ public:
+  CatalogueLookup() {
+    CatalogueFile file;
+    openCatalogue(file, standardCatalogue().string(), {});
+    loadCatalogue(file, *catalogue_, [] {});
+  }
+
+  // The value of the unit with `symbol` in the category named `category`
+  // (names in UTF-8); fails the test and gives NaN when there is none.
+  double value(const std::string& category, const std::string& symbol) const {
+    const std::string name = utf8ToCp437(category);
+    const std::string wanted = utf8ToCp437(symbol);
+    for (int p = 1; p <= catalogue_->categoryCount; ++p) {
+      if (catalogue_->category(p).name != name) continue;
+      TableState state;
+      locateCategory(*catalogue_, state, resolveCategory(*catalogue_, static_cast<int16_t>(p)));
+      for (int i = state.firstIndex + 1; i < state.endIndex; ++i) {
+        if (catalogue_->unit(i).symbol == wanted) return catalogue_->unit(i).value;
+      }
+      ADD_FAILURE() << "no unit " << symbol << " in " << category;
+      return std::nan("");
+    }
+    ADD_FAILURE() << "no category " << category;
+    return std::nan("");
+  }
+
+ private:
+  std::unique_ptr<UnitCatalogue> catalogue_ = std::make_unique<UnitCatalogue>();
+};
+
+TEST(KnownRelations, HoldInTheStandardCatalogue) {
+  const CatalogueLookup lookup;
+  for (const Relation& r : Relations) {
+    SCOPED_TRACE(std::string("1 ") + r.symbol + " = " + std::to_string(r.amount) + " " + r.other +
+                 " in " + r.category);
+    const double ratio = lookup.value(r.category, r.symbol) / lookup.value(r.category, r.other);
+    EXPECT_NEAR(ratio, r.amount, r.tolerance * r.amount);
+  }
+}
+
+TEST(KnownRelations, AliasesShowTheUnitsOfTheirCategory) {
+  const CatalogueLookup lookup;
+  EXPECT_NEAR(lookup.value("WEIGHT", "lb"), 0.45359237, Exact);
+  EXPECT_NEAR(lookup.value("CAPACITY", "gal (US)"), 0.003785411784, Exact * 0.003785411784);
+  EXPECT_NEAR(lookup.value("STRESS", "psi"), 6894.757293168361, Exact * 6894.757293168361);
+}
+
+}  // namespace
+}  // namespace tovak::test

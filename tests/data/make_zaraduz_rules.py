@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""The catalogue generator: the file it writes from a small table, and the
+faults of a table that it refuses to turn into a catalogue."""
+
+import importlib.util
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+TOOL = Path(__file__).resolve().parents[2] / "tools" / "make_zaraduz.py"
+spec = importlib.util.spec_from_file_location("make_zaraduz", TOOL)
+make_zaraduz = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(make_zaraduz)
+
+HEADER = "kind\tcategory\tid\tname\tsymbol\tdefinition\tsource\n"
+
+
+def table(*rows):
+    """A table of definitions from rows of columns (the kind first)."""
+    return HEADER + "".join("\t".join(row) + "\n" for row in rows)
+
+
+def heading(name, symbol, kind="category"):
+    return (kind, name, "", "", symbol, "", "note")
+
+
+def unit(category, ident, name, symbol, definition):
+    return ("unit", category, ident, name, symbol, definition, "source")
+
+
+LENGTH = [heading("LENGTH !!", "m"), unit("LENGTH !!", "m", "metre", "m", "1"),
+          unit("LENGTH !!", "ft", "foot", "ft", "0.3048")]
+
+
+def generate(text):
+    """The catalogue bytes for a table given as text."""
+    with tempfile.TemporaryDirectory() as directory:
+        path = Path(directory) / "definitions.tsv"
+        path.write_text(text, encoding="utf-8")
+        return make_zaraduz.build_catalogue(make_zaraduz.read_table(path))
+
+
+class Writes(unittest.TestCase):
+    def test_lines_items_values_and_quotes(self):
+        L = "LENGTH !!"
+        rows = LENGTH + [unit(L, "mi", "mile (international, statute)", "mi", "5280*ft"),
+                         unit(L, "ly", "light year", "ly", "299792458*365.25*86400"),
+                         unit(L, "nm", "nanometre", "nm", "1E-9"),
+                         heading("AREA", "m²"), unit("AREA", "ac", "acre", "ac", "43560*ft^2"),
+                         unit("AREA", "m2", "square metre", "m²", "m^2"),
+                         heading("DISTANCE", "m", "alias")]
+        expected = ("LENGTH !!,m\r\nmetre,m,1\r\nfoot,ft,0.3048\r\n"
+                    "\"mile (international, statute)\",mi,1609.344\r\n"
+                    "light year,ly,9.4607304725808E+15\r\nnanometre,nm,1E-9\r\n///\r\n"
+                    "AREA,m\xfd\r\nacre,ac,4046.8564224\r\nsquare metre,m\xfd,1\r\n///\r\n"
+                    "DISTANCE,m\r\n///\r\n")
+        self.assertEqual(generate(table(*rows)), expected.encode("latin-1"))
+
+    def test_numbers_are_the_shortest_text_of_the_nearest_double(self):
+        cases = [("1/3", "0.3333333333333333"), ("2^60", "1.152921504606847E+18"),
+                 ("1E-4", "0.0001"), ("123456789012345", "123456789012345"), ("1E15", "1E+15"),
+                 ("0.1+0.2", "0.3")]
+        for definition, text in cases:
+            with self.subTest(definition):
+                value = make_zaraduz.Evaluator({}).expression(definition)
+                self.assertEqual(make_zaraduz.number_text(value), text)
+
+
+class Refuses(unittest.TestCase):
+    def assertRefused(self, rows, words):
+        with self.assertRaises(make_zaraduz.DefinitionError) as caught:
+            generate(table(*rows))
+        self.assertIn(words, str(caught.exception))
+
+    def test_faulty_tables(self):
+        L = "LENGTH !!"
+        cases = [
+            ("name too long", LENGTH + [unit(L, "x", "n" * 45, "abcd", "2")], "longer than 48"),
+            ("heading too long", [heading("C" * 45, "ab"), unit("C" * 45, "a", "a", "ab", "1")],
+             "longer than 46"),
+            ("symbol twice", LENGTH + [unit(L, "x", "other", "ft", "2")], "symbols used twice"),
+            ("example not 1", [heading("L", "m"), unit("L", "m", "metre", "m", "2")], "value 1"),
+            ("no example unit", [heading("L", "m"), unit("L", "ft", "foot", "ft", "1")],
+             "example symbol"),
+            ("alias first", [heading("L", "m", "alias")], "alias"),
+            ("symbol reused", LENGTH + [heading("D", "m"), unit("D", "y", "y", "m", "1")], "alias"),
+            ("zero value", LENGTH + [unit(L, "z", "zero", "z", "ft-0.3048")], "greater than zero"),
+            ("circular", LENGTH + [unit(L, "a", "a", "a", "b"), unit(L, "b", "b", "b", "a")],
+             "itself"),
+            ("unknown id", LENGTH + [unit(L, "a", "a", "a", "yd")], "unknown unit id"),
+            ("fraction power", LENGTH + [unit(L, "a", "a", "a", "ft^0.5")], "whole-number"),
+            ("id twice", LENGTH + [unit(L, "ft", "again", "f2", "1")], "repeated id"),
+            ("quote", LENGTH + [unit(L, "i", "inch", '"', "ft/12")], "double quote"),
+            ("blank", LENGTH + [unit(L, "i", "inch ", "in", "ft/12")], "blanks"),
+            ("not cp437", LENGTH + [unit(L, "i", "inch", "in³", "ft/12")], "code page 437"),
+            ("end mark", LENGTH + [unit(L, "i", "///", "in", "ft/12")], "end mark"),
+            ("wrong heading", LENGTH + [unit("AREA", "i", "inch", "in", "ft/12")],
+             "not under its heading"),
+        ]
+        for label, rows, words in cases:
+            with self.subTest(label):
+                self.assertRefused(rows, words)
+
+    def test_limits(self):
+        many = []
+        for n in range(77):
+            many += [heading(f"C{n}", f"s{n}"), unit(f"C{n}", f"u{n}", "u", f"s{n}", "1")]
+        self.assertRefused(many, "at most 76")
+        crowded = [heading("C", "s0")]
+        crowded += [unit("C", f"u{n}", "u", f"s{n}", "1") for n in range(1199)]
+        self.assertRefused(crowded, "at most 1199")
+
+
+if __name__ == "__main__":
+    sys.exit(unittest.main())

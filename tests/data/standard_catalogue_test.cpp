@@ -1,0 +1,204 @@
+// The shipped catalogue ZARADUZ: its bytes follow the file's layout, it loads
+// through the program's own reader, and every entry fits the screens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "core/catalogue_reader.h"
+#include "data/definitions_table.h"
+#include "support/test_support.h"
+#include "table/table_lines.h"
+
+namespace tovak::test {
+namespace {
+
+constexpr size_t ChooserWidth = 47;  // name, dots and example symbol
+constexpr size_t FieldRoom = 53;     // name field before its ".." and symbol
+constexpr int MinCategories = 60;
+constexpr int MinUnits = 900;
+
+TEST(StandardCatalogueFile, LinesEndInCrLfAndHoldOneEntryEach) {
+  const std::string bytes = readFile(standardCatalogue());
+  ASSERT_FALSE(bytes.empty());
+  for (char c : {'\0', '\t', '\x1a'}) EXPECT_EQ(bytes.find(c), std::string::npos) << int(c);
+  const std::vector<std::string> lines = catalogueLines(bytes);
+  EXPECT_EQ(lines.back(), "") << "the file must end with CR LF";
+  const std::regex number("[0-9]+(\\.[0-9]+)?(E[-+][0-9]+)?");
+  bool expectHeading = true;
+  for (size_t n = 0; n + 1 < lines.size(); ++n) {
+    const std::string& text = lines[n];
+    SCOPED_TRACE("line " + std::to_string(n + 1) + ": " + text);
+    ASSERT_EQ(text.find_first_of("\r\n"), std::string::npos) << "a lone CR or LF";
+    if (text == "///") {
+      expectHeading = true;
+      continue;
+    }
+    const CatalogueLine line = splitCatalogueLine(text);
+    ASSERT_EQ(line.items.size(), expectHeading ? 2u : 3u);
+    for (size_t i = 0; i < line.items.size(); ++i) {
+      const std::string& item = line.items[i];
+      EXPECT_FALSE(item.empty());
+      EXPECT_EQ(item.find('"'), std::string::npos) << "a quote inside an item";
+      EXPECT_TRUE(item.front() != ' ' && item.back() != ' ') << "blanks around [" << item << "]";
+      if (item.find(',') != std::string::npos) {
+        EXPECT_TRUE(line.quoted[i]) << "an unquoted comma";
+      }
+    }
+    if (!expectHeading) {
+      EXPECT_TRUE(std::regex_match(line.items[2], number)) << line.items[2];
+    }
+    expectHeading = false;
+  }
+}
+
+// The standard catalogue as the program loads it.
+class LoadedCatalogue : public testing::Test {
+ protected:
+  void SetUp() override {
+    CatalogueFile file;
+    ASSERT_NO_THROW(openCatalogue(file, standardCatalogue().string(), {}));
+    ASSERT_NO_THROW(loadCatalogue(file, *catalogue, [this] { ++dots; }));
+    EXPECT_FALSE(file.isOpen());
+  }
+
+  // The category's stretch of the unit table, as the table screen finds it.
+  TableState located(int16_t category) const {
+    TableState state;
+    locateCategory(*catalogue, state, category);
+    return state;
+  }
+
+  std::unique_ptr<UnitCatalogue> catalogue = std::make_unique<UnitCatalogue>();
+  int dots = 0;
+};
+
+TEST_F(LoadedCatalogue, LoadsEveryCategoryWithinTheLimits) {
+  const int count = catalogue->categoryCount;
+  EXPECT_GE(count, MinCategories);
+  EXPECT_LE(count, MaxCategories);
+  EXPECT_EQ(dots, count);
+  int units = 0;
+  int endMarks = 0;
+  for (int i = 2; i <= UnitTableSize; ++i) {
+    const UnitEntry& entry = catalogue->unit(i);
+    if (entry.name.empty()) break;
+    (entry.name == EndMark ? endMarks : units) += 1;
+  }
+  EXPECT_EQ(endMarks, count);
+  EXPECT_GE(units, MinUnits);
+  // Exactly the headings and units of the table of definitions.
+  const std::vector<DefinitionRow> rows = readDefinitionRows(definitionsFile());
+  const auto headings =
+      std::count_if(rows.begin(), rows.end(), [](auto& r) { return r.isHeading(); });
+  EXPECT_EQ(count, headings);
+  EXPECT_EQ(units, static_cast<int>(rows.size() - static_cast<size_t>(headings)));
+  EXPECT_LE(units + endMarks, UnitTableSize - 1);
+  EXPECT_NE(catalogue->category(count).name, EndMark)
+      << "the file ends right after the last end mark";
+}
+
+TEST_F(LoadedCatalogue, CategoryRowsFitTheChooserWithADot) {
+  std::set<std::string> names;
+  for (int p = 1; p <= catalogue->categoryCount; ++p) {
+    const CategoryEntry& entry = catalogue->category(p);
+    SCOPED_TRACE(std::to_string(p) + " " + entry.name);
+    EXPECT_LT(entry.name.size() + entry.exampleSymbol.size(), ChooserWidth);
+    EXPECT_FALSE(entry.name.empty() || entry.exampleSymbol.empty());
+    EXPECT_TRUE(std::none_of(entry.name.begin(), entry.name.end(), [](char c) {
+      return c >= 'a' && c <= 'z';
+    })) << "category names are written in capitals";
+    EXPECT_TRUE(names.insert(entry.name).second) << "a name used twice";
+  }
+}
+
+TEST_F(LoadedCatalogue, UnitsFitTheNameFieldInBothModes) {
+  for (int p = 1; p <= catalogue->categoryCount; ++p) {
+    const TableState state = located(static_cast<int16_t>(p));
+    std::set<std::string> symbols;
+    for (int i = state.firstIndex + 1; i < state.endIndex; ++i) {
+      const UnitEntry& unit = catalogue->unit(i);
+      SCOPED_TRACE(catalogue->category(p).name + ": " + unit.name);
+      EXPECT_GT(unit.value, 0.0);
+      EXPECT_FALSE(unit.name.empty() || unit.symbol.empty());
+      EXPECT_TRUE(symbols.insert(unit.symbol).second) << "symbol used twice: " << unit.symbol;
+      for (const std::string prefix : {"x ", "per "}) {
+        const std::string shown = prefix + unit.name;
+        EXPECT_LT(shown.size() + unit.symbol.size(), FieldRoom) << "no dot left after " << prefix;
+        // The field as the table prints it: nothing of the name or symbol is cut.
+        const std::string field = nameField(prefix, unit.name, unit.symbol);
+        EXPECT_EQ(field.substr(0, shown.size()), shown);
+        EXPECT_EQ(field.substr(field.size() - unit.symbol.size()), unit.symbol);
+      }
+    }
+  }
+}
+
+TEST_F(LoadedCatalogue, EachCategoryMarksItsCommonUnitOfValueOne) {
+  for (int p = 1; p <= catalogue->categoryCount; ++p) {
+    const CategoryEntry& entry = catalogue->category(p);
+    SCOPED_TRACE(std::to_string(p) + " " + entry.name);
+    const int16_t resolved = resolveCategory(*catalogue, static_cast<int16_t>(p));
+    const TableState own = located(static_cast<int16_t>(p));
+    const bool hasUnits = own.endIndex > own.firstIndex + 1;
+    // A category without units is an alias of an earlier one with units.
+    EXPECT_EQ(resolved == p, hasUnits);
+    const TableState shown = located(resolved);
+    ASSERT_GT(shown.endIndex, shown.firstIndex + 1);
+    ASSERT_GT(shown.basisLine, 0) << "no unit carries the example symbol";
+    const UnitEntry& basis = catalogue->unit(shown.firstIndex + shown.basisLine);
+    EXPECT_EQ(basis.symbol, entry.exampleSymbol);
+    EXPECT_EQ(basis.value, 1.0);
+  }
+}
+
+TEST_F(LoadedCatalogue, FundamentalCategoriesAreTheSiBaseQuantities) {
+  const std::set<std::string> baseUnits = {"m", "kg", "s", "A", "K", "mol", "cd"};
+  std::set<std::string> marked;
+  for (int p = 1; p <= catalogue->categoryCount; ++p) {
+    const CategoryEntry& entry = catalogue->category(p);
+    if (resolveCategory(*catalogue, static_cast<int16_t>(p)) != p) continue;
+    const bool fundamental = entry.name.find("!!") != std::string::npos;
+    EXPECT_EQ(fundamental, baseUnits.count(entry.exampleSymbol) > 0) << entry.name;
+    if (fundamental) marked.insert(entry.exampleSymbol);
+  }
+  EXPECT_EQ(marked, baseUnits);
+}
+
+TEST_F(LoadedCatalogue, CoversTheQuantitiesPeopleLookFor) {
+  // Example symbols of the categories that must be there (code page 437).
+  const std::vector<std::string> wanted = {
+      "m",        "m\xFD", "m3",     "kg",        "s",       "m/s",     "m/s\xFD", "N",
+      "Pa",       "J",     "W",      "kg/m3",     "m3/s",    "kg/s",    "rad",     "Hz",
+      "rad/s",    "K",     "N\xFAm", "kg\xFAm/s", "Pa\xFAs", "m\xFD/s", "C",       "A",
+      "V",        "\xEA",  "S",      "F",         "H",       "Wb",      "T",       "cd",
+      "cd/m\xFD", "lx",    "Bq",     "Gy",        "Sv",      "mol",     "B",       "B/s",
+      "L/100 km", "km/L",  "mm",     "kg/m",      "mL"};
+  std::set<std::string> present;
+  for (int p = 1; p <= catalogue->categoryCount; ++p)
+    present.insert(catalogue->category(p).exampleSymbol);
+  for (const std::string& symbol : wanted) EXPECT_EQ(present.count(symbol), 1u) << symbol;
+  std::set<std::string> aliases;
+  for (int p = 1; p <= catalogue->categoryCount; ++p) {
+    if (resolveCategory(*catalogue, static_cast<int16_t>(p)) != p)
+      aliases.insert(catalogue->category(p).name);
+  }
+  EXPECT_EQ(aliases.count("WEIGHT"), 1u);
+  EXPECT_EQ(aliases.count("CAPACITY"), 1u);
+}
+
+TEST_F(LoadedCatalogue, CategorySevenSuitsTheTypicalRun) {
+  // The typical run chooses category 7 and refits the table on its line 3.
+  ASSERT_GE(catalogue->categoryCount, 7);
+  EXPECT_EQ(resolveCategory(*catalogue, 7), 7);
+  const TableState state = located(7);
+  EXPECT_GE(state.endIndex - state.firstIndex - 1, 3);
+}
+
+}  // namespace
+}  // namespace tovak::test

@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""Writes the standard catalogue data/ZARADUZ from data/definitions.tsv.
+
+Every value is computed exactly (as a fraction) from its definition and
+written with the fewest digits that still read back as the nearest double.
+The catalogue's rules (lengths, symbols, limits, the common unit) are checked
+first; any breach stops the run with a message and writes nothing.
+
+    python3 tools/make_zaraduz.py            # rewrite data/ZARADUZ
+    python3 tools/make_zaraduz.py --check    # fail if data/ZARADUZ is stale
+    python3 tools/make_zaraduz.py --output FILE
+
+Python 3 standard library only.
+"""
+
+import argparse
+import re
+import sys
+from dataclasses import dataclass, field
+from decimal import Decimal
+from fractions import Fraction
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+DEFINITIONS = ROOT / "data" / "definitions.tsv"
+CATALOGUE = ROOT / "data" / "ZARADUZ"
+
+END_MARK = "///"
+MAX_CATEGORIES = 76
+MAX_ENTRIES = 1199  # unit entries and end marks together
+CHOOSER_ROOM = 46  # name + example symbol, leaving at least one dot of 47
+FIELD_ROOM = 48  # unit name + symbol, leaving room for "per " and one dot
+COLUMNS = ["kind", "category", "id", "name", "symbol", "definition", "source"]
+
+
+class DefinitionError(Exception):
+    """A fault in the table of definitions."""
+
+
+@dataclass
+class Unit:
+    line: int
+    category: str
+    ident: str
+    name: str
+    symbol: str
+    definition: str
+    source: str
+    value: Fraction = None
+
+
+@dataclass
+class Heading:
+    line: int
+    kind: str
+    name: str
+    symbol: str
+    units: list = field(default_factory=list)
+
+
+def read_rows(path):
+    """Yields (line number, columns) for each table row of the file."""
+    header_seen = False
+    for number, text in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if not text.strip() or text.startswith("#"):
+            continue
+        columns = text.split("\t")
+        if not header_seen:
+            if columns != COLUMNS:
+                raise DefinitionError(f"line {number}: expected the header {COLUMNS}")
+            header_seen = True
+            continue
+        if len(columns) != len(COLUMNS):
+            raise DefinitionError(f"line {number}: {len(columns)} columns, expected {len(COLUMNS)}")
+        yield number, columns
+
+
+def read_table(path):
+    """Reads the headings, each with its units, in file order."""
+    headings = []
+    for number, (kind, category, ident, name, symbol, definition, source) in read_rows(path):
+        if kind in ("category", "alias"):
+            headings.append(Heading(number, kind, category, symbol))
+        elif kind == "unit":
+            if not headings or headings[-1].name != category:
+                raise DefinitionError(
+                    f"line {number}: unit {ident} is not under its heading {category!r}")
+            unit = Unit(number, category, ident, name, symbol, definition, source)
+            headings[-1].units.append(unit)
+        else:
+            raise DefinitionError(f"line {number}: unknown kind {kind!r}")
+    return headings
+
+
+TOKEN = re.compile(r"\s*(?:(\d+(?:\.\d*)?(?:[eE][+-]?\d+)?)|([A-Za-z_][A-Za-z0-9_]*)|(\S))")
+
+
+def tokenize(text):
+    """Splits a definition into numbers, names and operator characters."""
+    tokens, pos = [], 0
+    while pos < len(text):
+        match = TOKEN.match(text, pos)
+        if not match or match.end() == pos:
+            break
+        number, name, char = match.groups()
+        if number is not None:
+            tokens.append(("num", Fraction(Decimal(number))))
+        elif name is not None:
+            tokens.append(("name", name))
+        elif char is not None:
+            tokens.append(("op", char))
+        pos = match.end()
+    return tokens
+
+
+class Evaluator:
+    """Exact values of the units' definitions, resolved on demand."""
+
+    def __init__(self, units):
+        self.units = units
+        self.busy = set()
+
+    def value(self, ident):
+        """The exact size of unit `ident`, evaluating its definition once."""
+        unit = self.units.get(ident)
+        if unit is None:
+            raise DefinitionError(f"unknown unit id {ident!r}")
+        if unit.value is None:
+            if ident in self.busy:
+                raise DefinitionError(f"line {unit.line}: {ident} is defined in terms of itself")
+            self.busy.add(ident)
+            try:
+                unit.value = self.expression(unit.definition)
+            except DefinitionError as error:
+                raise DefinitionError(f"line {unit.line} ({ident}): {error}") from None
+            self.busy.discard(ident)
+        return unit.value
+
+    def expression(self, text):
+        """The exact value of a whole definition."""
+        self.tokens, self.pos = tokenize(text), 0
+        result = self.sum()
+        if self.pos != len(self.tokens):
+            raise DefinitionError(f"unexpected {self.tokens[self.pos][1]!r} in {text!r}")
+        return result
+
+    def peek(self):
+        """The next token, or (None, None) at the end."""
+        return self.tokens[self.pos] if self.pos < len(self.tokens) else (None, None)
+
+    def take_op(self, chars):
+        """Takes the next token when it is one of the operators `chars`."""
+        kind, text = self.peek()
+        if kind == "op" and text in chars:
+            self.pos += 1
+            return text
+        return None
+
+    def sum(self):
+        """sum := product { (+|-) product }"""
+        result = self.product()
+        while (op := self.take_op("+-")) is not None:
+            right = self.product()
+            result = result + right if op == "+" else result - right
+        return result
+
+    def product(self):
+        """product := signed { (*|/) signed }"""
+        result = self.signed()
+        while (op := self.take_op("*/")) is not None:
+            right = self.signed()
+            if op == "/" and right == 0:
+                raise DefinitionError("division by zero")
+            result = result * right if op == "*" else result / right
+        return result
+
+    def signed(self):
+        """signed := (-|+) signed | power, so -2^2 is -(2^2)"""
+        if self.take_op("-") is not None:
+            return -self.signed()
+        if self.take_op("+") is not None:
+            return self.signed()
+        return self.power()
+
+    def power(self):
+        """power := primary [ ^ [-] whole number ]"""
+        base = self.primary()
+        if self.take_op("^") is None:
+            return base
+        sign = -1 if self.take_op("-") is not None else 1
+        kind, exponent = self.peek()
+        if kind != "num" or exponent.denominator != 1:
+            raise DefinitionError("a power needs a whole-number exponent")
+        self.pos += 1
+        return base ** (sign * int(exponent))
+
+    def primary(self):
+        """primary := number | id | ( sum )"""
+        kind, text = self.peek()
+        if kind == "num":
+            self.pos += 1
+            return text
+        if kind == "name":
+            self.pos += 1
+            saved = (self.tokens, self.pos)
+            result = self.value(text)
+            self.tokens, self.pos = saved
+            return result
+        if self.take_op("(") is not None:
+            result = self.sum()
+            if self.take_op(")") is None:
+                raise DefinitionError("missing ')'")
+            return result
+        raise DefinitionError(f"unexpected {text!r}" if text is not None else "unexpected end")
+
+
+def number_text(value):
+    """The shortest decimal text that reads back as the double nearest to `value`."""
+    nearest = float(value)
+    digits = Decimal(repr(nearest))
+    if Decimal("1E-4") <= digits < Decimal("1E15"):
+        text = format(digits, "f")
+        return text[:-2] if text.endswith(".0") else text
+    sign, mantissa, exponent = digits.as_tuple()
+    figures = "".join(map(str, mantissa)).rstrip("0") or "0"
+    power = exponent + len(mantissa) - 1
+    body = figures[0] + ("." + figures[1:] if len(figures) > 1 else "")
+    return f"{body}E{power:+d}"
+
+
+def cp437(text, where):
+    """The text as code page 437 bytes, refusing what the catalogue cannot hold."""
+    if text != text.strip() or not text:
+        raise DefinitionError(f"{where}: empty or blanks around {text!r}")
+    if '"' in text or any(ord(c) < 32 for c in text):
+        raise DefinitionError(f"{where}: a double quote or control character in {text!r}")
+    try:
+        return text.encode("cp437")
+    except UnicodeEncodeError:
+        raise DefinitionError(f"{where}: {text!r} has a character outside code page 437") from None
+
+
+def item(data):
+    """One item of a catalogue line, quoted when it holds a comma."""
+    return b'"' + data + b'"' if b"," in data else data
+
+
+def check_heading(heading, earlier_symbols):
+    """The rules for a heading and its units; returns their encoded forms."""
+    where = f"line {heading.line}"
+    name, symbol = cp437(heading.name, where), cp437(heading.symbol, where)
+    if name == END_MARK.encode():
+        raise DefinitionError(f"{where}: a heading may not be the end mark")
+    if len(name) + len(symbol) > CHOOSER_ROOM:
+        raise DefinitionError(f"{where}: name and example symbol longer than {CHOOSER_ROOM}")
+    if heading.kind == "alias":
+        if heading.units or symbol not in earlier_symbols:
+            raise DefinitionError(f"{where}: an alias has no units and an earlier example symbol")
+        return name, symbol, []
+    if symbol in earlier_symbols:
+        raise DefinitionError(
+            f"{where}: example symbol {heading.symbol!r} already used; make it an alias")
+    return name, symbol, check_units(heading, symbol)
+
+
+def check_unit(unit, example):
+    """The rules for one unit; returns its encoded name, symbol and value text."""
+    where = f"line {unit.line} ({unit.ident})"
+    name, symbol = cp437(unit.name, where), cp437(unit.symbol, where)
+    if name == END_MARK.encode():
+        raise DefinitionError(f"{where}: a unit may not be named as the end mark")
+    if len(name) + len(symbol) > FIELD_ROOM:
+        raise DefinitionError(f"{where}: name and symbol longer than {FIELD_ROOM}")
+    if unit.value <= 0:
+        raise DefinitionError(f"{where}: value {unit.value} is not greater than zero")
+    if symbol == example and unit.value != 1:
+        raise DefinitionError(f"{where}: the example unit must have the value 1")
+    return name, symbol, number_text(unit.value).encode("ascii")
+
+
+def check_units(heading, example):
+    """The rules across one category's units; returns their encoded forms."""
+    encoded = [check_unit(unit, example) for unit in heading.units]
+    symbols = [symbol for _, symbol, _ in encoded]
+    repeated = {s for s in symbols if symbols.count(s) > 1}
+    if repeated:
+        raise DefinitionError(
+            f"line {heading.line}: symbols used twice in {heading.name}: {repeated}")
+    if example not in symbols:
+        raise DefinitionError(
+            f"line {heading.line}: no unit of {heading.name} has the example symbol")
+    return encoded
+
+
+def build_catalogue(headings):
+    """The bytes of the catalogue file, after every rule has been checked."""
+    units = {}
+    for heading in headings:
+        for unit in heading.units:
+            if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", unit.ident) or unit.ident in units:
+                raise DefinitionError(f"line {unit.line}: bad or repeated id {unit.ident!r}")
+            units[unit.ident] = unit
+    evaluator = Evaluator(units)
+    for ident in units:
+        evaluator.value(ident)
+    check_limits(headings)
+    lines, symbols = [], set()
+    for heading in headings:
+        name, symbol, encoded = check_heading(heading, symbols)
+        symbols.add(symbol)
+        lines.append(item(name) + b"," + item(symbol))
+        lines.extend(item(n) + b"," + item(s) + b"," + v for n, s, v in encoded)
+        lines.append(END_MARK.encode())
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+def check_limits(headings):
+    """The catalogue's limits on categories and unit-table entries."""
+    entries = sum(len(h.units) + 1 for h in headings)
+    if len(headings) > MAX_CATEGORIES:
+        raise DefinitionError(f"{len(headings)} categories, at most {MAX_CATEGORIES} are read")
+    if entries > MAX_ENTRIES:
+        raise DefinitionError(f"{entries} units and end marks, at most {MAX_ENTRIES} fit")
+
+
+def main(argv):
+    """Writes or checks the catalogue; returns the exit status."""
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--definitions", type=Path, default=DEFINITIONS)
+    parser.add_argument("--output", type=Path, default=CATALOGUE)
+    parser.add_argument("--check", action="store_true",
+                        help="compare with the file instead of writing it")
+    options = parser.parse_args(argv)
+    try:
+        headings = read_table(options.definitions)
+        data = build_catalogue(headings)
+    except DefinitionError as error:
+        print(f"{options.definitions}: {error}", file=sys.stderr)
+        return 2
+    units = sum(len(h.units) for h in headings)
+    if options.check:
+        if not options.output.exists() or options.output.read_bytes() != data:
+            print(f"{options.output} is not what {options.definitions.name} gives;"
+                  f" run {Path(__file__).name}", file=sys.stderr)
+            return 1
+        print(f"{options.output}: up to date ({len(headings)} categories, {units} units)")
+        return 0
+    options.output.write_bytes(data)
+    print(f"wrote {options.output}: {len(headings)} categories, {units} units")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
