@@ -1,0 +1,204 @@
+// libFuzzer entry: the 25 x 80 screen model under any sequence of its
+// operations with any arguments. Every operation either succeeds and leaves a
+// valid screen (cursor on the grid, inside the print window or on row 25, a
+// window of 1 <= top <= bottom <= 25, rows outside the window untouched) or
+// raises error 5 and changes nothing at all.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "errors/error_codes.h"
+
+namespace {
+
+using tovak::Screen;
+
+// Stops the run at a broken invariant.
+void require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+// Hands out the fuzzer's bytes one at a time (0 once they are used up).
+class Input {
+ public:
+  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool more() const { return at_ < size_; }
+  uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+  // A small signed argument, mostly near the screen's limits.
+  int argument() { return static_cast<int8_t>(byte()); }
+  // A text of 0 to 120 bytes (longer than a row now and then).
+  std::string text() {
+    const size_t length = byte() % 121;
+    std::string out;
+    while (out.size() < length && more()) out.push_back(static_cast<char>(byte()));
+    return out;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+// Everything an operation may change.
+struct State {
+  std::string cells;  // code and colour pair of every cell
+  int row, column, top, bottom;
+  bool wrap;
+  tovak::Colours colours;
+
+  bool operator==(const State&) const = default;
+};
+
+// The screen's whole state.
+State stateOf(const Screen& screen) {
+  State state{{}, screen.rawRow(), screen.rawColumn(), screen.windowTop(), screen.windowBottom(),
+              screen.wrapPending(), screen.colours()};
+  state.cells.reserve(tovak::ScreenRows * tovak::ScreenColumns * 3);
+  for (int r = 1; r <= tovak::ScreenRows; ++r) {
+    for (int c = 1; c <= tovak::ScreenColumns; ++c) {
+      const tovak::Cell& cell = screen.cell(r, c);
+      state.cells += static_cast<char>(cell.code);
+      state.cells += static_cast<char>(cell.colours.foreground);
+      state.cells += static_cast<char>(cell.colours.background);
+    }
+  }
+  return state;
+}
+
+// The bytes of one row in `state`.
+std::string_view rowOf(const State& state, int row) {
+  const size_t width = tovak::ScreenColumns * 3;
+  return std::string_view(state.cells).substr(static_cast<size_t>(row - 1) * width, width);
+}
+
+// A valid screen: the window, the cursor and the colours within their limits.
+void checkValid(const Screen& screen) {
+  const int top = screen.windowTop();
+  const int bottom = screen.windowBottom();
+  require(1 <= top && top <= bottom && bottom <= tovak::ScreenRows);
+  const int row = screen.rawRow();
+  require((row >= top && row <= bottom) || row == tovak::ScreenRows);
+  require(screen.rawColumn() >= 1 && screen.rawColumn() <= tovak::ScreenColumns);
+  require(!screen.wrapPending() || screen.rawColumn() == tovak::ScreenColumns);
+  require(screen.cursorRow() >= 1 && screen.cursorRow() <= tovak::ScreenRows);
+  require(screen.cursorColumn() >= 1 && screen.cursorColumn() <= tovak::ScreenColumns);
+  require(screen.colours().foreground <= 15 && screen.colours().background <= 7);
+}
+
+// Rows that neither lie in the window nor are row 25 never change.
+void checkOutsideRowsKept(const State& before, const State& after) {
+  for (int row = 1; row < tovak::ScreenRows; ++row) {
+    if (row >= before.top && row <= before.bottom) continue;
+    require(rowOf(before, row) == rowOf(after, row));
+  }
+}
+
+// True when the text holds a control code of the print operations.
+bool hasControl(std::string_view text) {
+  for (char c : text) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31)) return true;
+  }
+  return false;
+}
+
+// How many bells a text rings when printed.
+int bellsIn(std::string_view text) {
+  int bells = 0;
+  for (char c : text) bells += c == 7;
+  return bells;
+}
+
+// A text without controls that fits the rest of the row lands at the cursor.
+void checkPrintedInPlace(const Screen& screen, const State& before, std::string_view text) {
+  if (before.wrap || hasControl(text) || text.empty()) return;
+  if (static_cast<int>(text.size()) > tovak::ScreenColumns - before.column + 1) return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const tovak::Cell& cell = screen.cell(before.row, before.column + static_cast<int>(i));
+    require(cell.code == static_cast<uint8_t>(text[i]) && cell.colours == before.colours);
+  }
+}
+
+// Runs one operation chosen by the input; checks its own promises.
+void runOperation(Screen& screen, Input& in, int& bells) {
+  switch (in.byte() % 14) {
+    case 0: screen.setUpScreen(); return;
+    case 1: screen.clearWindow(); return;
+    case 2: {
+      const int top = in.argument(), bottom = in.argument();
+      screen.setPrintWindow(top, bottom);
+      require(screen.windowTop() == top && screen.windowBottom() == bottom);
+      require(screen.cursorRow() == top && screen.cursorColumn() == 1);
+      return;
+    }
+    case 3: screen.resetPrintWindow(); return;
+    case 4: {
+      const int row = in.argument(), column = in.argument();
+      screen.moveCursor(row, column);
+      require(screen.cursorRow() == row && screen.cursorColumn() == column && !screen.wrapPending());
+      return;
+    }
+    case 5: {
+      const int column = in.argument();
+      screen.moveToColumn(column);
+      require(screen.cursorColumn() == column && !screen.wrapPending());
+      return;
+    }
+    case 6: screen.setColours(in.argument(), in.argument()); return;
+    case 7: (void)screen.cursorRow(); (void)screen.cursorColumn(); return;
+    case 8:
+    case 9:
+    case 10: {
+      const std::string text = in.text();
+      const State before = stateOf(screen);
+      const int expected = bells + bellsIn(text);
+      const int op = static_cast<int>(in.byte() % 3);
+      if (op == 0) screen.printText(text);
+      if (op == 1) screen.printLine(text);
+      if (op == 2) screen.printZoned(text);
+      require(bells == expected);
+      if (op == 0) checkPrintedInPlace(screen, before, text);
+      return;
+    }
+    case 11: {
+      const int column = in.argument() * 3;
+      screen.tabTo(column);
+      return;
+    }
+    case 12: {
+      const int expected = bells + 1;
+      screen.beep();
+      require(bells == expected);
+      return;
+    }
+    case 13: screen.printLine(""); return;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Screen screen;
+  int bells = 0;
+  screen.onBeep = [&bells] { ++bells; };
+  Input in(data, size);
+  checkValid(screen);
+  while (in.more()) {
+    const State before = stateOf(screen);
+    try {
+      runOperation(screen, in, bells);
+    } catch (const tovak::TovakError& error) {
+      require(error.code() == tovak::ErrorCode::IllegalFunctionCall);
+      require(stateOf(screen) == before);
+      continue;
+    }
+    checkValid(screen);
+    if (before.top == screen.windowTop() && before.bottom == screen.windowBottom()) {
+      checkOutsideRowsKept(before, stateOf(screen));
+    }
+  }
+  return 0;
+}
