@@ -1,6 +1,7 @@
 // libFuzzer entry point: any text through the number conversion. It gives
 // a finite double (never a negative zero) or raises the overflow error; a
-// plain decimal of at most 18 digits gives what strtod gives.
+// plain decimal of at most 18 digits gives what strtod gives; a minus sign
+// put in front of an unsigned decimal negates it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,19 @@ bool isPlainDecimal(const std::string& text) {
   return true;
 }
 
+// True when the text, after its ignorable bytes, starts with a sign or "&".
+bool startsSigned(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && (text[first] == '+' || text[first] == '-' || text[first] == '&');
+}
+
+// The conversion of "-" and the text is the negated conversion of the text.
+void checkNegated(const std::string& text, double value) {
+  if (startsSigned(text)) return;
+  const double negated = tovak::convertNumber("-" + text);
+  if (negated != -value) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!std::isfinite(value) || (value == 0.0 && std::signbit(value))) std::abort();
   if (isPlainDecimal(text) && value != std::strtod(text.c_str(), nullptr)) std::abort();
-  (void)tovak::roundHalfEven(value);
+  checkNegated(text, value);
+  const double whole = tovak::roundHalfEven(value);
+  if (!(std::fabs(whole - value) <= 0.5) || whole != std::floor(whole)) std::abort();
   return 0;
 }

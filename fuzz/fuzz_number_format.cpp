@@ -60,7 +60,8 @@ void checkPlain(float value) {
   }
   const bool overflow = text[1] == '%';
   require(overflow ? std::fabs(value) >= 99999.5f : text.size() == 15);
-  require(text.size() >= 15 && text[text.size() - 8] == '.' && text.front() == ' ' && text.back() == ' ');
+  require(text.size() >= 15 && text[text.size() - 8] == '.' && text.front() == ' ' &&
+          text.back() == ' ');
   require(near(readBack(text), value, 5.0001e-7 + std::fabs(value) * 2e-15));
 }
 

@@ -42,36 +42,24 @@ class Input {
   size_t at_ = 0;
 };
 
-// Everything an operation may change.
-struct State {
-  std::string cells;  // code and colour pair of every cell
-  int row, column, top, bottom;
-  bool wrap;
-  tovak::Colours colours;
-
-  bool operator==(const State&) const = default;
-};
-
-// The screen's whole state.
-State stateOf(const Screen& screen) {
-  State state{{}, screen.rawRow(), screen.rawColumn(), screen.windowTop(), screen.windowBottom(),
-              screen.wrapPending(), screen.colours()};
-  state.cells.reserve(tovak::ScreenRows * tovak::ScreenColumns * 3);
-  for (int r = 1; r <= tovak::ScreenRows; ++r) {
-    for (int c = 1; c <= tovak::ScreenColumns; ++c) {
-      const tovak::Cell& cell = screen.cell(r, c);
-      state.cells += static_cast<char>(cell.code);
-      state.cells += static_cast<char>(cell.colours.foreground);
-      state.cells += static_cast<char>(cell.colours.background);
-    }
+// True when row `row` holds the same cells on both screens.
+bool sameRow(const Screen& a, const Screen& b, int row) {
+  for (int column = 1; column <= tovak::ScreenColumns; ++column) {
+    if (!(a.cell(row, column) == b.cell(row, column))) return false;
   }
-  return state;
+  return true;
 }
 
-// The bytes of one row in `state`.
-std::string_view rowOf(const State& state, int row) {
-  const size_t width = tovak::ScreenColumns * 3;
-  return std::string_view(state.cells).substr(static_cast<size_t>(row - 1) * width, width);
+// True when two screens hold the same cells, cursor, window and colours.
+bool sameState(const Screen& a, const Screen& b) {
+  if (a.rawRow() != b.rawRow() || a.rawColumn() != b.rawColumn() || a.wrapPending() != b.wrapPending() ||
+      a.windowTop() != b.windowTop() || a.windowBottom() != b.windowBottom() || !(a.colours() == b.colours())) {
+    return false;
+  }
+  for (int row = 1; row <= tovak::ScreenRows; ++row) {
+    if (!sameRow(a, b, row)) return false;
+  }
+  return true;
 }
 
 // A valid screen: the window, the cursor and the colours within their limits.
@@ -89,10 +77,10 @@ void checkValid(const Screen& screen) {
 }
 
 // Rows that neither lie in the window nor are row 25 never change.
-void checkOutsideRowsKept(const State& before, const State& after) {
+void checkOutsideRowsKept(const Screen& before, const Screen& after) {
   for (int row = 1; row < tovak::ScreenRows; ++row) {
-    if (row >= before.top && row <= before.bottom) continue;
-    require(rowOf(before, row) == rowOf(after, row));
+    if (row >= before.windowTop() && row <= before.windowBottom()) continue;
+    require(sameRow(before, after, row));
   }
 }
 
@@ -113,12 +101,13 @@ int bellsIn(std::string_view text) {
 }
 
 // A text without controls that fits the rest of the row lands at the cursor.
-void checkPrintedInPlace(const Screen& screen, const State& before, std::string_view text) {
-  if (before.wrap || hasControl(text) || text.empty()) return;
-  if (static_cast<int>(text.size()) > tovak::ScreenColumns - before.column + 1) return;
+void checkPrintedInPlace(const Screen& screen, const Screen& before, std::string_view text) {
+  if (before.wrapPending() || hasControl(text) || text.empty()) return;
+  const int column = before.rawColumn();
+  if (static_cast<int>(text.size()) > tovak::ScreenColumns - column + 1) return;
   for (size_t i = 0; i < text.size(); ++i) {
-    const tovak::Cell& cell = screen.cell(before.row, before.column + static_cast<int>(i));
-    require(cell.code == static_cast<uint8_t>(text[i]) && cell.colours == before.colours);
+    const tovak::Cell& cell = screen.cell(before.rawRow(), column + static_cast<int>(i));
+    require(cell.code == static_cast<uint8_t>(text[i]) && cell.colours == before.colours());
   }
 }
 
@@ -153,7 +142,7 @@ void runOperation(Screen& screen, Input& in, int& bells) {
     case 9:
     case 10: {
       const std::string text = in.text();
-      const State before = stateOf(screen);
+      const Screen before = screen;
       const int expected = bells + bellsIn(text);
       const int op = static_cast<int>(in.byte() % 3);
       if (op == 0) screen.printText(text);
@@ -164,7 +153,7 @@ void runOperation(Screen& screen, Input& in, int& bells) {
       return;
     }
     case 11: {
-      const int column = in.argument() * 3;
+      const int column = in.argument() * 4 + in.byte() % 4;
       screen.tabTo(column);
       return;
     }
@@ -187,17 +176,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in(data, size);
   checkValid(screen);
   while (in.more()) {
-    const State before = stateOf(screen);
+    const Screen before = screen;
     try {
       runOperation(screen, in, bells);
     } catch (const tovak::TovakError& error) {
       require(error.code() == tovak::ErrorCode::IllegalFunctionCall);
-      require(stateOf(screen) == before);
+      require(sameState(screen, before));
       continue;
     }
     checkValid(screen);
-    if (before.top == screen.windowTop() && before.bottom == screen.windowBottom()) {
-      checkOutsideRowsKept(before, stateOf(screen));
+    if (before.windowTop() == screen.windowTop() && before.windowBottom() == screen.windowBottom()) {
+      checkOutsideRowsKept(before, screen);
     }
   }
   return 0;

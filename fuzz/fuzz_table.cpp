@@ -1,10 +1,13 @@
 // libFuzzer entry: a small catalogue read from the input, one of its
 // categories located and shown to its end on a headless console with the
-// channel on "NUL". Every outcome is a screen, one of the program's error
-// codes, or the end of the program; a showing that ends leaves lineIndex
-// back at firstIndex.
+// channel on "NUL". Every outcome is a valid screen after each page, a file
+// refused by the reader (62), an overflow of an amount (6), or the stop after
+// a value that is not above zero; a screen position out of range (5) or any
+// other code is a fault. A showing that ends leaves lineIndex back at
+// firstIndex and the channel closed.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "console/headless.h"
@@ -20,15 +23,31 @@ namespace {
 // The basis totals a showing may start from.
 constexpr double BasisTotals[] = {1.0, 12.5, 1e-30, 1e30, 0.0};
 
+// Stops the run at a broken invariant.
+void require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+// The table's rows stay in the print window of rows 2 to 24.
+void checkScreen(const tovak::Screen& screen) {
+  require(screen.windowTop() == 2 && screen.windowBottom() == 24);
+  require(screen.rawRow() >= 2 && screen.rawRow() <= 24);
+  require(screen.colours() == tovak::Colours{});
+}
+
 // Shows the located table to its end, page after page.
 void showWholeTable(tovak::Session& session) {
   session.channel.channelName = "NUL";
   session.channel.open();
   session.table.lineIndex = session.table.firstIndex;
   tovak::showTableHead(session);
+  checkScreen(session.console);
   while (tovak::showTableLines(session) == tovak::ShowResult::PageFull) {
+    checkScreen(session.console);
   }
-  if (session.table.lineIndex != session.table.firstIndex) __builtin_trap();
+  checkScreen(session.console);
+  require(session.table.lineIndex == session.table.firstIndex);
+  require(!session.channel.isOpen());
 }
 
 // The first two bytes choose the category and the table's mode and basis
@@ -57,10 +76,10 @@ void runInput(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     runInput(data, size);
-  } catch (const tovak::TovakError&) {
-    // A numbered failure: the error trap's business.
-  } catch (const tovak::ProgramEnd&) {
-    // The zero-value stop.
+  } catch (const tovak::TovakError& error) {
+    require(error.code() == tovak::ErrorCode::InputPastEnd || error.code() == tovak::ErrorCode::Overflow);
+  } catch (const tovak::ProgramEnd& end) {
+    require(end.status == 0 && !end.report.empty() && end.report[0] == "error... zero value in data.");
   }
   return 0;
 }

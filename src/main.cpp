@@ -33,12 +33,18 @@ struct Outcome {
 };
 
 // Where the standard catalogue is looked for besides the current directory:
-// the installed data directory, then the program's own directory.
+// the data directory of the install that holds this program (so an install
+// to any prefix finds its own), the program's own directory (a build tree),
+// then the data directory the program was configured for.
 std::vector<std::filesystem::path> catalogueDirs() {
-  std::vector<std::filesystem::path> dirs{TOVAK_DATA_DIR};
+  std::vector<std::filesystem::path> dirs;
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) dirs.push_back(self.parent_path());
+  if (!error) {
+    dirs.push_back((self.parent_path() / TOVAK_DATA_FROM_BIN).lexically_normal());
+    dirs.push_back(self.parent_path());
+  }
+  dirs.push_back(TOVAK_DATA_DIR);
   return dirs;
 }
 

@@ -25,7 +25,8 @@ constexpr Wide192 multiply(const Wide192& a, uint64_t m) {
   const Wide low = Wide{a.limb[0]} * m;
   const Wide middle = Wide{a.limb[1]} * m + (low >> 64);
   const Wide high = Wide{a.limb[2]} * m + (middle >> 64);
-  return Wide192{{static_cast<uint64_t>(low), static_cast<uint64_t>(middle), static_cast<uint64_t>(high)}};
+  return Wide192{
+      {static_cast<uint64_t>(low), static_cast<uint64_t>(middle), static_cast<uint64_t>(high)}};
 }
 
 // 5^0 to 5^61: the largest scale a single needs is 61 (for 2^-149).
@@ -53,9 +54,7 @@ uint64_t shiftDown(const Wide192& a, int shift) {
 }
 
 // floor(n * log10(2)) or one less, for |n| below 1650.
-int floorLog10OfPowerOfTwo(int n) {
-  return static_cast<int>((int64_t{n} * 78913) >> 18);
-}
+int floorLog10OfPowerOfTwo(int n) { return static_cast<int>((int64_t{n} * 78913) >> 18); }
 
 // floor(mantissa * 2^power * 10^scale) for scale >= 0, below 10^18.
 uint64_t scaleUp(uint32_t mantissa, int power, int scale) {
@@ -107,8 +106,8 @@ int significantDigitBound(double magnitude) {
   power += zeros;
   const int mantissaBits = 64 - std::countl_zero(mantissa);
   // 2^power adds log10(2) digits per step, 5^-power log10(5) digits per step.
-  const long scaled = power >= 0 ? 30103L * (mantissaBits + power)
-                                 : 30103L * mantissaBits + 69898L * -power;
+  const long scaled =
+      power >= 0 ? 30103L * (mantissaBits + power) : 30103L * mantissaBits + 69898L * -power;
   return static_cast<int>(scaled / 100000) + 2;
 }
 
@@ -162,7 +161,8 @@ FixedDigits exactDigits(float value) {
   const int log2 = static_cast<int>(std::bit_width(mantissa)) - 1 + power;
   int decimal = floorLog10OfPowerOfTwo(log2) - 1;  // at most floor(log10 |value|)
   const int scale = 15 - decimal;
-  uint64_t scaled = scale >= 0 ? scaleUp(mantissa, power, scale) : scaleDown(mantissa, power, -scale);
+  uint64_t scaled =
+      scale >= 0 ? scaleUp(mantissa, power, scale) : scaleDown(mantissa, power, -scale);
   while (scaled >= SixteenDigits) {
     scaled /= 10;
     ++decimal;
@@ -213,8 +213,10 @@ int roundInPlace(char* text, int count, int k, int& exponent) {
       --count;
       ++exponent;
     }
-    if (count == 0) text[count++] = '1';
-    else ++text[count - 1];
+    if (count == 0)
+      text[count++] = '1';
+    else
+      ++text[count - 1];
   }
   while (count > 1 && text[count - 1] == '0') {
     --count;

@@ -15,7 +15,8 @@ namespace {
 // Writes the magnitude as |x| with at least `width` digits.
 char* writeExponentDigits(char* out, int x, int width) {
   char text[12];
-  const int length = static_cast<int>(std::to_chars(text, text + sizeof text, std::abs(x)).ptr - text);
+  const int length =
+      static_cast<int>(std::to_chars(text, text + sizeof text, std::abs(x)).ptr - text);
   for (int i = length; i < width; ++i) *out++ = '0';
   return std::copy(text, text + length, out);
 }
@@ -50,15 +51,13 @@ char* writeFreePlain(char* out, const FixedDigits& d) {
 }
 
 // The text of a value that is not a number or infinite, without sign.
-std::string_view nonFiniteName(float value) {
-  return std::isnan(value) ? "NaN" : "Inf";
-}
+std::string_view nonFiniteName(float value) { return std::isnan(value) ? "NaN" : "Inf"; }
 
 // The numeric field of a format: where it lies and its shape.
 struct NumericField {
   size_t begin = 0;
   size_t end = 0;
-  int whole = 0;     // '#' positions before the point
+  int whole = 0;  // '#' positions before the point
   bool point = false;
   int decimals = 0;  // '#' positions after the point
   bool exponent = false;
@@ -79,7 +78,8 @@ NumericField parseField(std::string_view format) {
   while (at < format.size() && format[at] != '#' &&
          !(format[at] == '.' && at + 1 < format.size() && format[at + 1] == '#'))
     ++at;
-  if (at == format.size()) raiseError(ErrorCode::IllegalFunctionCall, "number format without a field");
+  if (at == format.size())
+    raiseError(ErrorCode::IllegalFunctionCall, "number format without a field");
   f.begin = at;
   f.whole = static_cast<int>(runLength(format, at, '#'));
   at += f.whole;
@@ -181,8 +181,10 @@ std::string formatNonFinite(std::string_view format, float value) {
   const std::string_view name = nonFiniteName(value);
   return fillFormat(format, [&](char* out, const NumericField& f) {
     const int length = static_cast<int>(name.size()) + (negative ? 1 : 0);
-    if (length > f.width()) *out++ = '%';
-    else out = std::fill_n(out, f.width() - length, ' ');
+    if (length > f.width())
+      *out++ = '%';
+    else
+      out = std::fill_n(out, f.width() - length, ' ');
     if (negative) *out++ = '-';
     return std::copy(name.begin(), name.end(), out);
   });

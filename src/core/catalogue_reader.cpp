@@ -1,8 +1,9 @@
 // The reader that fills the unit catalogue from the open catalogue file.
 #include "core/catalogue_reader.h"
 
-#include <memory>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "errors/error_codes.h"
 
@@ -13,35 +14,83 @@ const char* const TooManyUnitsWhere = "reading the catalogue file: more units th
 const char* const OverflowWhere =
     "reading the catalogue file: a value beyond the range of a double";
 
-// Reads one category's units into the unit table from entry `last` + 1 on,
-// up to its end mark or the end of the file; returns the last entry used.
-int readUnits(ItemReader& reader, UnitCatalogue& catalogue, int last) {
+// A category heading as read: its name, and its example symbol when that
+// was read too.
+struct CategoryRead {
+  std::string_view name;
+  std::string_view exampleSymbol;
+  bool symbolRead = false;
+};
+
+// A unit entry as read: its name, and its symbol and value when those were
+// read too (not after an end mark).
+struct UnitRead {
+  std::string_view name;
+  std::string_view symbol;
+  double value = 0.0;
+  bool unitRead = false;
+};
+
+// What a load read, in the order of the file: category entries from 1 and
+// unit entries from 2. The texts are views into the reader's bytes.
+struct LoadJournal {
+  std::vector<CategoryRead> categories;
+  std::vector<UnitRead> units;
+};
+
+// Reads one category's units, up to its end mark or the end of the file.
+void readUnits(ItemReader& reader, LoadJournal& journal) {
   while (!reader.atEnd()) {
-    const int j = ++last;
-    if (j > UnitTableSize) raiseError(ErrorCode::InputPastEnd, TooManyUnitsWhere);
-    UnitEntry& unit = catalogue.unit(j);
-    unit.name = reader.readString();
+    if (journal.units.size() + 2 > static_cast<size_t>(UnitTableSize))
+      raiseError(ErrorCode::InputPastEnd, TooManyUnitsWhere);
+    UnitRead& unit = journal.units.emplace_back();
+    unit.name = reader.readStringView();
     if (unit.name == EndMark || reader.atEnd()) break;
-    unit.symbol = reader.readString();
+    unit.symbol = reader.readStringView();
     unit.value = reader.readNumber();
+    unit.unitRead = true;
   }
-  return last;
 }
 
-// Reads the categories into `catalogue` and returns how many entries were read.
-int16_t readCategories(ItemReader& reader, UnitCatalogue& catalogue,
-                       const std::function<void()>& onCategory) {
-  int16_t count = 0;
-  int last = 1;
-  while (!reader.atEnd() && count < MaxCategories) {
-    CategoryEntry& entry = catalogue.category(++count);
-    entry.name = reader.readString();
+// Reads the categories, printing a dot for each through `onCategory`.
+void readCategories(ItemReader& reader, const std::function<void()>& onCategory,
+                    LoadJournal& journal) {
+  while (!reader.atEnd() && journal.categories.size() < static_cast<size_t>(MaxCategories)) {
+    CategoryRead& entry = journal.categories.emplace_back();
+    entry.name = reader.readStringView();
     if (entry.name == EndMark || reader.atEnd()) break;
     if (onCategory) onCategory();
-    entry.exampleSymbol = reader.readString();
-    last = readUnits(reader, catalogue, last);
+    entry.exampleSymbol = reader.readStringView();
+    entry.symbolRead = true;
+    readUnits(reader, journal);
   }
-  return count;
+}
+
+// Writes a text over a catalogue string, in the room it already has when
+// that is enough.
+void setText(Bytes& text, std::string_view item) {
+  text.clear();
+  text.append(item.data(), item.size());
+}
+
+// Writes what the journal holds into the catalogue; entries and fields that
+// the file did not reach keep their contents.
+void applyLoad(const LoadJournal& journal, UnitCatalogue& catalogue) {
+  int i = 1;
+  for (const CategoryRead& read : journal.categories) {
+    CategoryEntry& entry = catalogue.category(i++);
+    setText(entry.name, read.name);
+    if (read.symbolRead) setText(entry.exampleSymbol, read.exampleSymbol);
+  }
+  int j = 2;
+  for (const UnitRead& read : journal.units) {
+    UnitEntry& unit = catalogue.unit(j++);
+    setText(unit.name, read.name);
+    if (!read.unitRead) continue;
+    setText(unit.symbol, read.symbol);
+    unit.value = read.value;
+  }
+  catalogue.categoryCount = static_cast<int16_t>(journal.categories.size());
 }
 
 }  // namespace
@@ -65,19 +114,19 @@ void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
   if (!file.isOpen())
     raiseError(ErrorCode::BadFileNameOrNumber, "reading a catalogue file that is not open");
   ItemReader reader(file.bytes());
-  // The file is read into a copy, so that a file refused halfway leaves the
-  // catalogue as it was; entries the file does not reach keep their contents.
-  auto scratch = std::make_unique<UnitCatalogue>(catalogue);
-  int16_t count = 0;
+  // The whole file is read before anything is stored, so that a file refused
+  // halfway leaves the catalogue as it was.
+  LoadJournal journal;
+  journal.categories.reserve(static_cast<size_t>(MaxCategories));
+  journal.units.reserve(static_cast<size_t>(UnitTableSize) - 1);
   try {
-    count = readCategories(reader, *scratch, onCategory);
+    readCategories(reader, onCategory, journal);
   } catch (const TovakError& error) {
     if (error.code() != ErrorCode::Overflow) throw;
     raiseError(ErrorCode::InputPastEnd, OverflowWhere);
   }
+  applyLoad(journal, catalogue);
   file.close();
-  catalogue = std::move(*scratch);
-  catalogue.categoryCount = count;
 }
 
 }  // namespace tovak

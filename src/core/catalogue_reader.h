@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -45,12 +46,15 @@ class ItemReader {
   bool atEnd() const;
   // Raise error 62 when the end is reached before the item begins.
   Bytes readString();
+  // The same text as a view, valid as long as the reader lives.
+  std::string_view readStringView();
   // Also raises error 6 for a value beyond the range of a double.
   double readNumber();
 
  private:
-  Bytes readQuoted();
-  Bytes readUnquoted();
+  std::string_view readQuoted();
+  std::string_view readUnquoted();
+  void takeItemEnd();
   void skipBlanks();
   void takeLineFeed();
   void dropReturnAfterLineFeed();
@@ -58,6 +62,7 @@ class ItemReader {
 
   std::string bytes_;
   size_t pos_ = 0;
+  std::deque<std::string> joined_;  // items with a line feed inside, joined
 };
 
 // Opens `name` as the catalogue file, mapping every failure onto an error

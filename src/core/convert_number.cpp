@@ -1,11 +1,13 @@
 // The number conversion shared by the catalogue's number items, the typed
 // amounts and the chooser: text in, the nearest double out.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "core/catalogue_reader.h"
 #include "errors/error_codes.h"
@@ -25,46 +27,45 @@ constexpr int64_t UnderflowExponent = -400;
 const char* const OverflowWhere = "converting a number";
 
 // Blanks, tabs, carriage returns and line feeds do not count inside a number.
-bool isIgnorable(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool isIgnorable(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Lower-cases an ASCII letter; other bytes are unchanged.
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Walks the text of a decimal number, stepping over the ignorable bytes.
+// Walks the text of a decimal number.
 class DecimalCursor {
  public:
-  explicit DecimalCursor(std::string_view text) : text_(text) {}
-  // The next byte that counts, or 0 at the end.
-  char peek() {
-    while (pos_ < text_.size() && isIgnorable(text_[pos_])) ++pos_;
-    return pos_ < text_.size() ? text_[pos_] : '\0';
-  }
-  void take() { ++pos_; }
+  explicit DecimalCursor(std::string_view text) : next_(text.data()), end_(next_ + text.size()) {}
+  // The next byte, or 0 at the end.
+  char peek() const { return next_ != end_ ? *next_ : '\0'; }
+  void take() { ++next_; }
 
  private:
-  std::string_view text_;
-  size_t pos_ = 0;
+  const char* next_;
+  const char* end_;
 };
 
 // The decimal number as at most 18 significant digits M and a power of ten:
 // value = M * 10^exponent.
 struct CleanDecimal {
   bool negative = false;
-  std::string digits;  // no leading zeros; empty for zero
+  int count = 0;          // digits of M, without leading zeros; 0 for zero
+  uint64_t mantissa = 0;  // M, below 10^18
   int64_t exponent = 0;
 };
 
 // Adds one mantissa digit; `fraction` tells whether it stands after the point.
 void addDigit(CleanDecimal& number, char digit, bool fraction) {
-  const bool leadingZero = number.digits.empty() && digit == '0';
+  const bool leadingZero = number.count == 0 && digit == '0';
   if (leadingZero) {
     if (fraction) --number.exponent;
     return;
   }
-  if (number.digits.size() < SignificantDigits) {
-    number.digits.push_back(digit);
+  if (number.count < SignificantDigits) {
+    ++number.count;
+    number.mantissa = number.mantissa * 10 + static_cast<uint64_t>(digit - '0');
     if (fraction) --number.exponent;
   } else if (!fraction) {
     ++number.exponent;  // a dropped digit of the whole part still scales
@@ -107,14 +108,46 @@ CleanDecimal parseDecimal(std::string_view text) {
   return number;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int64_t LargestExactPower = 22;
+constexpr int ExactMantissaDigits = 15;  // below 2^53
+
+// M * 10^exponent when both M and the power are exact doubles: then one
+// multiplication or division, rounded once, is the nearest double.
+bool exactProduct(const CleanDecimal& number, double& value) {
+  if (number.count > ExactMantissaDigits) return false;
+  if (number.exponent < -LargestExactPower || number.exponent > LargestExactPower) return false;
+  const auto mantissa = static_cast<double>(number.mantissa);
+  const double power = ExactPowers[number.exponent < 0 ? -number.exponent : number.exponent];
+  value = number.exponent < 0 ? mantissa / power : mantissa * power;
+  if (number.negative) value = -value;
+  return true;
+}
+
 // The double nearest to M * 10^exponent; error 6 beyond the double range.
+// Short mantissas with small exponents are computed directly; otherwise the
+// text "-MeX" is converted by from_chars, which rounds correctly, and a
+// result beyond its range (overflow, or underflow to zero or to the
+// subnormals) goes through strtod, whose ERANGE results are the ones kept.
 double toDouble(const CleanDecimal& number) {
-  if (number.digits.empty()) return 0.0;
+  if (number.count == 0) return 0.0;
+  if (double exact = 0.0; exactProduct(number, exact)) return exact;
   if (number.exponent > OverflowExponent) raiseError(ErrorCode::Overflow, OverflowWhere);
   if (number.exponent < UnderflowExponent) return 0.0;
-  std::string clean = number.negative ? "-" : "";
-  clean += number.digits + "e" + std::to_string(number.exponent);
-  const double value = std::strtod(clean.c_str(), nullptr);
+  char clean[SignificantDigits + 8];
+  char* p = clean;
+  if (number.negative) *p++ = '-';
+  p = std::to_chars(p, clean + sizeof clean - 1, number.mantissa).ptr;
+  *p++ = 'e';
+  p = std::to_chars(p, clean + sizeof clean - 1, number.exponent).ptr;
+  double value = 0.0;
+  if (std::from_chars(clean, p, value).ec != std::errc{}) {
+    *p = '\0';
+    value = std::strtod(clean, nullptr);
+  }
   if (std::isinf(value)) raiseError(ErrorCode::Overflow, OverflowWhere);
   return value == 0.0 ? 0.0 : value;
 }
@@ -161,22 +194,50 @@ double bitsToDouble(const std::string& bits) {
   return value;
 }
 
+// The digits in base 16 or 8 up to the first byte that is no digit: the
+// nearest double, directly when the number fits in 64 bits (the conversion
+// rounds to nearest, ties to even, as the bit string's does).
+double wholeNumber(std::string_view text, int base) {
+  const int width = base == 16 ? 4 : 3;
+  uint64_t value = 0;
+  for (char c : text) {
+    const int digit = digitValue(c, base);
+    if (digit < 0) break;
+    if ((value >> (64 - width)) != 0) return bitsToDouble(toBits(text, base));
+    value = (value << width) | static_cast<uint64_t>(digit);
+  }
+  return static_cast<double>(value);
+}
+
 // The & forms: &H and hex digits, &O and octal digits, & and octal digits.
 // No byte is skipped inside them.
 double convertAmpersand(std::string_view rest) {
-  if (!rest.empty() && lower(rest.front()) == 'h') return bitsToDouble(toBits(rest.substr(1), 16));
-  if (!rest.empty() && lower(rest.front()) == 'o') return bitsToDouble(toBits(rest.substr(1), 8));
-  return bitsToDouble(toBits(rest, 8));
+  if (!rest.empty() && lower(rest.front()) == 'h') return wholeNumber(rest.substr(1), 16);
+  if (!rest.empty() && lower(rest.front()) == 'o') return wholeNumber(rest.substr(1), 8);
+  return wholeNumber(rest, 8);
+}
+
+// The text without its ignorable bytes; a text that holds none is used as
+// it stands, others are copied into `kept`.
+std::string_view withoutIgnorable(std::string_view text, std::string& kept) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return isIgnorable(c); })) return text;
+  kept.reserve(text.size());
+  for (char c : text)
+    if (!isIgnorable(c)) kept.push_back(c);
+  return kept;
 }
 
 }  // namespace
 
-// The & forms when the text starts with "&", otherwise the decimal form.
+// The & forms when the text starts with "&", otherwise the decimal form,
+// read as if the ignorable bytes were not there.
 double convertNumber(std::string_view text) {
   size_t start = 0;
   while (start < text.size() && isIgnorable(text[start])) ++start;
-  if (start < text.size() && text[start] == '&') return convertAmpersand(text.substr(start + 1));
-  return toDouble(parseDecimal(text));
+  text.remove_prefix(start);
+  if (!text.empty() && text.front() == '&') return convertAmpersand(text.substr(1));
+  std::string kept;
+  return toDouble(parseDecimal(withoutIgnorable(text, kept)));
 }
 
 // Rounds in the default mode of the floating-point unit: to nearest, ties to even.

@@ -94,6 +94,9 @@ void runNewTableDialog(Session& session) {
   session.console.printLine("");
   session.console.drainKeys();
   showIntroduction(session.console);
+  // A table without lines has no line to ask for: the question could never
+  // be answered, so the dialog ends and the table is shown again.
+  if (table.endIndex - table.firstIndex <= 1) return;
   askBasisLine(session);
   askAmount(session);
   const UnitEntry& unit = session.catalogue.unit(table.firstIndex + table.basisLine);

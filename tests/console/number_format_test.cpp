@@ -281,8 +281,9 @@ TEST(DecimalDigits, FirstSixteenDigitsOfTheExactValueAreCut) {
 // The 16-digit cut of a double's exact value from its full expansion.
 DecimalDigits referenceDigits(double value) {
   char text[1024];
-  const auto end = std::to_chars(text, text + sizeof text, std::fabs(value),
-                                 std::chars_format::scientific, 780).ptr;
+  const auto end =
+      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 780)
+          .ptr;
   std::string digits{text[0]};
   digits.append(text + 2, text + 17);
   const char* mark = std::find(text, end, 'e');
@@ -323,11 +324,13 @@ TEST(DecimalDigits, AgreesWithTheFullExpansion) {
                                                (uint64_t{random() % 2046 + 1} << 52));
     expectCutMatchesExpansion(value);
   }
-  for (uint64_t bits = 1; bits < 2000; ++bits) expectCutMatchesExpansion(std::bit_cast<double>(bits));
+  for (uint64_t bits = 1; bits < 2000; ++bits)
+    expectCutMatchesExpansion(std::bit_cast<double>(bits));
 }
 
 TEST(DecimalDigits, NonNumbersRaiseOverflow) {
-  for (double value : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+  for (double value :
+       {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     try {
       decimalDigits(value);
       ADD_FAILURE() << "no error for " << value;
@@ -351,7 +354,11 @@ TEST(ToSingle, RoundsToNearestSingle) {
 }
 
 TEST(ToSingle, BeyondTheSingleRangeIsOverflow) {
-  const double values[] = {0x1.ffffffp+127, -0x1.ffffffp+127, 1e39, -1e300, DBL_MAX,
+  const double values[] = {0x1.ffffffp+127,
+                           -0x1.ffffffp+127,
+                           1e39,
+                           -1e300,
+                           DBL_MAX,
                            std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN()};

@@ -1,7 +1,11 @@
-"""In a locale without UTF-8 the box glyphs fall back to plain characters,
-and nothing but ASCII reaches the terminal."""
+"""In a locale without UTF-8 the box glyphs and arrows fall back to plain
+characters, and nothing but ASCII reaches the terminal."""
 
+import expected_table as x
 import tmux_driver as e2e
+
+PLAIN = str.maketrans({x.V: "|", x.H: "=", x.RIGHT_ARROW: ">", x.LEFT_ARROW: "<",
+                       **{c: "+" for c in "\u2554\u2557\u255a\u255d\u2566\u2569"}})
 
 
 def test(run):
@@ -23,5 +27,24 @@ def test(run):
     run.assert_terminal_restored()
 
 
+def test_table(run):
+    """A table's rules, borders and the arrows of the marked line."""
+    run.wait_for("Data file:")
+    run.keys("Enter")
+    run.wait_for("Press ENTER when ready")
+    run.keys("Space")
+    run.wait_for(x.LIST_CAPTION)
+    run.type("1")
+    run.keys("Enter")
+    rows = run.wait_for("Scroll       Space Bar")
+    table = x.Table(x.read_catalogue(e2e.SMALL_CATALOGUE).categories[0], chosen=1)
+    expected = x.table_pause_rows(table, table.line_count(), ended=True)
+    for r in range(18, 24):  # the top border, the lines, the bottom border
+        assert rows[r - 1] == expected[r].translate(PLAIN), (r, rows[r - 1])
+    assert rows[19].startswith(" >  1 |") and rows[19].endswith("m <"), rows[19]
+    assert all(ch.isascii() for ch in run.text()), run.framed_screen()
+
+
 if __name__ == "__main__":
     e2e.main(test, catalogue=e2e.SMALL_CATALOGUE, locale="C")
+    e2e.main(test_table, catalogue=e2e.SMALL_CATALOGUE, locale="C")

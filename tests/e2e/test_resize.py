@@ -1,5 +1,6 @@
 """A window smaller than 80 x 25 shows one line asking for a larger one;
-large enough again, the screen is drawn whole, with nothing of it lost."""
+large enough again, the screen is drawn whole, with nothing of it lost: on
+the loading screen, at a table pause, and when the program starts small."""
 
 import tmux_driver as e2e
 
@@ -43,6 +44,43 @@ def test_started_small(run):
     assert run.row(1).startswith("\u255e") and run.reverse_map(25) == "R" * 80
 
 
+def test_during_table(run):
+    """Too narrow and back while a table waits at a pause: the table, its
+    command box and status bar come back whole, and the commands still work."""
+    run.wait_for("Data file:")
+    run.keys("Enter")
+    run.wait_for("Press ENTER when ready")
+    run.keys("Space")
+    run.wait_for("Enter a Category Number")
+    run.type("1")
+    run.keys("Enter")
+    before = run.wait_for("Scroll       Space Bar")
+    reverse_before = [run.reverse_map(n) for n in (2, 25)]
+
+    run.resize(79, 25)
+    rows = run.wait_for(REQUEST)
+    assert [r for r in rows if r] == [REQUEST], rows
+    run.type("c")  # typed while nothing can be seen: dropped
+    run.resize(80, 25)
+    run.wait_until(lambda: run.screen() == before, "the table again")
+    assert [run.reverse_map(n) for n in (2, 25)] == reverse_before
+
+    run.resize(80, 10)
+    run.wait_for(REQUEST)
+    run.resize(80, 25)
+    run.wait_until(lambda: run.screen() == before, "the table again")
+    run.type("c")
+    run.wait_for("Enter a Category Number")
+    run.keys("Escape")
+    run.wait_for("(y/n)?")
+    run.keys("y")
+    run.wait_for("Goodbye")
+    run.keys("Space")
+    assert run.wait_exit() == 0
+    run.assert_terminal_restored()
+
+
 if __name__ == "__main__":
     e2e.main(test, catalogue=e2e.SMALL_CATALOGUE)
+    e2e.main(test_during_table, catalogue=e2e.SMALL_CATALOGUE)
     e2e.main(test_started_small, catalogue=e2e.SMALL_CATALOGUE, width=60, height=20)

@@ -1,4 +1,5 @@
-"""SIGTERM, SIGHUP and SIGINT while the program waits for a key: it ends,
+"""SIGTERM, SIGHUP and SIGINT while the program waits for a key (on the
+loading screen; SIGTERM and SIGHUP also at a table pause): it ends,
 dies of the signal, and leaves the terminal as it found it. A crash signal
 (SIGSEGV, SIGABRT) also puts the terminal back before the program dies.
 Closing the terminal ends the program."""
@@ -17,6 +18,23 @@ def test_signal(run, sig):
     assert status == 128 + sig, f"status {status} after signal {sig}"
     run.assert_terminal_restored()
     assert "Data file:" not in run.text(), run.framed_screen()
+
+
+def test_signal_at_table(run, sig):
+    """The same at a table pause, with the command box drawn in reverse."""
+    run.wait_for("Data file:")
+    run.keys("Enter")
+    run.wait_for("Press ENTER when ready")
+    run.keys("Space")
+    run.wait_for("Enter a Category Number")
+    run.type("1")
+    run.keys("Enter")
+    run.wait_for("Scroll       Space Bar")
+    run.send_signal(sig)
+    status = run.wait_exit()
+    assert status == 128 + sig, f"status {status} after signal {sig}"
+    run.assert_terminal_restored()
+    assert "Space Bar" not in run.text(), run.framed_screen()
 
 
 def process_gone(pid):
@@ -41,6 +59,9 @@ if __name__ == "__main__":
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGSEGV, signal.SIGABRT):
         print(f"signal {sig.name}")
         e2e.main(lambda run: test_signal(run, sig), catalogue=e2e.SMALL_CATALOGUE)
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        print(f"signal {sig.name} at a table pause")
+        e2e.main(lambda run: test_signal_at_table(run, sig), catalogue=e2e.SMALL_CATALOGUE)
     print("terminal closed")
     e2e.main(test_closed_terminal, catalogue=e2e.SMALL_CATALOGUE)
     sys.exit(0)

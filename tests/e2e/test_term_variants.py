@@ -1,11 +1,29 @@
-"""The first screen reads the same under each common TERM, and F1 and Esc
-work under each (tmux sends xterm-style keys whatever TERM says)."""
+"""The first screen and a table read the same under each common TERM, and
+F1 and Esc work under each (tmux sends xterm-style keys whatever TERM says)."""
 
 import sys
 
+import expected_table as x
 import tmux_driver as e2e
 
 TERMS = ("xterm-256color", "screen-256color", "tmux-256color", "linux")
+
+
+def table_screen(run):
+    """Loads, chooses category 1 and checks its table at the pause: the
+    arrows of the marked line, the box glyphs, the reverse command box."""
+    run.keys("Enter")
+    run.wait_for("Press ENTER when ready")
+    run.keys("Space")
+    run.wait_for(x.LIST_CAPTION)
+    run.type("1")
+    run.wait_for("Press ENTER or a second digit")
+    run.keys("Enter")
+    rows = run.wait_for("Scroll       Space Bar")
+    table = x.Table(x.read_catalogue(e2e.SMALL_CATALOGUE).categories[0], chosen=1)
+    x.assert_rows(rows, x.table_pause_rows(table, table.line_count(), ended=True))
+    assert all(run.reverse_map(r)[49:75] == "R" * 26 for r in range(2, 9))
+    return rows
 
 
 def run_under(binary, term):
@@ -19,6 +37,7 @@ def run_under(binary, term):
             run.keys("Space")
             run.wait_gone("Press any key to continue")
             run.wait_for("Data file:")
+            table = table_screen(run)
             run.keys("Escape")
             run.wait_for("(y/n)?")
             run.keys("y")
@@ -26,7 +45,7 @@ def run_under(binary, term):
             run.keys("Space")
             assert run.wait_exit() == 0
             run.assert_terminal_restored()
-            return rows
+            return rows, table
         except Exception:
             print(f"under TERM={term}:\n" + run.framed_screen(), file=sys.stderr)
             raise
@@ -36,8 +55,9 @@ def main():
     binary = e2e.program_from_args()
     screens = {term: run_under(binary, term) for term in TERMS}
     reference = screens[TERMS[0]]
-    for term, rows in screens.items():
-        assert rows == reference, f"TERM={term} shows\n" + "\n".join(rows)
+    for term, (rows, table) in screens.items():
+        assert rows == reference[0], f"TERM={term} shows\n" + "\n".join(rows)
+        assert table == reference[1], f"TERM={term} shows\n" + "\n".join(table)
     print("ok")
 
 

@@ -215,9 +215,12 @@ std::string referencePlain(const Exact& exact) {
   // floor(|value| * 10^7) as a digit string.
   std::string scaled;
   const int shift = v.exponent + 7;
-  if (shift >= 0) scaled = v.digits + std::string(shift, '0');
-  else if (static_cast<int>(v.digits.size()) + shift > 0) scaled = v.digits.substr(0, v.digits.size() + shift);
-  else scaled = "0";
+  if (shift >= 0)
+    scaled = v.digits + std::string(shift, '0');
+  else if (static_cast<int>(v.digits.size()) + shift > 0)
+    scaled = v.digits.substr(0, v.digits.size() + shift);
+  else
+    scaled = "0";
   const bool up = scaled.back() >= '5';
   std::string millionths = scaled.size() > 1 ? scaled.substr(0, scaled.size() - 1) : "0";
   if (up) millionths = plusOne(millionths);
@@ -229,9 +232,12 @@ std::string referencePlain(const Exact& exact) {
   const std::string sign = negative ? "-" : "";
   const size_t needed = whole.size() + sign.size();
   std::string field;
-  if (needed > 6) field = "%" + sign + whole;
-  else if (whole.empty()) field = std::string(5 - sign.size(), ' ') + sign + "0";
-  else field = std::string(6 - needed, ' ') + sign + whole;
+  if (needed > 6)
+    field = "%" + sign + whole;
+  else if (whole.empty())
+    field = std::string(5 - sign.size(), ' ') + sign + "0";
+  else
+    field = std::string(6 - needed, ' ') + sign + whole;
   return " " + field + "." + decimals + " ";
 }
 
@@ -274,7 +280,8 @@ struct Tally {
   std::vector<std::string> reports;
 
   // Notes one mismatch, keeping its text while there are few.
-  void mismatch(uint32_t bits, std::string_view form, const std::string& got, const std::string& expected) {
+  void mismatch(uint32_t bits, std::string_view form, const std::string& got,
+                const std::string& expected) {
     if (mismatches.fetch_add(1) >= ReportedMismatches) return;
     char head[64];
     std::snprintf(head, sizeof head, "bits 0x%08" PRIx32 " (%.9g) %.*s: ", bits,
@@ -297,14 +304,16 @@ void checkPattern(Tally& tally, uint32_t bits) {
   if (((bits >> 23) & 0xff) == 0xff) {
     const NonFiniteTexts expected = referenceNonFinite(bits);
     compare(tally, bits, "free form", tovak::formatFreeNumber(value), expected.free);
-    compare(tally, bits, "plain field", tovak::formatUsingNumber(PlainFormat, value), expected.plain);
+    compare(tally, bits, "plain field", tovak::formatUsingNumber(PlainFormat, value),
+            expected.plain);
     compare(tally, bits, "exponent field", tovak::formatUsingNumber(ExponentFormat, value),
             expected.exponent);
     return;
   }
   const Exact exact = exactValue(bits);
   compare(tally, bits, "free form", tovak::formatFreeNumber(value), referenceFree(exact));
-  compare(tally, bits, "plain field", tovak::formatUsingNumber(PlainFormat, value), referencePlain(exact));
+  compare(tally, bits, "plain field", tovak::formatUsingNumber(PlainFormat, value),
+          referencePlain(exact));
   compare(tally, bits, "exponent field", tovak::formatUsingNumber(ExponentFormat, value),
           referenceExponent(exact));
 }
@@ -370,16 +379,16 @@ void addAround(std::vector<Task>& tasks, float centre, uint32_t reach) {
 std::vector<Task> sampleTasks() {
   std::vector<Task> tasks;
   addRun(tasks, 0, ((uint64_t{1} << 32) + 40) / 41, 41);
-  addRun(tasks, 0, 0x800000 + 0x10000);                // subnormals, first normals
+  addRun(tasks, 0, 0x800000 + 0x10000);  // subnormals, first normals
   addRun(tasks, 0x80000000u, 0x800000 + 0x10000);
   for (int power = -45; power <= 38; ++power) {
     char text[16];
     std::snprintf(text, sizeof text, "1e%d", power);
     addAround(tasks, std::strtof(text, nullptr), 0x10000);
   }
-  addRun(tasks, 0x7f800000u - 0x100000, 0x100000);     // up to FLT_MAX
+  addRun(tasks, 0x7f800000u - 0x100000, 0x100000);  // up to FLT_MAX
   addRun(tasks, 0xff800000u - 0x100000, 0x100000);
-  addRun(tasks, 0x7f800000u, 0x800000);                // infinities and NaNs
+  addRun(tasks, 0x7f800000u, 0x800000);  // infinities and NaNs
   addRun(tasks, 0xff800000u, 0x800000);
   for (int decade = -45; decade <= 38; ++decade) {
     Task task;
@@ -402,8 +411,10 @@ void runTasks(Tally& tally, const std::vector<Task>& tasks) {
   std::atomic<size_t> next{0};
   auto worker = [&] {
     for (size_t i = next++; i < tasks.size(); i = next++) {
-      if (tasks[i].halves) checkHalves(tally, tasks[i].decade);
-      else checkRun(tally, tasks[i]);
+      if (tasks[i].halves)
+        checkHalves(tally, tasks[i].decade);
+      else
+        checkRun(tally, tasks[i]);
     }
   };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

@@ -72,6 +72,15 @@ TEST_F(NewTableDialogTest, CompletedDialogPrintsItsRowsBelowTheTable) {
   }
 }
 
+TEST_F(NewTableDialogTest, TableWithoutLinesEndsTheDialogInsteadOfAskingForever) {
+  start("", CategorySpec{"EMPTY", "e", {}});
+  const TableState before = run->session.table;
+  ASSERT_FALSE(runsDry()) << "no key is asked for";
+  EXPECT_EQ(rowsReading(LineQuestion), 0);
+  EXPECT_EQ(run->session.table.basisTotal, before.basisTotal);
+  EXPECT_EQ(run->session.table.basisLine, before.basisLine);
+}
+
 TEST_F(NewTableDialogTest, ChoiceSetsModeAndBasisTotal) {
   struct Case {
     const char* what;
