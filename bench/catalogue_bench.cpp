@@ -32,6 +32,27 @@ void BM_LoadCatalogueFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCatalogueFromMemory);
 
+// The first load of a run: into a catalogue whose strings are all empty, so
+// that every long text is allocated. Making and dropping the catalogue is
+// not timed.
+void BM_LoadCatalogueFirstTime(benchmark::State& state) {
+  const std::string& text = limitCatalogueText();
+  auto catalogue = std::make_unique<UnitCatalogue>();
+  int16_t count = 0;
+  for (auto _ : state) {
+    CatalogueFile file;
+    file.openBytes(text);
+    loadCatalogue(file, *catalogue, {});
+    count = catalogue->categoryCount;
+    state.PauseTiming();
+    catalogue = std::make_unique<UnitCatalogue>();
+    state.ResumeTiming();
+  }
+  state.counters["categories"] = count;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LoadCatalogueFirstTime);
+
 // A file in the temporary directory, opened by name as the loading screen does.
 void BM_LoadCatalogueFromFile(benchmark::State& state) {
   const std::string& text = limitCatalogueText();

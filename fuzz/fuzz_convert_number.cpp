@@ -41,7 +41,8 @@ bool isPlainDecimal(const std::string& text) {
 // True when the text, after its ignorable bytes, starts with a sign or "&".
 bool startsSigned(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && (text[first] == '+' || text[first] == '-' || text[first] == '&');
+  return first != std::string::npos &&
+         (text[first] == '+' || text[first] == '-' || text[first] == '&');
 }
 
 // The conversion of "-" and the text is the negated conversion of the text.

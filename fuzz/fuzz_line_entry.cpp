@@ -28,10 +28,10 @@ void require(bool condition) {
 
 // The extended keys the entry knows, and some it beeps at.
 constexpr uint8_t ExtendedKeys[] = {
-    ScanCode::Left, ScanCode::Right,    ScanCode::Home,     ScanCode::End,
+    ScanCode::Left,     ScanCode::Right,     ScanCode::Home,    ScanCode::End,
     ScanCode::CtrlLeft, ScanCode::CtrlRight, ScanCode::CtrlEnd, ScanCode::Del,
-    ScanCode::Ins,  ScanCode::F1,       ScanCode::Up,       ScanCode::Down,
-    ScanCode::PgUp, ScanCode::PgDn,     ScanCode::F12,      45 /* Alt+X */};
+    ScanCode::Ins,      ScanCode::F1,        ScanCode::Up,      ScanCode::Down,
+    ScanCode::PgUp,     ScanCode::PgDn,      ScanCode::F12,     45 /* Alt+X */};
 
 // The key a byte stands for: 0xF0 and up are extended keys, 0 is Enter,
 // every other byte the ordinary key of that code.

@@ -52,8 +52,9 @@ bool sameRow(const Screen& a, const Screen& b, int row) {
 
 // True when two screens hold the same cells, cursor, window and colours.
 bool sameState(const Screen& a, const Screen& b) {
-  if (a.rawRow() != b.rawRow() || a.rawColumn() != b.rawColumn() || a.wrapPending() != b.wrapPending() ||
-      a.windowTop() != b.windowTop() || a.windowBottom() != b.windowBottom() || !(a.colours() == b.colours())) {
+  if (a.rawRow() != b.rawRow() || a.rawColumn() != b.rawColumn() ||
+      a.wrapPending() != b.wrapPending() || a.windowTop() != b.windowTop() ||
+      a.windowBottom() != b.windowBottom() || !(a.colours() == b.colours())) {
     return false;
   }
   for (int row = 1; row <= tovak::ScreenRows; ++row) {
@@ -127,7 +128,8 @@ void runOperation(Screen& screen, Input& in, int& bells) {
     case 4: {
       const int row = in.argument(), column = in.argument();
       screen.moveCursor(row, column);
-      require(screen.cursorRow() == row && screen.cursorColumn() == column && !screen.wrapPending());
+      require(screen.cursorRow() == row && screen.cursorColumn() == column &&
+              !screen.wrapPending());
       return;
     }
     case 5: {
@@ -137,7 +139,10 @@ void runOperation(Screen& screen, Input& in, int& bells) {
       return;
     }
     case 6: screen.setColours(in.argument(), in.argument()); return;
-    case 7: (void)screen.cursorRow(); (void)screen.cursorColumn(); return;
+    case 7:
+      (void)screen.cursorRow();
+      (void)screen.cursorColumn();
+      return;
     case 8:
     case 9:
     case 10: {
@@ -185,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     checkValid(screen);
-    if (before.windowTop() == screen.windowTop() && before.windowBottom() == screen.windowBottom()) {
+    if (before.windowTop() == screen.windowTop() &&
+        before.windowBottom() == screen.windowBottom()) {
       checkOutsideRowsKept(before, screen);
     }
   }

@@ -77,9 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     runInput(data, size);
   } catch (const tovak::TovakError& error) {
-    require(error.code() == tovak::ErrorCode::InputPastEnd || error.code() == tovak::ErrorCode::Overflow);
+    require(error.code() == tovak::ErrorCode::InputPastEnd ||
+            error.code() == tovak::ErrorCode::Overflow);
   } catch (const tovak::ProgramEnd& end) {
-    require(end.status == 0 && !end.report.empty() && end.report[0] == "error... zero value in data.");
+    require(end.status == 0 && !end.report.empty() &&
+            end.report[0] == "error... zero value in data.");
   }
   return 0;
 }

@@ -112,6 +112,9 @@ FORMATS = {
     "line-numbers": shorts(0, 1, 9, -9, 10, 99, 100, 999, 1000, -10, -15, 32767, -32768),
     "doubles": doubles(1.0, 3.4028235e38, 3.4028236e38, 1e39, -1e39, 1e-46, 2.5e-45,
                        float("inf"), float("nan"), 1000 / 3),
+    # The first double that rounds to a single infinity, and the one below it.
+    "single-range-edge": doubles(float.fromhex("0x1.ffffffp+127"), float.fromhex("0x1.fffffefffffffp+127"),
+                                 -float.fromhex("0x1.ffffffp+127"), -float.fromhex("0x1.fffffefffffffp+127")),
 }
 
 # --- the screen: operation bytes (see fuzz_screen.cpp) --------------------------

@@ -2,31 +2,42 @@
 # Builds tovak and runs every test: the plain build, the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
 # while from its corpus. Fails on the first stage that fails.
+#
+# TOVAK_BUILD_ROOT  where the build directories go (default: the source tree)
+# TOVAK_FUZZ_SECONDS  how long each fuzz target runs (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${TOVAK_FUZZ_SECONDS:-60}
+root=${TOVAK_BUILD_ROOT:-.}
+started=$SECONDS
 
-stage() { printf '\n=== %s ===\n' "$*"; }
+stage() { printf '\n=== %s (at %ds) ===\n' "$*" $((SECONDS - started)); }
 
-stage "build and test (build/)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
+stage "build and test ($root/build)"
+cmake -S . -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 900
 
-stage "build and test with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTOVAK_SANITIZE=ON >/dev/null
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -LE exhaustive
+# The sanitizers stop at their first report (halt_on_error, and
+# -fno-sanitize-recover for UBSan): a report fails its test. Leaks are
+# reported too. The program's own handlers of SIGSEGV and SIGABRT stay in
+# charge (they put the terminal back), as the end-to-end tests expect; the
+# exhaustive number check is left to the plain build.
+stage "build and test with AddressSanitizer and UndefinedBehaviorSanitizer ($root/build-asan)"
+cmake -S . -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTOVAK_SANITIZE=ON >/dev/null
+cmake --build "$root/build-asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:allow_user_segv_handler=1:handle_abort=0:detect_stack_use_after_return=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 -LE exhaustive
 
 if [ -f fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null; then
-  stage "fuzz targets, ${fuzz_seconds}s each (build-fuzz/)"
-  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_FUZZ=ON \
+  stage "fuzz targets, ${fuzz_seconds}s each ($root/build-fuzz)"
+  CXX=clang++ cmake -S . -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_FUZZ=ON \
     -DTOVAK_BUILD_TESTS=OFF >/dev/null
-  cmake --build build-fuzz -j "$jobs"
-  bash fuzz/run.sh build-fuzz "$fuzz_seconds"
+  cmake --build "$root/build-fuzz" -j "$jobs"
+  bash fuzz/run.sh "$root/build-fuzz" "$fuzz_seconds"
 fi
 
 stage "all stages passed"

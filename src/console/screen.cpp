@@ -1,5 +1,8 @@
 #include "console/screen.h"
 
+#include <algorithm>
+#include <array>
+
 #include "errors/error_codes.h"
 
 namespace tovak {
@@ -10,6 +13,13 @@ constexpr uint8_t Blank = 32;
 constexpr int ZoneWidth = 14;
 constexpr int LastZoneStart = 57;
 constexpr int TabWidth = 8;
+
+// The codes that act instead of being stored: 7, 9-13 and 28-31.
+constexpr std::array<bool, 256> ControlCodes = [] {
+  std::array<bool, 256> controls{};
+  for (int code : {7, 9, 10, 11, 12, 13, 28, 29, 30, 31}) controls[static_cast<size_t>(code)] = true;
+  return controls;
+}();
 
 // Raises the illegal-function-call failure for a bad argument of `operation`.
 [[noreturn]] void badArgument(const char* operation) {
@@ -115,7 +125,7 @@ void Screen::beep() {
 void Screen::writeChar(uint8_t code) {
   if (wrapPending_) newLine();
   if (actOnControl(code)) return;
-  cells_[row_ - 1][column_ - 1] = Cell{code, colours_};
+  rowCells(row_)[column_ - 1] = Cell{code, colours_};
   ++generation_;
   if (column_ == ScreenColumns) {
     wrapPending_ = true;
@@ -182,7 +192,34 @@ void Screen::stepVertically(int direction) {
 void Screen::printItem(std::string_view text) {
   int room = ScreenColumns - (effectiveColumn() - 1);
   if (static_cast<int>(text.size()) > room && effectiveColumn() != 1) newLine();
-  for (char c : text) writeChar(static_cast<uint8_t>(c));
+  while (!text.empty()) {
+    const size_t stored = storeRun(text);
+    text.remove_prefix(stored);
+    if (stored == 0) {
+      writeChar(static_cast<uint8_t>(text.front()));
+      text.remove_prefix(1);
+    }
+  }
+}
+
+// Stores the ordinary characters at the start of `text` that fit the rest
+// of the cursor's row, as writeChar would one by one; returns how many.
+// Nothing is stored while a wrap is pending or when `text` starts with a
+// control code.
+size_t Screen::storeRun(std::string_view text) {
+  if (wrapPending_) return 0;
+  const size_t fits = std::min(text.size(), static_cast<size_t>(ScreenColumns - column_ + 1));
+  size_t count = 0;
+  while (count < fits && !ControlCodes[static_cast<uint8_t>(text[count])]) ++count;
+  Cell* cell = &rowCells(row_)[column_ - 1];
+  for (size_t i = 0; i < count; ++i) cell[i] = Cell{static_cast<uint8_t>(text[i]), colours_};
+  generation_ += count;
+  column_ += static_cast<int>(count);
+  if (column_ > ScreenColumns) {
+    column_ = ScreenColumns;
+    wrapPending_ = true;
+  }
+  return count;
 }
 
 // Writes blanks until the cursor stands on `target` (no-op when it does).
@@ -204,13 +241,13 @@ void Screen::newLine() {
 
 // Moves the window's rows up by one; the bottom row becomes blank.
 void Screen::scrollWindow() {
-  for (int row = top_; row < bottom_; ++row) cells_[row - 1] = cells_[row];
+  std::rotate(order_.begin() + (top_ - 1), order_.begin() + top_, order_.begin() + bottom_);
   blankRow(bottom_);
 }
 
 // Blanks a whole row in the current colours.
 void Screen::blankRow(int row) {
-  cells_[row - 1].fill(Cell{Blank, colours_});
+  rowCells(row).fill(Cell{Blank, colours_});
   ++generation_;
 }
 

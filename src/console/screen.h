@@ -49,7 +49,7 @@ class Screen {
   virtual void beep();
 
   // Inspection, for backends and tests.
-  const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  const Cell& cell(int row, int column) const { return cells_[order_[row - 1]][column - 1]; }
   int windowTop() const { return top_; }
   int windowBottom() const { return bottom_; }
   Colours colours() const { return colours_; }
@@ -72,6 +72,7 @@ class Screen {
   void stepLeft();
   void stepVertically(int direction);
   void printItem(std::string_view text);
+  size_t storeRun(std::string_view text);
   void writeBlanksTo(int target);
   void newLine();
   void scrollWindow();
@@ -80,7 +81,17 @@ class Screen {
   int effectiveColumn() const;
   bool insideWindow(int row) const;
 
-  std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells_{};
+  using Row = std::array<Cell, ScreenColumns>;
+  Row& rowCells(int row) { return cells_[order_[row - 1]]; }
+
+  std::array<Row, ScreenRows> cells_{};
+  // Where each screen row (1-25, less one) is kept in cells_: scrolling
+  // turns this order, not the cells.
+  std::array<uint8_t, ScreenRows> order_ = [] {
+    std::array<uint8_t, ScreenRows> order{};
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint8_t>(i);
+    return order;
+  }();
   int row_ = 1;
   int column_ = 1;
   bool wrapPending_ = false;

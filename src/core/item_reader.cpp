@@ -24,11 +24,12 @@ const char* const PastEndWhere = "reading the catalogue file past its end";
 // An unquoted item's text: leading blanks and tabs and trailing blanks go;
 // a text that then begins with a quote keeps only what stands inside it.
 std::string_view trimUnquoted(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  text.remove_prefix(first);
-  const size_t last = text.find_last_not_of(' ');
-  text = text.substr(0, last + 1);
+  size_t first = 0;
+  while (first < text.size() && (text[first] == ' ' || text[first] == '\t')) ++first;
+  if (first == text.size()) return {};
+  size_t end = text.size();
+  while (text[end - 1] == ' ') --end;
+  text = text.substr(first, end - first);
   if (text.front() != Quote) return text;
   text.remove_prefix(1);
   return text.substr(0, text.find(Quote));

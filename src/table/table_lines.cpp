@@ -1,5 +1,6 @@
 #include "table/table_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -26,6 +27,8 @@ constexpr std::string_view ZeroValueMessage = "error... zero value in data.";
 const std::string DoubleBar = "\xBA";
 const std::string RightArrow = "\x1A";
 const std::string LeftArrow = "\x1B";
+const std::string ClosingBar = " " + DoubleBar;
+const std::string ClosingArrow = " " + LeftArrow;
 
 // A double-ruled border: corner, four rules, joint, 71 rules, corner.
 std::string doubleRule(char left, char joint, char right) {
@@ -95,6 +98,14 @@ std::string_view amountFormat(double amount) {
                                                             : "##.######^^^^^ ";
 }
 
+// The amount rounded to single precision; beyond its range toSingle raises
+// error 6, with the where text made only then.
+float singleAmount(double amount, int16_t line) {
+  constexpr double SurelySingle = 0x1.fffffep+127;  // FLT_MAX, which always fits
+  if (std::fabs(amount) <= SurelySingle) return static_cast<float>(amount);
+  return toSingle(amount, lineWhere(line));
+}
+
 // Prints the unit line of `line` on both outputs.
 void showUnitLine(Session& session, const UnitEntry& unit, int16_t line) {
   const bool basis = line == session.table.basisLine;
@@ -104,13 +115,12 @@ void showUnitLine(Session& session, const UnitEntry& unit, int16_t line) {
   const std::string number = formatUsingNumber(" ## ", line);
   lineItem(session, number, number);
   lineItem(session, DoubleBar, ":");
-  const std::string shown =
-      formatUsingNumber(amountFormat(amount), toSingle(amount, lineWhere(line)));
+  const std::string shown = formatUsingNumber(amountFormat(amount), singleAmount(amount, line));
   lineItem(session, shown, shown);
   const std::string field =
       nameField(session.table.isRates() ? "per " : "x ", unit.name, unit.symbol);
   lineItem(session, field, field);
-  session.console.printText(basis ? " " + LeftArrow : " " + DoubleBar);
+  session.console.printText(basis ? ClosingArrow : ClosingBar);
   session.channel.writeLine(basis ? " <" : " :");
   session.console.printLine("");
 }
@@ -190,15 +200,28 @@ double lineAmount(const Session& session, int index) {
 
 // Prefix, name and dots, cut to leave room for ".." and the symbol.
 std::string nameField(std::string_view prefix, std::string_view name, std::string_view symbol) {
-  std::string dotted = std::string(prefix) + std::string(name) + std::string(DotsAppended, '.');
+  const size_t dotted = prefix.size() + name.size() + DotsAppended;
   std::string field;
-  if (dotted.size() + symbol.size() > LongNameLimit) {
-    field = dotted.substr(0, NameFieldWidth);
+  field.reserve(std::max(NameFieldWidth, 2 + symbol.size()));
+  // The first n characters of the prefix, the name and the 53 dots.
+  auto appendDotted = [&](size_t n) {
+    n = std::min(n, dotted);
+    const std::string_view parts[] = {prefix, name};
+    for (std::string_view part : parts) {
+      const size_t taken = std::min(n, part.size());
+      field.append(part.substr(0, taken));
+      n -= taken;
+    }
+    field.append(n, '.');
+  };
+  if (dotted + symbol.size() > LongNameLimit) {
+    appendDotted(NameFieldWidth);
   } else {
     // A symbol of more than 53 characters leaves no room for the name: the
     // field is then the two dots and as much of the symbol as fits.
-    const size_t kept = symbol.size() < DotsAppended ? DotsAppended - symbol.size() : 0;
-    field = dotted.substr(0, kept) + ".." + std::string(symbol);
+    appendDotted(symbol.size() < DotsAppended ? DotsAppended - symbol.size() : 0);
+    field.append("..");
+    field.append(symbol);
   }
   field.resize(NameFieldWidth, ' ');
   return field;

@@ -14,6 +14,7 @@ a UTF-8 terminal shows) where they are compared with the screen.
 
 import os
 import struct
+import time
 from decimal import Decimal, ROUND_HALF_UP
 
 SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -321,3 +322,19 @@ def assert_rows(screen, expected):
             problems.append(f"row {r}:\n  want {text!r}\n  got  {got!r}")
     if problems:
         raise AssertionError("\n".join(problems))
+
+
+def wait_rows(run, expected, timeout=10.0):
+    """Waits until the screen shows the rows {row: text} (see assert_rows),
+    so that a screen still being drawn is not judged; fails with the
+    differences of the last look. Gives the screen's rows."""
+    deadline = time.monotonic() + timeout
+    while True:
+        rows = run.screen()
+        try:
+            assert_rows(rows, expected)
+            return rows
+        except AssertionError as error:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{error}\n{run.framed_screen()}") from None
+        time.sleep(0.05)

@@ -17,8 +17,7 @@ WRONG_FILE = " " * 14 + "ERROR!  Wrong filename, disk, drive, or file format."
 
 
 def type_name(run, name):
-    rows = run.wait_for("Data file:")
-    assert rows[21] == " " * 28 + "Data file:", rows[21]
+    x.wait_rows(run, {22: " " * 28 + "Data file:"})
     run.type(name)
     shown = name[0].upper() + name[1:]
     run.wait_until(lambda: run.row(22) == " " * 28 + "Data file: " + shown, f"the name {shown!r}")
@@ -27,7 +26,7 @@ def type_name(run, name):
 
 def assert_wrong_file(run):
     rows = run.wait_for("Wrong filename")
-    x.assert_rows(rows, {23: WRONG_FILE, 24: "", 25: x.status_bar("Press a key")})
+    rows = x.wait_rows(run, {23: WRONG_FILE, 24: "", 25: x.status_bar("Press a key")})
     return rows
 
 
@@ -36,7 +35,7 @@ def back_to_loading(run):
     run.wait_gone("Wrong filename")
     rows = run.wait_for("Data file:")
     intro = x.page_lines("intro_page")
-    x.assert_rows(rows, {**{4 + k: line for k, line in enumerate(intro)},
+    rows = x.wait_rows(run, {**{4 + k: line for k, line in enumerate(intro)},
                          22: " " * 28 + "Data file:"})
 
 
@@ -54,12 +53,12 @@ def test(run):
     back_to_loading(run)
 
     type_name(run, "units.dat")
-    rows = run.wait_for("Press ENTER when ready")
-    assert rows[19] == " Loading...", rows[19]
+    x.wait_rows(run, {20: " Loading...",
+                      25: x.status_bar("Press ENTER when ready (or F1 for Help screen).")})
     run.keys("Space")
     rows = run.wait_for(x.LIST_CAPTION)
     catalogue = x.read_catalogue(UNITS_FILE)
-    x.assert_rows(rows, {
+    rows = x.wait_rows(run, {
         **{19 + p: x.list_row(p, catalogue.categories[p - 1]) for p in (1, 2, 3)},
         23: " " * 9 + x.LIST_BOTTOM,
     })

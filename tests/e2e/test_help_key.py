@@ -29,7 +29,7 @@ def assert_help_page(run, row_2=None):
     expected[25] = x.status_bar("Press any key to continue")
     if row_2 is not None:
         expected[2] = row_2
-    x.assert_rows(rows, expected)
+    rows = x.wait_rows(run, expected)
     assert rows[0] == x.title_bar(), rows[0]
     return rows
 
@@ -48,7 +48,7 @@ def at_loading(run):
     assert_help_page(run)
     run.type("q")  # ignored: whatever the key, the list follows
     rows = run.wait_for(x.LIST_CAPTION)
-    x.assert_rows(rows, list_rows())
+    rows = x.wait_rows(run, list_rows())
 
 
 def at_the_list(run):
@@ -56,7 +56,7 @@ def at_the_list(run):
     assert_help_page(run)
     run.type("1")  # not taken as the first digit of a category number
     rows = run.wait_for(x.LIST_CAPTION)
-    x.assert_rows(rows, {2: " " * 31 + "[  Categories  ]", **list_rows()})
+    rows = x.wait_rows(run, {2: " " * 31 + "[  Categories  ]", **list_rows()})
     assert "Category Number:" not in run.text()
     run.keys("Up")  # any other extended key shows the help page too
     assert_help_page(run)
@@ -74,17 +74,18 @@ def at_a_table_pause(run):
     assert_help_page(run, row_2="")  # what row 24 held: the box has gone
     run.type("n")  # not the new-table command: the table scrolls on
     run.wait_for(x.TABLE_BOTTOM)
-    rows = run.wait_for("Scroll       Space Bar")
+    run.wait_for("Scroll       Space Bar")
     # The table goes on at the bottom of the window, below the help text,
     # which scrolls up; the command box covers rows 2 to 8 again.
-    expected = x.table_pause_rows(table, UNITS, ended=True, first_line=14, with_head=False)
+    expected = x.table_pause_rows(table, UNITS, ended=True, first_line=x.LINES_PER_PAGE + 1,
+                                  with_head=False)
     scrolled = UNITS - x.LINES_PER_PAGE + 1  # the lines and the bottom border
     box = x.page_lines("command_box")
     for r in range(2, 24 - scrolled):
         text = HELP[r + scrolled - 3]  # help line k stood on row k + 2
         expected[r] = x.overlay(text, x.BOX_COLUMN, box[r - 2]).rstrip() if r <= 8 else text
     expected[25] = x.status_bar("")  # the help page's bar stays: no new showing
-    x.assert_rows(rows, expected)
+    x.wait_rows(run, expected)
     assert "basis for the new table" not in run.text()
 
 

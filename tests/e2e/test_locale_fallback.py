@@ -36,11 +36,11 @@ def test_table(run):
     run.wait_for(x.LIST_CAPTION)
     run.type("1")
     run.keys("Enter")
-    rows = run.wait_for("Scroll       Space Bar")
+    run.wait_for("Scroll       Space Bar")
     table = x.Table(x.read_catalogue(e2e.SMALL_CATALOGUE).categories[0], chosen=1)
     expected = x.table_pause_rows(table, table.line_count(), ended=True)
-    for r in range(18, 24):  # the top border, the lines, the bottom border
-        assert rows[r - 1] == expected[r].translate(PLAIN), (r, rows[r - 1])
+    # the top border, the lines and the bottom border
+    rows = x.wait_rows(run, {r: expected[r].translate(PLAIN) for r in range(18, 24)})
     assert rows[19].startswith(" >  1 |") and rows[19].endswith("m <"), rows[19]
     assert all(ch.isascii() for ch in run.text()), run.framed_screen()
 

@@ -44,7 +44,7 @@ def refit(run, table):
     run.type("1")
     table.refit(line=2, amount=5, mode=x.MEASURES)
     rows = run.wait_for("Scroll       Space Bar")
-    x.assert_rows(rows, x.table_pause_rows(table, table.line_count(), ended=True))
+    rows = x.wait_rows(run, x.table_pause_rows(table, table.line_count(), ended=True))
 
 
 def empty_disk_file_name(run, table):
@@ -54,12 +54,12 @@ def empty_disk_file_name(run, table):
     run.wait_for("Name the disk file:")
     run.keys("Enter")
     rows = run.wait_for("Cannot write")
-    x.assert_rows(rows, {23: "ERROR. Cannot write to the file.  Press a key.", 24: "",
+    rows = x.wait_rows(run, {23: "ERROR. Cannot write to the file.  Press a key.", 24: "",
                          25: x.status_bar("Press a key")})
     run.keys("Space")
     rows = wait_pause(run)
     table.basis_line = table.example_line()
-    x.assert_rows(rows, x.table_pause_rows(table, table.line_count(), ended=True))
+    rows = x.wait_rows(run, x.table_pause_rows(table, table.line_count(), ended=True))
     assert rows[19].startswith(" " + x.RIGHT_ARROW + "  1 " + x.V + "   5000.000000 x metre"), rows[19]
     assert rows[20].startswith(" " + x.V + "  2 " + x.V + "      5.000000 x kilometre"), rows[20]
 
@@ -68,29 +68,27 @@ def printer_25(run):
     run.type("p")
     run.wait_for("(P/D/N) ?")
     run.type("p")
-    rows = run.wait_for("Is a printer ready (y/n)")
-    assert rows[22] == " " * 14 + "Is a printer ready (y/n)", rows[22]
+    x.wait_rows(run, {23: " " * 14 + "Is a printer ready (y/n)"})
     run.type("y")
     rows = run.wait_for("alone for Printer #1.")
-    x.assert_rows(rows, {23: " " * 14 + "Enter the number of the printer to be used,",
+    rows = x.wait_rows(run, {23: " " * 14 + "Enter the number of the printer to be used,",
                          24: " " * 14 + "or press <ENTER> alone for Printer #1."})
     run.type("25")
     run.keys("Enter")
     rows = run.wait_for("Wrong filename")
-    x.assert_rows(rows, {23: " " * 14 + "ERROR!  Wrong filename, disk, drive, or file format.",
+    rows = x.wait_rows(run, {23: " " * 14 + "ERROR!  Wrong filename, disk, drive, or file format.",
                          25: x.status_bar("Press a key")})
     run.keys("Space")
-    rows = run.wait_for("Data file:")
-    assert rows[21] == " " * 28 + "Data file:", rows[21]
-    assert rows[0] == x.status_bar("  T o v a k !    T o v a k !    T o v a k !  "), rows[0]
+    x.wait_rows(run, {1: x.status_bar("  T o v a k !    T o v a k !    T o v a k !  "),
+                      22: " " * 28 + "Data file:"})
 
 
 def load_again_and_leave(run):
     run.keys("Enter")
     run.wait_for("Press ENTER when ready")
     run.keys("Space")
-    rows = run.wait_for(x.LIST_CAPTION)
-    assert any("Here are THE 2 CATEGORIES" in r for r in rows), rows
+    run.wait_for(x.LIST_CAPTION)
+    run.wait_for("Here are THE 2 CATEGORIES")
     run.keys("Escape")
     run.wait_for("(y/n)?")
     run.keys("y")

@@ -21,7 +21,7 @@ def table_screen(run):
     run.keys("Enter")
     rows = run.wait_for("Scroll       Space Bar")
     table = x.Table(x.read_catalogue(e2e.SMALL_CATALOGUE).categories[0], chosen=1)
-    x.assert_rows(rows, x.table_pause_rows(table, table.line_count(), ended=True))
+    rows = x.wait_rows(run, x.table_pause_rows(table, table.line_count(), ended=True))
     assert all(run.reverse_map(r)[49:75] == "R" * 26 for r in range(2, 9))
     return rows
 

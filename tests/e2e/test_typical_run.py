@@ -22,7 +22,7 @@ def category_table():
 def loading(run):
     rows = run.wait_for("Data file:")
     intro = x.page_lines("intro_page")
-    x.assert_rows(rows, {
+    rows = x.wait_rows(run, {
         1: x.status_bar("  T o v a k !    T o v a k !    T o v a k !  "),
         **{4 + k: line for k, line in enumerate(intro)},
         22: " " * 28 + "Data file:",
@@ -32,7 +32,7 @@ def loading(run):
     rows = run.wait_for("Press ENTER when ready")
     count = len(CATALOGUE.categories)
     note = x.page_lines("precision_note")
-    x.assert_rows(rows, {
+    rows = x.wait_rows(run, {
         1: x.title_bar(),
         **{9 + k: line for k, line in enumerate(note[:11])},
         20: " Loading" + "." * min(count, 72),
@@ -55,7 +55,7 @@ def category_list(run):
         **{6 + p: x.list_row(p, CATALOGUE.categories[p - 1]) for p in range(1, shown + 1)},
         25: x.status_bar(x.LIST_CAPTION),
     }
-    x.assert_rows(rows, expected)
+    rows = x.wait_rows(run, expected)
     assert run.reverse_map(2) == "." * 31 + "R" * 16
     assert run.reverse_map(6 + CHOSEN) == "." * 9 + "R" * 61
 
@@ -63,7 +63,7 @@ def category_list(run):
 def choose(run):
     run.type(str(CHOSEN))
     rows = run.wait_for("Press ENTER or a second digit")
-    x.assert_rows(rows, {24: " " * 28 + f"Category Number: {CHOSEN}",
+    rows = x.wait_rows(run, {24: " " * 28 + f"Category Number: {CHOSEN}",
                          25: x.status_bar("Press ENTER or a second digit")})
     run.keys("Enter")
 
@@ -73,7 +73,7 @@ def first_page(run, table):
     assert table.line_count() >= x.LINES_PER_PAGE, "category 7 should fill a page"
     expected = x.table_pause_rows(table, x.LINES_PER_PAGE, ended=False)
     expected[1] = x.title_bar()
-    x.assert_rows(rows, expected)
+    rows = x.wait_rows(run, expected)
     title = x.glyphs(table.title())
     assert rows[4].startswith(title[:49]), rows[4]  # the rest lies under the box
     marked = [r for r in rows if r.startswith(" " + x.RIGHT_ARROW)]
@@ -84,25 +84,23 @@ def first_page(run, table):
 
 def new_table(run, table):
     run.type("n")
-    rows = run.wait_for("basis for the new table:")
-    assert rows[23] == " " * 14 + "basis for the new table:", rows[23]
-    assert rows[24] == x.status_bar(""), rows[24]
+    run.wait_for("basis for the new table:")
+    x.wait_rows(run, {24: " " * 14 + "basis for the new table:", 25: x.status_bar("")})
     run.type("3")
     run.keys("Enter")
-    rows = run.wait_for("(or just press ENTER alone for 1.) : ?")
-    assert rows[23] == " " * 14 + "(or just press ENTER alone for 1.) : ?", rows[23]
+    x.wait_rows(run, {24: " " * 14 + "(or just press ENTER alone for 1.) : ?"})
     run.type("12")
     run.keys("Enter")
     rows = run.wait_for("2-to display RATES")
     name = x.glyphs(table.category.units[2][0])
-    x.assert_rows(rows, {
+    rows = x.wait_rows(run, {
         23: f"{name} will be --->  12 ...",
         24: "PRESS   1-to display EQUIVALENT MEASURES   2-to display RATES ('per')  ?",
     })
     run.type("1")
     table.refit(line=3, amount=12, mode=x.MEASURES)
     rows = run.wait_for("Scroll       Space Bar")
-    x.assert_rows(rows, x.table_pause_rows(table, x.LINES_PER_PAGE, ended=False))
+    rows = x.wait_rows(run, x.table_pause_rows(table, x.LINES_PER_PAGE, ended=False))
     assert rows[12] == table.screen_line(3), rows[12]
     assert "     12.000000 " in rows[12] and rows[12].endswith(x.LEFT_ARROW), rows[12]
 
@@ -112,13 +110,12 @@ def printout_to_disk(run, table):
     rows = run.wait_for("(P/D/N) ?")
     assert "    Printout the table to Printer, Disk file, Neither (P/D/N) ?" in rows, rows
     run.type("d")
-    rows = run.wait_for("Name the disk file:")
-    assert rows[23] == " " * 14 + "      Name the disk file:", rows[23]
+    x.wait_rows(run, {24: " " * 14 + "      Name the disk file:"})
     run.type(FILE_NAME)
     run.keys("Enter")
-    rows = run.wait_for(x.TABLE_BOTTOM)
-    rows = run.wait_for("Scroll       Space Bar")
-    x.assert_rows(rows, x.table_pause_rows(table, table.line_count(), ended=True))
+    run.wait_for(x.TABLE_BOTTOM)
+    run.wait_for("Scroll       Space Bar")
+    x.wait_rows(run, x.table_pause_rows(table, table.line_count(), ended=True))
 
     data = run.read_file(FILE_NAME)
     rows = data.split(b"\r\n")
@@ -138,19 +135,19 @@ def printout_to_disk(run, table):
 def back_to_list_and_leave(run):
     run.type("c")
     rows = run.wait_for(x.LIST_CAPTION)
-    x.assert_rows(rows, {2: " " * 31 + "[  Categories  ]",
+    rows = x.wait_rows(run, {2: " " * 31 + "[  Categories  ]",
                          7: x.list_row(1, CATALOGUE.categories[0])})
     run.keys("Escape")
     rows = run.wait_for("(y/n)?")
     box = x.page_lines("exit_box")
-    x.assert_rows(rows, {2: " " * 31 + "[  Categories  ]",
+    rows = x.wait_rows(run, {2: " " * 31 + "[  Categories  ]",
                          **{7 + k: " " * 26 + line for k, line in enumerate(box)},
                          25: ""})
     assert run.reverse_map(12)[26:52] == "R" * 26
     run.keys("y")
     rows = run.wait_for("Goodbye")
     closing = x.page_lines("closing_page")
-    x.assert_rows(rows, {1 + k: line.rstrip() for k, line in enumerate(closing)})
+    rows = x.wait_rows(run, {1 + k: line.rstrip() for k, line in enumerate(closing)})
     run.keys("Space")
     assert run.wait_exit() == 0
     run.assert_terminal_restored()

@@ -12,7 +12,8 @@
         root, without apt-get or dpkg, or when a tovak is already installed
         (it is left alone then).
 
-Exits with 77 when cpack or dpkg-deb is missing.
+Exits with 77 when cpack or dpkg-deb is missing, and for a sanitizer or
+fuzzing build (whose program needs its sanitizer libraries).
 """
 
 import argparse
@@ -123,6 +124,16 @@ def check_install(package):
     assert not os.path.exists("/usr/bin/tovak") and not os.path.exists("/usr/share/tovak")
 
 
+def instrumented(build):
+    """True for a sanitizer or fuzzing build: not one to make packages of."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            cache = f.read()
+    except OSError:
+        return False
+    return bool(re.search(r"^TOVAK_(SANITIZE|BUILD_FUZZ):BOOL=ON$", cache, re.M))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
@@ -131,6 +142,8 @@ def main():
     args = parser.parse_args()
     if not shutil.which(args.cpack) or not shutil.which("dpkg-deb"):
         skip("cpack or dpkg-deb is not installed")
+    if instrumented(args.build):
+        skip("packages are made from plain builds, not sanitizer or fuzzing ones")
     if args.what == "install":
         if os.geteuid() != 0:
             skip("installing a package needs root")

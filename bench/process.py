@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""Whole-process figures of tovak on a pseudo-terminal, and the comparison
+with GNU units. Run through bench/process.sh, which builds the program.
+
+Figures (each run starts the program afresh, in a directory that holds only
+the standard catalogue):
+
+  start       time from the start of the process to the last byte of the
+              loading screen's first frame (the program then waits for a key)
+  idle        CPU time and wake-ups while the program waits 10 s for a key
+  no-change   bytes sent to the terminal for a key that changes nothing (F2
+              while the data file name is typed: the line entry ignores it)
+  session     a scripted session that shows every table of the standard
+              catalogue to its end (Space at every pause, C at the end of the
+              table), then leaves: its CPU time and peak resident memory, and
+              the bytes sent for each Space that scrolls 13 lines
+  units       GNU units converting, in one process, one common unit of each
+              table into each unit of the table that it knows, as the session's
+              tables show them: its CPU time per conversion against the
+              session's per table line
+
+Python 3 standard library only; Linux.
+"""
+
+import argparse
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+import catalogue_lines  # noqa: E402
+from tovak_pty import Tovak  # noqa: E402
+
+BORDER_BOTTOM = "╚".encode()
+LINES_PER_PAGE = 13
+
+
+def run_dir(catalogue):
+    """A fresh directory holding only the standard catalogue."""
+    path = Path(tempfile.mkdtemp(prefix="tovak_process_"))
+    shutil.copyfile(catalogue, path / "ZARADUZ")
+    return path
+
+
+def measure_start(program, workdir, runs):
+    """Milliseconds from start to the first complete frame, one per run."""
+    times = []
+    for _ in range(runs):
+        tovak = Tovak(program, workdir)
+        try:
+            times.append(tovak.wait_idle() / 1e6)
+        finally:
+            tovak.kill()
+    return times
+
+
+def measure_idle_and_no_change(program, workdir, seconds):
+    """CPU ns and context switches over `seconds` of waiting; bytes of F2 in
+    the line entry."""
+    tovak = Tovak(program, workdir)
+    try:
+        tovak.wait_idle()
+        cpu0, switches0 = tovak.cpu_ns(), tovak.context_switches()
+        time.sleep(seconds)
+        cpu1, switches1 = tovak.cpu_ns(), tovak.context_switches()
+        tovak.key("Z")  # the first key of the file name
+        no_change = tovak.key("F2")
+        for key in "ARADUZ":
+            tovak.key(key)
+        tovak.key("ENTER")  # loads ZARADUZ
+        loaded = tovak.output.count(b"Loading") > 0
+        tovak.end(["ESC", "Y", "ENTER"])
+    finally:
+        tovak.kill()
+    woken = {k: switches1[k] - switches0[k] for k in switches0}
+    return cpu1 - cpu0, woken, no_change, loaded
+
+
+def category_keys(number):
+    """The keys that choose category `number` in the chooser."""
+    return [str(number), "ENTER"] if number < 10 else [str(number // 10), str(number % 10)]
+
+
+def run_session(program, workdir, categories):
+    """Shows every table to its end; returns rusage, scroll byte counts,
+    lines shown and the tables whose end was not seen."""
+    tovak = Tovak(program, workdir)
+    scrolls, missing, lines = [], [], 0
+    try:
+        tovak.wait_idle()
+        tovak.key("ENTER")  # standard catalogue
+        tovak.key("ENTER")  # past "Press ENTER when ready"
+        for category in categories:
+            count = len(category.shown)
+            lines += count
+            mark = len(tovak.output)
+            for key in category_keys(category.number):
+                tovak.key(key)
+            for page in range(1, catalogue_lines.pages_to_end(count) + 1):
+                out = tovak.key("SPACE")
+                if LINES_PER_PAGE * (page + 1) <= count:
+                    scrolls.append(len(out))
+            if BORDER_BOTTOM not in tovak.output[mark:]:
+                missing.append(category.number)
+            tovak.key("C")
+        rusage = tovak.end(["ESC", "Y", "ENTER"])
+    finally:
+        tovak.kill()
+    return rusage, scrolls, lines, missing
+
+
+def read_pairs(path):
+    """(category, unit name, symbol) -> (common expression, unit expression)."""
+    pairs = {}
+    for line in Path(path).read_text(encoding="utf-8").splitlines():
+        if line.startswith("#") or not line.strip():
+            continue
+        category, name, symbol, common, unit = line.split("\t")
+        pairs[(category, name, symbol)] = (common, unit)
+    return pairs
+
+
+def write_conversions(categories, pairs, path):
+    """The have/want lines for GNU units, one pair per table line it knows;
+    returns the expected amounts (1 / value) in the same order."""
+    have_want, expected = [], []
+    for category in categories:
+        owner = next(c for c in categories if c.example == category.example)
+        for unit in category.shown:
+            pair = pairs.get((owner.name, unit.name, unit.symbol))
+            if pair is None:
+                continue
+            have_want += ["1 " + pair[0], pair[1]]
+            expected.append(1.0 / unit.value)
+    Path(path).write_text("\n".join(have_want) + "\n", encoding="utf-8")
+    return expected
+
+
+def units_cpu(conversions):
+    """CPU seconds and output lines of GNU units over the conversions file."""
+    stdin = open(conversions, "rb")
+    process = subprocess.Popen(["units", "-t", "-d", "15"], stdin=stdin,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    out = process.stdout.read()
+    _, status, rusage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    stdin.close()
+    return rusage.ru_utime + rusage.ru_stime, out.decode("utf-8", "replace").splitlines()
+
+
+def agreements(outputs, expected):
+    """How many outputs are numbers within one part in a million of expected."""
+    agreed = 0
+    for text, want in zip(outputs, expected):
+        try:
+            agreed += abs(float(text.split()[0]) - want) <= 1e-6 * abs(want)
+        except (ValueError, IndexError):
+            pass
+    return agreed
+
+
+def machine():
+    """The machine's description: lscpu's first lines and the system."""
+    lines = subprocess.run(["lscpu"], capture_output=True, text=True).stdout.splitlines()[:10]
+    units = subprocess.run(["units", "--version"], capture_output=True, text=True).stdout
+    return lines, platform.platform(), units.splitlines()[0] if units else "GNU units missing"
+
+
+def fmt_ms(values):
+    return f"median {statistics.median(values):.2f} ms (min {min(values):.2f}, max {max(values):.2f})"
+
+
+def main():
+    parser = argparse.ArgumentParser(description="whole-process figures of tovak")
+    parser.add_argument("--tovak", required=True, help="the program")
+    parser.add_argument("--catalogue", default=str(HERE.parent / "data" / "ZARADUZ"))
+    parser.add_argument("--pairs", default=str(HERE / "units_pairs.txt"))
+    parser.add_argument("--start-runs", type=int, default=21)
+    parser.add_argument("--sessions", type=int, default=3)
+    parser.add_argument("--idle-seconds", type=float, default=10.0)
+    args = parser.parse_args()
+    program = str(Path(args.tovak).resolve())
+    workdir = run_dir(args.catalogue)
+    categories = catalogue_lines.read_catalogue(workdir / "ZARADUZ")
+    failures = []
+    try:
+        lscpu, system, units_version = machine()
+        print("## Machine\n")
+        print("```")
+        print("\n".join(lscpu))
+        print(system)
+        print(units_version)
+        print("terminal: pseudo-terminal 25 x 80, TERM=xterm-256color, LANG=C.UTF-8")
+        print("```\n")
+
+        start = measure_start(program, workdir, args.start_runs)
+        idle_ns, woken, no_change, loaded = measure_idle_and_no_change(
+            program, workdir, args.idle_seconds)
+        if not loaded:
+            failures.append("the file name typed as Z, F2, ARADUZ did not load the catalogue")
+
+        sessions = [run_session(program, workdir, categories) for _ in range(args.sessions)]
+        cpu = [s[0].ru_utime + s[0].ru_stime for s in sessions]
+        rss_kib = [s[0].ru_maxrss for s in sessions]
+        scrolls = sessions[0][1]
+        lines = sessions[0][2]
+        for s in sessions:
+            if s[3]:
+                failures.append(f"tables not seen to their end: {s[3]}")
+
+        pairs = read_pairs(args.pairs)
+        conversions = workdir / "conversions.txt"
+        expected = write_conversions(categories, pairs, conversions)
+        runs = [units_cpu(conversions) for _ in range(args.sessions)]
+        units_times = [r[0] for r in runs]
+        outputs = runs[0][1]
+        agreed = agreements(outputs, expected)
+        (workdir / "empty.txt").write_text("")
+        startup = statistics.median(units_cpu(workdir / "empty.txt")[0] for _ in range(args.sessions))
+
+        tovak_per_line = statistics.median(cpu) / lines
+        units_per_line = statistics.median(units_times) / len(expected)
+        print("## Whole process\n")
+        print("| figure | value | target |")
+        print("| --- | --- | --- |")
+        print(f"| start to first complete frame ({args.start_runs} runs) | {fmt_ms(start)} | under 5 ms |")
+        print(f"| peak resident memory, session of every table ({args.sessions} runs) | "
+              f"{max(rss_kib) / 1024:.2f} MiB (max; median {statistics.median(rss_kib) / 1024:.2f}) "
+              f"| under 8 MiB |")
+        print(f"| CPU time while waiting {args.idle_seconds:g} s for a key | {idle_ns} ns, "
+              f"{woken.get('voluntary_ctxt_switches', 0)} wake-ups | 0 |")
+        print(f"| bytes to the terminal, one Space that scrolls 13 lines ({len(scrolls)} such "
+              f"Spaces) | median {statistics.median(scrolls):.0f} B, max {max(scrolls)} B "
+              f"| under 4 KiB |")
+        print(f"| bytes to the terminal, one key that changes nothing (F2 in the line entry) "
+              f"| {len(no_change)} B | |")
+        print()
+        print("## Against GNU units\n")
+        print("| | tovak session | GNU units, one process |")
+        print("| --- | --- | --- |")
+        print(f"| work | {len(categories)} tables, {lines} table lines shown | "
+              f"{len(expected)} conversions ({len(expected)} of the {lines} lines paired; "
+              f"{agreed} agree with the table to 1e-6) |")
+        print(f"| CPU time (median of {args.sessions}) | {statistics.median(cpu) * 1000:.1f} ms | "
+              f"{statistics.median(units_times) * 1000:.1f} ms (of which start-up "
+              f"{startup * 1000:.1f} ms) |")
+        print(f"| CPU time per table line | {tovak_per_line * 1e6:.1f} µs | "
+              f"{units_per_line * 1e6:.1f} µs |")
+        print(f"\nRatio per table line: GNU units uses {units_per_line / tovak_per_line:.1f} "
+              f"times the CPU time of tovak (target: at least 5).")
+        if failures:
+            print("\nFAILED:\n" + "\n".join(failures))
+            return 1
+        return 0
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
