@@ -31,6 +31,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from dataclasses import dataclass
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -39,7 +40,19 @@ import catalogue_lines  # noqa: E402
 from tovak_pty import Tovak  # noqa: E402
 
 BORDER_BOTTOM = "╚".encode()
+OVERFLOW_MESSAGE = b"OVERFLOW error"
 LINES_PER_PAGE = 13
+
+
+@dataclass
+class Session:
+    """What one scripted session of every table gave."""
+    rusage: object
+    peak_kib: int
+    scrolls: list  # bytes sent for each Space that scrolled 13 lines
+    lines: int  # table lines of the tables shown
+    overflowed: list  # tables that ended in the overflow message
+    missing: list  # tables whose end was not seen
 
 
 def run_dir(catalogue):
@@ -50,15 +63,17 @@ def run_dir(catalogue):
 
 
 def measure_start(program, workdir, runs):
-    """Milliseconds from start to the first complete frame, one per run."""
-    times = []
+    """Milliseconds from start to the first complete frame, and CPU
+    milliseconds used by then, one of each per run."""
+    times, cpu = [], []
     for _ in range(runs):
         tovak = Tovak(program, workdir)
         try:
             times.append(tovak.wait_idle() / 1e6)
+            cpu.append(tovak.cpu_ns() / 1e6)
         finally:
             tovak.kill()
-    return times
+    return times, cpu
 
 
 def measure_idle_and_no_change(program, workdir, seconds):
@@ -89,10 +104,11 @@ def category_keys(number):
 
 
 def run_session(program, workdir, categories):
-    """Shows every table to its end; returns rusage, scroll byte counts,
-    lines shown and the tables whose end was not seen."""
+    """Shows every table to its end; returns rusage, peak resident memory in
+    KiB, scroll byte counts, lines shown, the tables that ended in the error
+    trap's overflow message and those whose end was not seen."""
     tovak = Tovak(program, workdir)
-    scrolls, missing, lines = [], [], 0
+    scrolls, overflowed, missing, lines = [], [], [], 0
     try:
         tovak.wait_idle()
         tovak.key("ENTER")  # standard catalogue
@@ -107,13 +123,19 @@ def run_session(program, workdir, categories):
                 out = tovak.key("SPACE")
                 if LINES_PER_PAGE * (page + 1) <= count:
                     scrolls.append(len(out))
-            if BORDER_BOTTOM not in tovak.output[mark:]:
+            shown = tovak.output[mark:]
+            if OVERFLOW_MESSAGE in shown:
+                overflowed.append(category.number)
+            elif BORDER_BOTTOM not in shown:
                 missing.append(category.number)
-            tovak.key("C")
-        rusage = tovak.end(["ESC", "Y", "ENTER"])
+            tovak.key("C")  # at the table's end, or at the error trap's "Press a key"
+        tovak.key("ESC")
+        tovak.key("Y")
+        peak = tovak.peak_memory_kib()  # on the closing page, before the last key
+        rusage = tovak.end(["ENTER"])
     finally:
         tovak.kill()
-    return rusage, scrolls, lines, missing
+    return Session(rusage, peak, scrolls, lines, overflowed, missing)
 
 
 def read_pairs(path):
@@ -146,7 +168,7 @@ def write_conversions(categories, pairs, path):
 def units_cpu(conversions):
     """CPU seconds and output lines of GNU units over the conversions file."""
     stdin = open(conversions, "rb")
-    process = subprocess.Popen(["units", "-t", "-d", "15"], stdin=stdin,
+    process = subprocess.Popen(["units", "-t"], stdin=stdin,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     out = process.stdout.read()
     _, status, rusage = os.wait4(process.pid, 0)
@@ -200,20 +222,20 @@ def main():
         print("terminal: pseudo-terminal 25 x 80, TERM=xterm-256color, LANG=C.UTF-8")
         print("```\n")
 
-        start = measure_start(program, workdir, args.start_runs)
+        start, start_cpu = measure_start(program, workdir, args.start_runs)
         idle_ns, woken, no_change, loaded = measure_idle_and_no_change(
             program, workdir, args.idle_seconds)
         if not loaded:
             failures.append("the file name typed as Z, F2, ARADUZ did not load the catalogue")
 
         sessions = [run_session(program, workdir, categories) for _ in range(args.sessions)]
-        cpu = [s[0].ru_utime + s[0].ru_stime for s in sessions]
-        rss_kib = [s[0].ru_maxrss for s in sessions]
-        scrolls = sessions[0][1]
-        lines = sessions[0][2]
+        cpu = [s.rusage.ru_utime + s.rusage.ru_stime for s in sessions]
+        rss_kib = [s.peak_kib for s in sessions]
+        scrolls = sessions[0].scrolls
+        lines = sessions[0].lines
         for s in sessions:
-            if s[3]:
-                failures.append(f"tables not seen to their end: {s[3]}")
+            if s.missing:
+                failures.append(f"tables not seen to their end: {s.missing}")
 
         pairs = read_pairs(args.pairs)
         conversions = workdir / "conversions.txt"
@@ -231,7 +253,8 @@ def main():
         print("| figure | value | target |")
         print("| --- | --- | --- |")
         print(f"| start to first complete frame ({args.start_runs} runs) | {fmt_ms(start)} | under 5 ms |")
-        print(f"| peak resident memory, session of every table ({args.sessions} runs) | "
+        print(f"| CPU time used by then | {fmt_ms(start_cpu)} | |")
+        print(f"| peak resident memory (VmHWM), session of every table ({args.sessions} runs) | "
               f"{max(rss_kib) / 1024:.2f} MiB (max; median {statistics.median(rss_kib) / 1024:.2f}) "
               f"| under 8 MiB |")
         print(f"| CPU time while waiting {args.idle_seconds:g} s for a key | {idle_ns} ns, "
@@ -255,6 +278,10 @@ def main():
               f"{units_per_line * 1e6:.1f} µs |")
         print(f"\nRatio per table line: GNU units uses {units_per_line / tovak_per_line:.1f} "
               f"times the CPU time of tovak (target: at least 5).")
+        if sessions[0].overflowed:
+            names = ", ".join(f"{n} ({categories[n - 1].name})" for n in sessions[0].overflowed)
+            print(f"\nTables that end in the error trap's overflow message instead of their "
+                  f"bottom border: {names}.")
         if failures:
             print("\nFAILED:\n" + "\n".join(failures))
             return 1

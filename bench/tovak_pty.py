@@ -44,9 +44,24 @@ class Tovak:
 
     # --- what the process is doing -------------------------------------
 
+    def program_pid(self):
+        """The program's process: the one started, or, when that is a wrapper
+        (strace, time, valgrind's launcher), its last descendant."""
+        pid = self.pid
+        for _ in range(8):
+            try:
+                with open(f"/proc/{pid}/task/{pid}/children") as file:
+                    children = file.read().split()
+            except OSError:
+                return pid
+            if not children:
+                return pid
+            pid = int(children[-1])
+        return pid
+
     def _syscall(self):
         try:
-            with open(f"/proc/{self.pid}/syscall") as file:
+            with open(f"/proc/{self.program_pid()}/syscall") as file:
                 return file.read().split()
         except OSError:
             return []
@@ -65,18 +80,26 @@ class Tovak:
 
     def cpu_ns(self):
         """CPU time used so far, in nanoseconds (scheduler accounting)."""
-        with open(f"/proc/{self.pid}/schedstat") as file:
+        with open(f"/proc/{self.program_pid()}/schedstat") as file:
             return int(file.read().split()[0])
 
     def context_switches(self):
         """Voluntary and involuntary context switches so far."""
         counts = {}
-        with open(f"/proc/{self.pid}/status") as file:
+        with open(f"/proc/{self.program_pid()}/status") as file:
             for line in file:
-                if line.endswith("ctxt_switches\n") or "ctxt_switches:" in line:
+                if "ctxt_switches:" in line:
                     name, value = line.split(":")
                     counts[name.strip()] = int(value)
         return counts
+
+    def peak_memory_kib(self):
+        """The program's peak resident memory so far (VmHWM), in KiB."""
+        with open(f"/proc/{self.program_pid()}/status") as file:
+            for line in file:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise RuntimeError("no VmHWM")
 
     # --- output ----------------------------------------------------------
 

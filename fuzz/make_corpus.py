@@ -71,7 +71,8 @@ TABLES = {
     "negative-value": b"\x00\x02LENGTH, m\r\nmetre, m, 1\r\nminus, n, -1\r\n///\r\n",
     "zero-basis": b"\x00\x08" + SMALL,
     "overflowing-amount": b"\x00\x06TINY, t\r\nt, t, 1E-300\r\n///\r\n",
-    "single-overflow": b"\x00\x07HUGE, h\r\nh, h, 1E+300\r\n///\r\n",
+    "double-overflow": b"\x00\x07HUGE, h\r\nh, h, 1E+300\r\n///\r\n",
+    "single-overflow": b"\x00\x00SMALL, s\r\ns, s, 1E-300\r\n///\r\n",
     "alias": b"\x02\x00" + SMALL + b"LENGTH AGAIN, m\r\n///\r\n",
     "many-lines": b"\x00\x00LINES, u\r\n" + b"".join(b"u%d, u, %d\r\n" % (i, i + 1) for i in range(40)) + b"///\r\n",
     "long-names": (b"\x00\x00" + b"N" * 120 + b", s\r\n" + b"n" * 70 + b", s, 1\r\nx, " +

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Runs every fuzz target built in BUILD_DIR for SECONDS each, from its corpus
-# under fuzz/corpus/<target>/, two at a time. Any crash or sanitizer report
-# fails the run; the input that caused it is kept under fuzz/findings/.
+# under fuzz/corpus/<target>/, two at a time (TOVAK_FUZZ_PARALLEL). Any crash,
+# sanitizer report or hang fails the run; the input that caused it is kept
+# under fuzz/findings/. What the fuzzer adds to the corpus goes to a scratch
+# directory, so the committed corpus stays as it is.
 set -euo pipefail
 build=${1:?build directory}
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 parallel=${TOVAK_FUZZ_PARALLEL:-2}
 mkdir -p "$here/findings"
+# The targets are built with UBSan in its recovering mode: stop at the first
+# report, so that it counts as a finding like a crash does.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 run_one() {
   local target=$1 name

@@ -125,7 +125,7 @@ void Screen::beep() {
 void Screen::writeChar(uint8_t code) {
   if (wrapPending_) newLine();
   if (actOnControl(code)) return;
-  rowCells(row_)[column_ - 1] = Cell{code, colours_};
+  writableRow(row_)[column_ - 1] = Cell{code, colours_};
   ++generation_;
   if (column_ == ScreenColumns) {
     wrapPending_ = true;
@@ -211,7 +211,7 @@ size_t Screen::storeRun(std::string_view text) {
   const size_t fits = std::min(text.size(), static_cast<size_t>(ScreenColumns - column_ + 1));
   size_t count = 0;
   while (count < fits && !ControlCodes[static_cast<uint8_t>(text[count])]) ++count;
-  Cell* cell = &rowCells(row_)[column_ - 1];
+  Cell* cell = &writableRow(row_)[column_ - 1];
   for (size_t i = 0; i < count; ++i) cell[i] = Cell{static_cast<uint8_t>(text[i]), colours_};
   generation_ += count;
   column_ += static_cast<int>(count);
@@ -247,7 +247,7 @@ void Screen::scrollWindow() {
 
 // Blanks a whole row in the current colours.
 void Screen::blankRow(int row) {
-  rowCells(row).fill(Cell{Blank, colours_});
+  writableRow(row).fill(Cell{Blank, colours_});
   ++generation_;
 }
 

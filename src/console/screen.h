@@ -50,6 +50,8 @@ class Screen {
 
   // Inspection, for backends and tests.
   const Cell& cell(int row, int column) const { return cells_[order_[row - 1]][column - 1]; }
+  // The 80 cells of a row (1-25).
+  const std::array<Cell, ScreenColumns>& rowCells(int row) const { return cells_[order_[row - 1]]; }
   int windowTop() const { return top_; }
   int windowBottom() const { return bottom_; }
   Colours colours() const { return colours_; }
@@ -82,7 +84,7 @@ class Screen {
   bool insideWindow(int row) const;
 
   using Row = std::array<Cell, ScreenColumns>;
-  Row& rowCells(int row) { return cells_[order_[row - 1]]; }
+  Row& writableRow(int row) { return cells_[order_[row - 1]]; }
 
   std::array<Row, ScreenRows> cells_{};
   // Where each screen row (1-25, less one) is kept in cells_: scrolling

@@ -9,12 +9,18 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <climits>
+#include <cwchar>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "console/frame_writer.h"
 #include "console/terminal_glyphs.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_signals.h"
@@ -78,36 +84,54 @@ ModifiedKeyCodes findModifiedKeys() {
   return codes;
 }
 
-// Colour pairs for the model's colours, made as they are first needed.
-class ColourPairs {
- public:
-  // Starts colour when the terminal has it.
-  void start() { enabled_ = has_colors() && start_color() == OK; }
+// A terminfo string with its parameters filled in, without padding marks.
+std::string filled(const char* name, int first, int second = 0) {
+  const std::string format = capability(name);
+  if (format.empty()) return "";
+  const char* text = tiparm(format.c_str(), first, second);
+  return text != nullptr ? withoutPadding(text) : "";
+}
 
-  // The pair and attributes that show `colours`.
-  std::pair<short, attr_t> look(Colours colours) {
-    int fg = colours.foreground & 15, bg = colours.background & 7;
-    attr_t attrs = (fg >= 8 && COLORS < 16) ? A_BOLD : A_NORMAL;
-    short pair = enabled_ ? pairNumber(fg, bg) : -1;
-    if (pair < 0) return {0, bg != 0 ? A_REVERSE : A_NORMAL};
-    return {pair, attrs};
+// The sequence that shows `colours` from any state: attributes off, then the
+// PC colour pair (bright foregrounds as bold where the terminal has only eight
+// colours), or reverse video for any background when it has no colours.
+std::string colourCodes(Colours colours, bool colour) {
+  const int fg = colours.foreground & 15, bg = colours.background & 7;
+  std::string out = withoutPadding(capability("sgr0"));
+  if (!colour) return out + (bg != 0 ? withoutPadding(capability("rev")) : "");
+  if (fg >= 8 && COLORS < 16) out += withoutPadding(capability("bold"));
+  const int foreground = CursesColour[fg & 7] + (fg >= 8 && COLORS >= 16 ? 8 : 0);
+  return out + filled("setaf", foreground) + filled("setab", CursesColour[bg]);
+}
+
+// The bytes the terminal is sent for each code: its glyph in the locale's
+// encoding.
+std::array<std::string, 256> glyphBytes(const GlyphTable& glyphs) {
+  std::array<std::string, 256> bytes;
+  for (size_t code = 0; code < bytes.size(); ++code) {
+    std::mbstate_t state{};
+    char text[MB_LEN_MAX];
+    const size_t length = std::wcrtomb(text, glyphs[code], &state);
+    bytes[code] = length == static_cast<size_t>(-1) ? std::string("?") : std::string(text, length);
   }
+  return bytes;
+}
 
- private:
-  // The pair number for foreground fg (0-15) on background bg (0-7), or -1.
-  short pairNumber(int fg, int bg) {
-    short& number = numbers_[fg * 8 + bg];
-    if (number != 0) return number;
-    short foreground = static_cast<short>(CursesColour[fg & 7] + (fg >= 8 && COLORS >= 16 ? 8 : 0));
-    bool made = next_ < COLOR_PAIRS && init_pair(next_, foreground, CursesColour[bg]) == OK;
-    number = made ? next_++ : -1;
-    return number;
-  }
-
-  bool enabled_ = false;
-  std::array<short, 16 * 8> numbers_{};
-  short next_ = 1;
-};
+// What the frame writer needs from this terminal.
+TerminalCodes terminalCodes(const GlyphTable& glyphs) {
+  const bool colour = has_colors() && start_color() == OK && !capability("setaf").empty() &&
+                      !capability("setab").empty();
+  TerminalCodes codes;
+  codes.moveTo = [](int row, int column) { return filled("cup", row - 1, column - 1); };
+  codes.colours = [colour](Colours colours) { return colourCodes(colours, colour); };
+  codes.clearScreen = withoutPadding(capability("clear"));
+  codes.clearsInColours = tigetflag("bce") == 1;
+  codes.resetColours = withoutPadding(capability("sgr0"));
+  codes.moveNeedsReset = tigetflag("msgr") != 1;
+  codes.lastCellWraps = tigetflag("am") == 1 && tigetflag("xenl") != 1;
+  codes.glyphs = glyphBytes(glyphs);
+  return codes;
+}
 
 bool backendActive = false;
 
@@ -120,15 +144,17 @@ struct TerminalBackend::Impl {
   bool tooSmall = false;
   bool fullRedraw = true;
   uint64_t drawnGeneration = 0;
+  int drawnRow = 0;  // where the cursor was left, from 1; 0 before the first frame
+  int drawnColumn = 0;
   const Screen* lastScreen = nullptr;
   int caughtSignal = 0;
   GlyphTable glyphs{};
-  ColourPairs pairs;
+  std::unique_ptr<FrameWriter> writer;
   ModifiedKeyCodes modified;
 
   void start();
   void present(const Screen& screen);
-  void drawCells(const Screen& screen);
+  void send(const std::string& bytes);
   void checkSize();
   std::optional<Key> nextKey(bool* readNothing = nullptr);
   bool readControlSequence(std::optional<Key>& key);
@@ -160,37 +186,41 @@ void TerminalBackend::Impl::start() {
   scrollok(stdscr, FALSE);
   curs_set(1);
   alternateScreen = !capability("smcup").empty();
-  pairs.start();
   glyphs = glyphTable(utf8);
+  writer = std::make_unique<FrameWriter>(terminalCodes(glyphs));
+  wrefresh(stdscr);  // curses' own screen, blank and up to date: reads never refresh it
   modified = findModifiedKeys();
   installTerminalSignals(restoreBytes(), mode);
   checkSize();
 }
 
-// Copies the model to the curses screen when it changed and sends the changes.
+// Sends what changed in the model (or all of it after a clear) and puts the
+// cursor where the model has it; nothing when neither changed. The frames
+// bypass curses' refresh, whose cursor-motion search cost far more than the
+// frames themselves.
 void TerminalBackend::Impl::present(const Screen& screen) {
   lastScreen = &screen;
   if (restored || tooSmall) return;
-  if (fullRedraw || screen.generation() != drawnGeneration) {
-    drawCells(screen);
-    drawnGeneration = screen.generation();
-    fullRedraw = false;
-  }
-  wmove(stdscr, screen.cursorRow() - 1, screen.cursorColumn() - 1);
-  wrefresh(stdscr);
+  const bool changed = fullRedraw || screen.generation() != drawnGeneration;
+  const int row = screen.cursorRow(), column = screen.cursorColumn();
+  if (!changed && row == drawnRow && column == drawnColumn) return;
+  send(writer->frame(screen, fullRedraw));
+  drawnGeneration = screen.generation();
+  fullRedraw = false;
+  drawnRow = row;
+  drawnColumn = column;
 }
 
-// Puts every cell of the model at the top left of the curses screen.
-void TerminalBackend::Impl::drawCells(const Screen& screen) {
-  std::array<cchar_t, ScreenColumns + 1> line{};
-  for (int row = 1; row <= ScreenRows; ++row) {
-    for (int column = 1; column <= ScreenColumns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      auto [pair, attrs] = pairs.look(cell.colours);
-      wchar_t text[2] = {glyphs[cell.code], L'\0'};
-      setcchar(&line[column - 1], text, attrs, pair, nullptr);
+// Writes bytes to the terminal whole.
+void TerminalBackend::Impl::send(const std::string& bytes) {
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const ssize_t done = ::write(STDOUT_FILENO, rest.data(), rest.size());
+    if (done > 0) {
+      rest.remove_prefix(static_cast<size_t>(done));
+    } else if (done < 0 && errno != EINTR && errno != EAGAIN) {
+      return;  // the terminal is gone; the next wait for a key ends the program
     }
-    mvwadd_wchnstr(stdscr, row - 1, 0, line.data(), ScreenColumns);
   }
 }
 
@@ -202,10 +232,12 @@ void TerminalBackend::Impl::checkSize() {
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
     mvwaddstr(stdscr, 0, 0, WindowTooSmallText);
+    clearok(curscr, TRUE);  // curses does not know what the frames left there
     wrefresh(stdscr);
     return;
   }
-  wclear(stdscr);  // the next refresh repaints the terminal whole
+  wclear(stdscr);
+  wrefresh(stdscr);  // the terminal cleared; the next frame is sent whole
   fullRedraw = true;
   if (lastScreen != nullptr) present(*lastScreen);
 }
@@ -329,6 +361,9 @@ void TerminalBackend::bell() {
 void TerminalBackend::restore() {
   if (impl_->restored) return;
   impl_->restored = true;
+  // Curses does not know the colours that the frames left set; its own
+  // cursor moves at the end are absolute.
+  if (impl_->drawnRow > 0) impl_->send(withoutPadding(capability("sgr0")));
   endwin();
   disarmTerminalRestore();
 }

@@ -92,7 +92,7 @@ int64_t readExponent(DecimalCursor& cursor) {
 
 // Parses sign, digits, point, digits and exponent, stopping at the first
 // byte that does not fit.
-CleanDecimal parseDecimal(std::string_view text) {
+CleanDecimal parseDecimal(std::string_view text, bool* stoppedAtIgnorable = nullptr) {
   DecimalCursor cursor(text);
   CleanDecimal number;
   if (cursor.peek() == '+' || cursor.peek() == '-') {
@@ -105,6 +105,7 @@ CleanDecimal parseDecimal(std::string_view text) {
     for (; isDigit(cursor.peek()); cursor.take()) addDigit(number, cursor.peek(), true);
   }
   number.exponent += readExponent(cursor);
+  if (stoppedAtIgnorable != nullptr) *stoppedAtIgnorable = isIgnorable(cursor.peek());
   return number;
 }
 
@@ -217,10 +218,9 @@ double convertAmpersand(std::string_view rest) {
   return wholeNumber(rest, 8);
 }
 
-// The text without its ignorable bytes; a text that holds none is used as
-// it stands, others are copied into `kept`.
-std::string_view withoutIgnorable(std::string_view text, std::string& kept) {
-  if (std::none_of(text.begin(), text.end(), [](char c) { return isIgnorable(c); })) return text;
+// The text without its ignorable bytes.
+std::string withoutIgnorable(std::string_view text) {
+  std::string kept;
   kept.reserve(text.size());
   for (char c : text)
     if (!isIgnorable(c)) kept.push_back(c);
@@ -230,14 +230,16 @@ std::string_view withoutIgnorable(std::string_view text, std::string& kept) {
 }  // namespace
 
 // The & forms when the text starts with "&", otherwise the decimal form,
-// read as if the ignorable bytes were not there.
+// read as if the ignorable bytes were not there: the text is read as it
+// stands, and again without those bytes only when the reading stopped at one.
 double convertNumber(std::string_view text) {
   size_t start = 0;
   while (start < text.size() && isIgnorable(text[start])) ++start;
   text.remove_prefix(start);
   if (!text.empty() && text.front() == '&') return convertAmpersand(text.substr(1));
-  std::string kept;
-  return toDouble(parseDecimal(withoutIgnorable(text, kept)));
+  bool stoppedAtIgnorable = false;
+  const CleanDecimal number = parseDecimal(text, &stoppedAtIgnorable);
+  return toDouble(stoppedAtIgnorable ? parseDecimal(withoutIgnorable(text)) : number);
 }
 
 // Rounds in the default mode of the floating-point unit: to nearest, ties to even.

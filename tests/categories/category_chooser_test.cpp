@@ -41,12 +41,7 @@ std::string screenRows(const HeadlessRun& run) {
 
 // Runs the chooser until it returns (true) or the script runs dry (false).
 bool choose(HeadlessRun& run) {
-  try {
-    chooseCategory(run.session);
-    return true;
-  } catch (const ScriptExhausted&) {
-    return false;
-  }
+  return !test::runsDry([&] { chooseCategory(run.session); });
 }
 
 // The list row of category p of setNumbered, as the screen shows it.

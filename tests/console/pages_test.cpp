@@ -9,6 +9,7 @@
 
 #include "console/cp437.h"
 #include "console/headless.h"
+#include "support/test_support.h"
 
 namespace tovak {
 namespace {
@@ -20,20 +21,8 @@ std::vector<std::string> utf8Lines(PageId page) {
   return lines;
 }
 
-// A glyph written `count` times.
-std::string repeated(const std::string& glyph, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += glyph;
-  return text;
-}
-
-// `length` cells of a row from `column` on, as UTF-8 text.
-std::string cellsText(const Screen& screen, int row, int column, size_t length) {
-  std::string bytes;
-  for (size_t i = 0; i < length; ++i)
-    bytes += static_cast<char>(screen.cell(row, column + static_cast<int>(i)).code);
-  return cp437StringToUtf8(bytes);
-}
+using test::cellsText;
+using test::repeated;
 
 struct FixedPage {
   const char* name;

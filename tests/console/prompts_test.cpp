@@ -17,19 +17,8 @@ namespace {
 const std::string Esc = "\x1b";
 const std::string Extended(1, '\0');
 
-// A glyph written `count` times.
-std::string repeated(const std::string& glyph, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += glyph;
-  return text;
-}
-
-// `length` cells of a row from `column` on, as UTF-8 text.
-std::string cellsText(const Screen& screen, int row, int column, int length) {
-  std::string bytes;
-  for (int i = 0; i < length; ++i) bytes += static_cast<char>(screen.cell(row, column + i).code);
-  return cp437StringToUtf8(bytes);
-}
+using test::cellsText;
+using test::repeated;
 
 // Labels rows first..last with their numbers, "row2", "row3", ...
 void labelRows(Screen& screen, int first, int last) {

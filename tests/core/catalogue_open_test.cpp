@@ -16,24 +16,20 @@ namespace tovak {
 namespace {
 
 namespace fs = std::filesystem;
-using filetest::InDirectory;
 using filetest::raisedCode;
 using namespace std::string_literals;
 
 // A working directory of its own, and two fallback directories.
 class OpenCatalogue : public testing::Test {
  protected:
-  OpenCatalogue() : here(work.path()) {}
-
   // The code raised by opening `name`, 0 when it opens.
   int open(const std::string& name, const std::vector<fs::path>& fallbacks = {}) {
     return raisedCode([&] { openCatalogue(file, name, fallbacks); });
   }
 
-  test::TempDir work;
+  test::WorkDir work;
   test::TempDir installed;
   test::TempDir beside;
-  InDirectory here;
   CatalogueFile file;
 };
 

@@ -1,12 +1,11 @@
-// Small fixtures for the tests of file access: a change of working
-// directory, a changed environment variable, and a run without root rights.
+// Small fixtures for the tests of file access: a changed environment
+// variable, the code an action raises, and a run without root rights.
 #pragma once
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,24 +13,6 @@
 #include "errors/error_codes.h"
 
 namespace tovak::filetest {
-
-// Runs in a directory and returns to the previous one when it goes.
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& path)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-  }
-  ~InDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-  }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
 
 // Sets an environment variable and puts the old value back when it goes.
 class ScopedEnv {

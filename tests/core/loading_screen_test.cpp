@@ -4,30 +4,20 @@
 
 #include <string>
 
-#include "support/test_support.h"
 #include "console/cp437.h"
 #include "console/pages.h"
-#include "core/current_dir.h"
 #include "errors/error_codes.h"
+#include "support/screen_texts.h"
 #include "support/test_support.h"
 
 namespace tovak {
 namespace {
 
 using test::HeadlessRun;
+using namespace test::texts;
 
-const std::string TitleBar =
-    "╞════════════════   T o v a k !    T o v a k !    T o v a k !   ═══════════════╡";
-const std::string FilePromptBar =
-    "╞═════  Press ENTER to load the file of units' names and values. Or Esc.  ═════╡";
 const std::string ReadyBar =
     "╞══════════════ Press ENTER when ready (or F1 for Help screen). ═══════════════╡";
-const std::string EmptyBar = "╞" + [] {
-  std::string rule;
-  for (int i = 0; i < 38; ++i) rule += "═";
-  return rule + "  " + rule;
-}() + "╡";
-const std::string DataFileRow = std::string(28, ' ') + "Data file:";
 
 // A catalogue file text of n categories, each with one unit.
 std::string catalogueOf(int n, const std::string& prefix = "CATEGORY") {
@@ -52,12 +42,7 @@ class LoadingScreen : public ::testing::Test {
 
   // True when the screen returned, false when the keys ran out first.
   static bool runScreen(HeadlessRun& run) {
-    try {
-      showLoadingScreen(run.session);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
+    return !test::runsDry([&] { showLoadingScreen(run.session); });
   }
 
   // The rows of the file prompt, whatever came before them.
@@ -75,8 +60,7 @@ class LoadingScreen : public ::testing::Test {
     EXPECT_EQ(run.console.cursorColumn(), 40);
   }
 
-  test::TempDir dir_;
-  test::CurrentDir inDir_{dir_.path()};
+  test::WorkDir dir_;
 };
 
 TEST_F(LoadingScreen, AsksForTheDataFile) {

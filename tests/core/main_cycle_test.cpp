@@ -5,28 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "support/test_support.h"
-#include "core/current_dir.h"
 #include "errors/error_codes.h"
+#include "support/screen_texts.h"
 #include "support/test_support.h"
 
 namespace tovak {
 namespace {
 
 using test::HeadlessRun;
-
-const std::string ChooserBar =
-    "╞════════════════ <SPACE> to Scroll, or Enter a Category Number ═══════════════╡";
-const std::string PressAKeyBar =
-    "╞════════════════════════════════ Press a key ═════════════════════════════════╡";
-const std::string FilePromptBar =
-    "╞═════  Press ENTER to load the file of units' names and values. Or Esc.  ═════╡";
-const std::string DataFileRow = std::string(28, ' ') + "Data file:";
-const std::string WrongFileRow =
-    std::string(14, ' ') + "ERROR!  Wrong filename, disk, drive, or file format.";
-const std::string OverflowRow =
-    std::string(14, ' ') + "OVERFLOW error.  Computer cannot process number.";
-const std::string CannotWriteRow = "ERROR. Cannot write to the file.  Press a key.";
+using namespace test::texts;
 
 // Two categories; the first has its example unit on line 1 and a unit of
 // value 4 on line 2.
@@ -47,19 +34,17 @@ class MainCycle : public ::testing::Test {
  protected:
   std::optional<ProgramEnd> runCycle(HeadlessRun& run) {
     try {
-      runMainCycle(run.session);
-    } catch (const ScriptExhausted&) {
-      return std::nullopt;
+      test::runsDry([&] { runMainCycle(run.session); });
     } catch (const ProgramEnd& end) {
       return end;
     }
+    return std::nullopt;
   }
   bool showsText(const HeadlessRun& run, const std::string& text) {
-    return snapshot(run.console).find(text) != std::string::npos;
+    return run.screenText().find(text) != std::string::npos;
   }
 
-  test::TempDir dir_;
-  test::CurrentDir inDir_{dir_.path()};
+  test::WorkDir dir_;
 };
 
 TEST_F(MainCycle, LoadingScreenLeadsToTheChooser) {

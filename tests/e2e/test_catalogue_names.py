@@ -64,13 +64,7 @@ def test(run):
     })
     assert any("Here are THE 3 CATEGORIES" in r for r in rows), rows
 
-    run.keys("Escape")
-    run.wait_for("(y/n)?")
-    run.keys("y")
-    run.wait_for("Goodbye")
-    run.keys("Space")
-    assert run.wait_exit() == 0
-    run.assert_terminal_restored()
+    run.leave()
 
 
 if __name__ == "__main__":

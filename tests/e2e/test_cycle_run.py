@@ -27,12 +27,6 @@ def list_row(p, name, symbol):
     return row.ljust(69) + BAR
 
 
-def start_loading(run):
-    run.wait_for("Data file:")
-    run.keys("Enter")
-    run.wait_for("Press ENTER when ready")
-
-
 def choose(run, first, second=None):
     """The first digit once the list waits, then the second key, if any."""
     run.wait_for("Enter a Category Number")
@@ -56,8 +50,7 @@ def wrong_file_then_loading(run):
 
 
 def loading_with_dots(run):
-    start_loading(run)
-    rows = run.screen()
+    rows = run.load()
     assert rows[19] == " Loading" + "." * 20, rows[19]
     assert rows[0][69:76] == "F1=Help", rows[0]
     assert run.reverse_map(1)[69:76] == "." * 7
@@ -91,28 +84,18 @@ def two_tables(run):
     assert not any("LENGTH  [e.g." in r for r in rows), rows
 
 
-def leave(run):
-    run.keys("Escape")
-    run.wait_for("(y/n)?")
-    run.keys("y")
-    run.wait_for("Goodbye")
-    run.keys("Space")
-    assert run.wait_exit() == 0
-    run.assert_terminal_restored()
-
-
 def test(run):
     wrong_file_then_loading(run)
     loading_with_dots(run)
     paging_the_list(run)
     two_tables(run)
-    leave(run)
+    run.leave()
 
 
 def test_fatal_report(binary):
     """A disk that is full: the ERROR row, then the end with the report."""
     with e2e.TovakRun(binary, catalogue=catalogue()) as run:
-        start_loading(run)
+        run.load()
         run.keys("Enter")
         choose(run, "1")
         run.keys("Enter")

@@ -13,13 +13,8 @@ ZERO_CATALOGUE = (
 
 
 def test(run):
-    run.wait_for("Data file:")
-    run.keys("Enter")
-    run.wait_for("Press ENTER when ready")
-    run.keys("Space")
-    run.wait_for("Enter a Category Number")
-    run.type("1")
-    run.keys("Enter")
+    run.open_list()
+    run.choose("1")
     assert run.wait_exit() == 0
     run.assert_terminal_restored()
     rows = [r for r in run.screen() if r]

@@ -31,24 +31,14 @@ def test(run):
     run.wait_gone("Press any key to continue")
     check_first_screen(run)
 
-    run.keys("Enter")
-    run.wait_for("Press ENTER when ready")
-    run.keys("Space")
-    run.wait_for("Enter a Category Number")
-    run.type("1")
-    run.keys("Enter")
+    run.open_list()
+    run.choose("1")
     rows = run.wait_for("EQUIVALENT MEASURES")
     marked = [r for r in rows if r.lstrip().startswith("\u2192")]
     assert len(marked) == 1, rows
     assert "metre" in marked[0] and marked[0].endswith("m \u2190"), marked[0]
 
-    run.keys("Escape")
-    run.wait_for("(y/n)?")
-    run.keys("y")
-    run.wait_for("Goodbye")
-    run.keys("Space")
-    assert run.wait_exit() == 0
-    run.assert_terminal_restored()
+    run.leave()
 
 
 if __name__ == "__main__":

@@ -41,9 +41,7 @@ def list_rows():
 
 
 def at_loading(run):
-    run.wait_for("Data file:")
-    run.keys("Enter")
-    run.wait_for("Press ENTER when ready")
+    run.load()
     run.keys("F1")
     assert_help_page(run)
     run.type("q")  # ignored: whatever the key, the list follows
@@ -65,9 +63,7 @@ def at_the_list(run):
 
 
 def at_a_table_pause(run):
-    run.type("1")
-    run.wait_for("Press ENTER or a second digit")
-    run.keys("Enter")
+    run.choose("1", echoed=True)
     run.wait_for("Scroll       Space Bar")
     table = x.Table(CATALOGUE.categories[0], chosen=1)
     run.keys("F1")
@@ -89,21 +85,11 @@ def at_a_table_pause(run):
     assert "basis for the new table" not in run.text()
 
 
-def leave(run):
-    run.keys("Escape")
-    run.wait_for("(y/n)?")
-    run.keys("y")
-    run.wait_for("Goodbye")
-    run.keys("Space")
-    assert run.wait_exit() == 0
-    run.assert_terminal_restored()
-
-
 def test(run):
     at_loading(run)
     at_the_list(run)
     at_a_table_pause(run)
-    leave(run)
+    run.leave()
 
 
 if __name__ == "__main__":

@@ -17,26 +17,14 @@ def test(run):
     assert all(ch.isascii() for ch in run.text()), run.framed_screen()
     assert run.reverse_map(1) == "R" * 80
 
-    run.keys("Escape")
-    rows = run.wait_for("(y/n)?")
+    rows = run.open_exit_box()
     assert any("+====" in r and r.rstrip().endswith("+") for r in rows), rows
-    run.keys("y")
-    run.wait_for("Goodbye")
-    run.keys("Space")
-    assert run.wait_exit() == 0
-    run.assert_terminal_restored()
+    run.confirm_exit()
 
 
 def test_table(run):
     """A table's rules, borders and the arrows of the marked line."""
-    run.wait_for("Data file:")
-    run.keys("Enter")
-    run.wait_for("Press ENTER when ready")
-    run.keys("Space")
-    run.wait_for(x.LIST_CAPTION)
-    run.type("1")
-    run.keys("Enter")
-    run.wait_for("Scroll       Space Bar")
+    run.open_table("1")
     table = x.Table(x.read_catalogue(e2e.SMALL_CATALOGUE).categories[0], chosen=1)
     expected = x.table_pause_rows(table, table.line_count(), ended=True)
     # the top border, the lines and the bottom border

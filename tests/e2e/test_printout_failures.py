@@ -19,18 +19,6 @@ def wait_pause(run):
     return run.screen()
 
 
-def to_table(run):
-    run.wait_for("Data file:")
-    run.keys("Enter")
-    run.wait_for("Press ENTER when ready")
-    run.keys("Space")
-    run.wait_for(x.LIST_CAPTION)
-    run.type("1")
-    run.wait_for("Press ENTER or a second digit")
-    run.keys("Enter")
-    run.wait_for("Scroll       Space Bar")
-
-
 def refit(run, table):
     """N 2 5 1: kilometre reads 5."""
     run.type("n")
@@ -84,23 +72,14 @@ def printer_25(run):
 
 
 def load_again_and_leave(run):
-    run.keys("Enter")
-    run.wait_for("Press ENTER when ready")
-    run.keys("Space")
-    run.wait_for(x.LIST_CAPTION)
+    run.open_list()
     run.wait_for("Here are THE 2 CATEGORIES")
-    run.keys("Escape")
-    run.wait_for("(y/n)?")
-    run.keys("y")
-    run.wait_for("Goodbye")
-    run.keys("Space")
-    assert run.wait_exit() == 0
-    run.assert_terminal_restored()
+    run.leave()
 
 
 def test(run):
     table = x.Table(CATALOGUE.categories[0], chosen=1)
-    to_table(run)
+    run.open_table("1", echoed=True)
     refit(run, table)
     empty_disk_file_name(run, table)
     printer_25(run)

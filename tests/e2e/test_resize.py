@@ -27,13 +27,7 @@ def test(run):
     assert run.screen()[25:] == [""] * 5
     assert run.reverse_map(25)[:80] == "R" * 80
 
-    run.keys("Escape")
-    run.wait_for("(y/n)?")
-    run.keys("y")
-    run.wait_for("Goodbye")
-    run.keys("Space")
-    assert run.wait_exit() == 0
-    run.assert_terminal_restored()
+    run.leave()
 
 
 def test_started_small(run):
@@ -47,14 +41,7 @@ def test_started_small(run):
 def test_during_table(run):
     """Too narrow and back while a table waits at a pause: the table, its
     command box and status bar come back whole, and the commands still work."""
-    run.wait_for("Data file:")
-    run.keys("Enter")
-    run.wait_for("Press ENTER when ready")
-    run.keys("Space")
-    run.wait_for("Enter a Category Number")
-    run.type("1")
-    run.keys("Enter")
-    before = run.wait_for("Scroll       Space Bar")
+    before = run.open_table("1")
     reverse_before = [run.reverse_map(n) for n in (2, 25)]
 
     run.resize(79, 25)
@@ -71,13 +58,7 @@ def test_during_table(run):
     run.wait_until(lambda: run.screen() == before, "the table again")
     run.type("c")
     run.wait_for("Enter a Category Number")
-    run.keys("Escape")
-    run.wait_for("(y/n)?")
-    run.keys("y")
-    run.wait_for("Goodbye")
-    run.keys("Space")
-    assert run.wait_exit() == 0
-    run.assert_terminal_restored()
+    run.leave()
 
 
 if __name__ == "__main__":

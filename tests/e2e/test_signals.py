@@ -11,30 +11,25 @@ import time
 import tmux_driver as e2e
 
 
-def test_signal(run, sig):
-    run.wait_for("Data file:")
+def assert_dies_of(run, sig, shown):
+    """Sends the signal: the program dies of it, the terminal is restored and
+    the program's screen, which showed `shown`, has gone."""
     run.send_signal(sig)
     status = run.wait_exit()
     assert status == 128 + sig, f"status {status} after signal {sig}"
     run.assert_terminal_restored()
-    assert "Data file:" not in run.text(), run.framed_screen()
+    assert shown not in run.text(), run.framed_screen()
+
+
+def test_signal(run, sig):
+    run.wait_for("Data file:")
+    assert_dies_of(run, sig, "Data file:")
 
 
 def test_signal_at_table(run, sig):
     """The same at a table pause, with the command box drawn in reverse."""
-    run.wait_for("Data file:")
-    run.keys("Enter")
-    run.wait_for("Press ENTER when ready")
-    run.keys("Space")
-    run.wait_for("Enter a Category Number")
-    run.type("1")
-    run.keys("Enter")
-    run.wait_for("Scroll       Space Bar")
-    run.send_signal(sig)
-    status = run.wait_exit()
-    assert status == 128 + sig, f"status {status} after signal {sig}"
-    run.assert_terminal_restored()
-    assert "Space Bar" not in run.text(), run.framed_screen()
+    run.open_table("1")
+    assert_dies_of(run, sig, "Space Bar")
 
 
 def process_gone(pid):

@@ -12,14 +12,7 @@ TERMS = ("xterm-256color", "screen-256color", "tmux-256color", "linux")
 def table_screen(run):
     """Loads, chooses category 1 and checks its table at the pause: the
     arrows of the marked line, the box glyphs, the reverse command box."""
-    run.keys("Enter")
-    run.wait_for("Press ENTER when ready")
-    run.keys("Space")
-    run.wait_for(x.LIST_CAPTION)
-    run.type("1")
-    run.wait_for("Press ENTER or a second digit")
-    run.keys("Enter")
-    rows = run.wait_for("Scroll       Space Bar")
+    rows = run.open_table("1", echoed=True)
     table = x.Table(x.read_catalogue(e2e.SMALL_CATALOGUE).categories[0], chosen=1)
     rows = x.wait_rows(run, x.table_pause_rows(table, table.line_count(), ended=True))
     assert all(run.reverse_map(r)[49:75] == "R" * 26 for r in range(2, 9))
@@ -38,13 +31,7 @@ def run_under(binary, term):
             run.wait_gone("Press any key to continue")
             run.wait_for("Data file:")
             table = table_screen(run)
-            run.keys("Escape")
-            run.wait_for("(y/n)?")
-            run.keys("y")
-            run.wait_for("Goodbye")
-            run.keys("Space")
-            assert run.wait_exit() == 0
-            run.assert_terminal_restored()
+            run.leave()
             return rows, table
         except Exception:
             print(f"under TERM={term}:\n" + run.framed_screen(), file=sys.stderr)

@@ -23,13 +23,8 @@ adding one):
         run.type("abc")                   # literal text, character by character
         run.wait_for("Press ENTER when ready")
         assert run.row(1).startswith("\u255e")   # rows count from 1
-        run.keys("Escape")                # send a lone Esc on its own, then
-        run.wait_for("(y/n)?")            # wait for its effect before the next key
-        run.keys("y")
-        run.wait_for("Goodbye")
-        run.keys("Space")
-        assert run.wait_exit() == 0
-        run.assert_terminal_restored()
+        run.leave()                       # Esc, y and a key: exit status 0 and
+                                          # the terminal as it was
 
     if __name__ == "__main__":
         e2e.main(test, catalogue=e2e.SMALL_CATALOGUE)
@@ -48,6 +43,9 @@ reverse_map(n) ('R' for each reverse cell), pane("alternate_on") and other
 tmux format variables, resize(w, h), send_signal(sig), wait_exit() (the exit
 status, 128 + n after signal n), assert_terminal_restored(), stty(),
 write_file(name, data) and read_file(name) in the run's directory (run.dir).
+The steps most runs share: load() (Enter on the file prompt), open_list(),
+choose(number), open_table(number), open_exit_box(), confirm_exit() and
+leave() (the two together).
 
 Every wait is bounded (timeout= seconds, default 10); a wait that runs out
 fails the test with the screen as it was. Nothing here asserts how long
@@ -68,6 +66,8 @@ import sys
 import tempfile
 import time
 import traceback
+
+from expected_table import LIST_CAPTION
 
 # A two-category catalogue in the program's file format (CR LF line ends).
 SMALL_CATALOGUE = (
@@ -277,6 +277,57 @@ class TovakRun:
         if problems:
             raise AssertionError("terminal not restored: " + "; ".join(problems) +
                                  "\n" + self.stty() + self.framed_screen())
+
+    # --- steps most runs share ------------------------------------------
+
+    def load(self):
+        """Enter alone on the file prompt: waits for the loaded catalogue's
+        "Press ENTER when ready" and gives the screen's rows."""
+        self.wait_for("Data file:")
+        self.keys("Enter")
+        return self.wait_for("Press ENTER when ready")
+
+    def open_list(self):
+        """load(), then Space to the category list; gives its rows."""
+        self.load()
+        self.keys("Space")
+        return self.wait_for(LIST_CAPTION)
+
+    def choose(self, number, echoed=False):
+        """Types a category number and Enter; echoed: waits for the prompt
+        for a second digit before the Enter."""
+        self.type(number)
+        if echoed:
+            self.wait_for("Press ENTER or a second digit")
+        self.keys("Enter")
+
+    def open_table(self, number="1", echoed=False):
+        """open_list() and choose(): waits for the table's first pause and
+        gives its rows."""
+        self.open_list()
+        self.choose(number, echoed)
+        return self.wait_for("Scroll       Space Bar")
+
+    def open_exit_box(self):
+        """Esc, alone: waits for the exit box and gives the screen's rows."""
+        self.keys("Escape")
+        return self.wait_for("(y/n)?")
+
+    def confirm_exit(self):
+        """y in the exit box and a key on the closing page: the program ends
+        with status 0 and leaves the terminal as it found it."""
+        self.keys("y")
+        self.wait_for("Goodbye")
+        self.keys("Space")
+        assert self.wait_exit() == 0
+        self.assert_terminal_restored()
+
+    def leave(self):
+        """The way out through the exit box: open_exit_box(), confirm_exit()."""
+        self.open_exit_box()
+        self.confirm_exit()
+
+    # --- files of the run -------------------------------------------------
 
     def write_file(self, name, data):
         path = os.path.join(self.dir, name)

@@ -6,21 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "support/test_support.h"
 #include "errors/error_codes.h"
+#include "support/screen_texts.h"
+#include "support/test_support.h"
 
 namespace tovak {
 namespace {
 
 using test::HeadlessRun;
-
-const std::string PressAKeyBar =
-    "╞════════════════════════════════ Press a key ═════════════════════════════════╡";
-const std::string OverflowRow =
-    std::string(14, ' ') + "OVERFLOW error.  Computer cannot process number.";
-const std::string WrongFileRow =
-    std::string(14, ' ') + "ERROR!  Wrong filename, disk, drive, or file format.";
-const std::string CannotWriteRow = "ERROR. Cannot write to the file.  Press a key.";
+using namespace test::texts;
 
 // What the trap did with one failure: the screen it restarts, or the report
 // it ended the program with.

@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/keys.h"
 #include "core/current_dir.h"
-#include "errors/error_codes.h"
 #include "hardening/cycle_run.h"
 #include "support/test_support.h"
-#include "table/output_channel.h"
 
 namespace tovak {
 namespace {
@@ -44,19 +44,18 @@ std::string twentyUnits() {
   return text + "///\r\n";
 }
 
-// Scripted keys, keeping what a file holds each time the bell rings.
-class BellWatch : public HeadlessBackend {
+// Scripted keys, with an action each time the bell rings.
+class BellHook : public HeadlessBackend {
  public:
-  BellWatch(const std::string& keys, fs::path file)
-      : HeadlessBackend(keys), file_(std::move(file)) {}
+  BellHook(const std::string& keys, std::function<void()> action)
+      : HeadlessBackend(keys), action_(std::move(action)) {}
   void bell() override {
     HeadlessBackend::bell();
-    if (fs::exists(file_)) seen.push_back(test::readFile(file_));
+    action_();
   }
-  std::vector<std::string> seen;
 
  private:
-  fs::path file_;
+  std::function<void()> action_;
 };
 
 // Keys that load ZARADUZ, show category 1 and ask for a printout to `name`.
@@ -117,13 +116,17 @@ TEST_F(ChannelFaults, EachRowIsInTheFileBeforeTheNextRowIsFormatted) {
   const CycleOutcome whole = hardening::runCycle(printoutTo("whole.txt"));
   ASSERT_EQ(whole.ending, Ending::KeysRanOut);
   const std::string copy = test::readFile(dir_.path() / "whole.txt");
-  BellWatch backend(printoutTo("watched.txt"), dir_.path() / "watched.txt");
+  const fs::path watched = dir_.path() / "watched.txt";
+  std::vector<std::string> seen;  // what the file held at each bell
+  BellHook backend(printoutTo("watched.txt"), [&] {
+    if (fs::exists(watched)) seen.push_back(test::readFile(watched));
+  });
   ASSERT_EQ(hardening::runCycleOn(backend).ending, Ending::KeysRanOut);
   // The bell of line 15 rings while its row is printed on the screen: the
   // file then holds the eight header rows, lines 1 to 14, and the items of
   // line 15 printed before its name, and nothing else.
-  ASSERT_FALSE(backend.seen.empty());
-  const std::string& atBell = backend.seen.back();
+  ASSERT_FALSE(seen.empty());
+  const std::string& atBell = seen.back();
   EXPECT_EQ(atBell, copy.substr(0, atBell.size()));
   EXPECT_GE(atBell.size(), afterRow(copy, 8 + 14));
   EXPECT_LT(atBell.size(), afterRow(copy, 8 + 15));
@@ -181,33 +184,26 @@ TEST_F(ChannelFaults, AfterTheWrongFileMessageAKeyBringsTheLoadingScreen) {
 // showing runs to its end, the channel closes without a failure, and the
 // copy goes with the file. The same holds when the file's directory is
 // removed with it; only the next opening of the name finds the path gone.
-TEST(DeletedCopy, TheShowingGoesOnAndOnlyTheNextOpeningFails) {
-  test::TempDir dir;
-  const fs::path folder = dir.path() / "copies";
-  for (const bool removeFolder : {false, true}) {
-    SCOPED_TRACE(removeFolder ? "directory removed" : "file deleted");
-    fs::create_directories(folder);
-    OutputChannel channel;
-    channel.channelName = (folder / "copy.txt").string();
-    channel.open();
-    channel.writeLine("first row");
-    ASSERT_EQ(test::readFile(folder / "copy.txt"), "first row\r\n");  // written through at once
-    if (removeFolder) {
-      fs::remove_all(folder);
-    } else {
-      fs::remove(folder / "copy.txt");
-    }
-    EXPECT_NO_THROW(channel.writeLine("second row"));
-    EXPECT_NO_THROW(channel.close());
-    EXPECT_FALSE(fs::exists(folder / "copy.txt"));
-    int code = 0;
-    try {
-      channel.open();
-      channel.close();
-    } catch (const TovakError& error) {
-      code = error.code();
-    }
-    EXPECT_EQ(code, removeFolder ? ErrorCode::PathNotFound : 0);
+TEST_F(ChannelFaults, AShowingWhoseFileIsDeletedRunsToItsEnd) {
+  fs::create_directory(dir_.path() / "copies");
+  const fs::path copy = dir_.path() / "copies" / "copy.txt";
+  for (const bool removeDirectory : {false, true}) {
+    SCOPED_TRACE(removeDirectory ? "directory removed" : "file deleted");
+    fs::create_directories(copy.parent_path());
+    // Deleted when the bell of line 15 rings, halfway through the printout.
+    bool deleted = false;
+    BellHook backend(printoutTo("copies/copy.txt"), [&] {
+      if (deleted || !fs::exists(copy)) return;
+      deleted = removeDirectory ? fs::remove_all(copy.parent_path()) > 0 : fs::remove(copy);
+    });
+    const CycleOutcome outcome = hardening::runCycleOn(backend);
+    ASSERT_TRUE(deleted);
+    ASSERT_EQ(outcome.ending, Ending::KeysRanOut) << outcome.escaped;
+    // The table's bottom border and its pause, and no message of the trap.
+    EXPECT_TRUE(showsRow(outcome, " ╚════╩"));
+    EXPECT_FALSE(showsRow(outcome, "ERROR"));
+    EXPECT_FALSE(showsRow(outcome, WrongFileRow));
+    EXPECT_FALSE(fs::exists(copy));
   }
 }
 

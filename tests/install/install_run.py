@@ -65,22 +65,14 @@ def load_on_enter(program, categories):
     with e2e.TovakRun(program) as run:
         try:
             assert not os.path.exists(os.path.join(run.dir, "ZARADUZ"))
-            run.wait_for("Data file:")
-            run.keys("Enter")
-            rows = run.wait_for("Press ENTER when ready")
+            rows = run.load()
             count = len(categories)
             assert rows[19] == " Loading" + "." * min(count, 72), rows[19]
             run.keys("Space")
             rows = run.wait_for(x.LIST_CAPTION)
             assert any(f"Here are THE{x.free_form(count)}CATEGORIES" in r for r in rows), rows
             assert x.list_row(1, categories[0]) in rows, rows
-            run.keys("Escape")
-            run.wait_for("(y/n)?")
-            run.keys("y")
-            run.wait_for("Goodbye")
-            run.keys("Space")
-            assert run.wait_exit() == 0
-            run.assert_terminal_restored()
+            run.leave()
         except Exception:
             print(run.framed_screen(), file=sys.stderr)
             raise

@@ -6,24 +6,12 @@
 #                         removal (root only; skipped otherwise)
 # The package tests run cpack as a user would, which first brings the build
 # up to date; they run alone so that this never overlaps other tests.
-find_package(Python3 COMPONENTS Interpreter)
-find_program(TOVAK_TMUX tmux)
-if(NOT Python3_Interpreter_FOUND OR NOT TOVAK_TMUX)
-  message(STATUS "python3 or tmux not found: install tests are not registered")
-  return()
-endif()
-
-add_test(NAME install_to_prefix
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/install_run.py
-                 --build ${PROJECT_BINARY_DIR} --cmake ${CMAKE_COMMAND})
-set_tests_properties(install_to_prefix PROPERTIES TIMEOUT 120 LABELS install
-                     ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
+tovak_add_python_test(install_to_prefix ${CMAKE_CURRENT_LIST_DIR}/install_run.py
+  ARGS --build ${PROJECT_BINARY_DIR} --cmake ${CMAKE_COMMAND}
+  PROPERTIES TIMEOUT 120 LABELS install)
 
 foreach(part contents install)
-  add_test(NAME package_deb_${part}
-           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/package_deb.py
-                   --build ${PROJECT_BINARY_DIR} --cpack ${CMAKE_CPACK_COMMAND} ${part})
-  set_tests_properties(package_deb_${part} PROPERTIES TIMEOUT 600 LABELS package
-                       SKIP_RETURN_CODE 77 RUN_SERIAL TRUE
-                       ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
+  tovak_add_python_test(package_deb_${part} ${CMAKE_CURRENT_LIST_DIR}/package_deb.py
+    ARGS --build ${PROJECT_BINARY_DIR} --cpack ${CMAKE_CPACK_COMMAND} ${part}
+    PROPERTIES TIMEOUT 600 LABELS package SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
 endforeach()

@@ -7,9 +7,46 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "console/cp437.h"
+#include "errors/error_codes.h"
+
 namespace tovak::test {
 
 HeadlessRun::HeadlessRun(std::string_view keys) : backend(keys), console(backend), session(console) {}
+
+bool runsDry(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ScriptExhausted&) {
+    return true;
+  }
+  return false;
+}
+
+::testing::AssertionResult raisesCode(const std::function<void()>& body, int code) {
+  try {
+    body();
+  } catch (const TovakError& error) {
+    if (error.code() == code) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "raised code " << error.code() << ", not " << code;
+  } catch (const ScriptExhausted&) {
+    return ::testing::AssertionFailure() << "the keys ran out before code " << code << " was raised";
+  }
+  return ::testing::AssertionFailure() << "returned without raising code " << code;
+}
+
+std::string repeated(const std::string& glyph, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += glyph;
+  return text;
+}
+
+std::string cellsText(const Screen& screen, int row, int column, size_t length) {
+  std::string bytes;
+  for (size_t i = 0; i < length; ++i)
+    bytes += static_cast<char>(screen.cell(row, column + static_cast<int>(i)).code);
+  return cp437StringToUtf8(bytes);
+}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tovak-test-XXXXXX").string();
@@ -29,6 +66,15 @@ std::filesystem::path TempDir::write(const std::string& name, std::string_view b
   std::ofstream out(file, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return file;
+}
+
+CurrentDir::CurrentDir(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(dir);
+}
+
+CurrentDir::~CurrentDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
 }
 
 std::string readFile(const std::filesystem::path& path) {

@@ -33,7 +33,7 @@ class NewTableDialogTest : public ::testing::Test {
   }
 
   bool runsDry() {
-    return run->runDry([this] { runNewTableDialog(run->session); });
+    return test::runsDry([this] { runNewTableDialog(run->session); });
   }
 
   // How many rows of the screen read exactly `text`.
@@ -210,14 +210,7 @@ TEST_F(NewTableDialogTest, ArithmeticFailuresRaiseTheirCodes) {
     SCOPED_TRACE(c.what);
     start(c.keys, category);
     const double before = run->session.table.basisTotal;
-    try {
-      runNewTableDialog(run->session);
-      ADD_FAILURE() << "the dialog completed";
-    } catch (const TovakError& error) {
-      EXPECT_EQ(error.code(), c.code);
-    } catch (const ScriptExhausted&) {
-      ADD_FAILURE() << "the dialog still waits";
-    }
+    EXPECT_TRUE(raisesCode([this] { runNewTableDialog(run->session); }, c.code));
     EXPECT_EQ(run->session.table.basisTotal, before);
   }
 

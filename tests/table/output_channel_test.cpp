@@ -20,7 +20,6 @@ namespace tovak {
 namespace {
 
 namespace fs = std::filesystem;
-using filetest::InDirectory;
 using filetest::raisedCode;
 using filetest::ScopedEnv;
 using test::readFile;
@@ -28,7 +27,7 @@ using test::readFile;
 // A channel working in a directory of its own, with no printer devices.
 class OutputChannelTest : public testing::Test {
  protected:
-  OutputChannelTest() : here(work.path()) { channel.printerDevices = devices.path(); }
+  OutputChannelTest() { channel.printerDevices = devices.path(); }
 
   // The code raised by opening the channel on `name`, 0 when it opens.
   int openOn(const std::string& name) {
@@ -36,9 +35,8 @@ class OutputChannelTest : public testing::Test {
     return raisedCode([&] { channel.open(); });
   }
 
-  test::TempDir work;
+  test::WorkDir work;
   test::TempDir devices;
-  InDirectory here;
   OutputChannel channel;
 };
 

@@ -30,7 +30,7 @@ class PrintoutDialogTest : public ::testing::Test {
   }
 
   bool runsDry() {
-    return run->runDry([this] { runPrintoutDialog(run->session); });
+    return test::runsDry([this] { runPrintoutDialog(run->session); });
   }
 };
 

@@ -2,18 +2,12 @@
 // description, and a session ready to show a chosen category.
 #pragma once
 
-#include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "console/headless.h"
-#include "console/keys.h"
-#include "console/text_console.h"
 #include "core/catalogue.h"
 #include "core/session.h"
+#include "support/test_support.h"
 
 namespace tovak::test {
 
@@ -66,11 +60,8 @@ inline CategorySpec lengthCategory() {
 }
 
 // A headless console and session for showing tables.
-struct TableRun {
-  explicit TableRun(std::string_view script = "") : backend(script), console(backend), session(console) {}
-  HeadlessBackend backend;
-  TextConsole console;
-  Session session;
+struct TableRun : HeadlessRun {
+  using HeadlessRun::HeadlessRun;
 
   // The table state as the chooser leaves it for category `chosen`.
   void choose(int16_t chosen) {
@@ -87,34 +78,6 @@ struct TableRun {
     choose(chosen);
     locateCategory(session.catalogue, session.table, session.table.category);
   }
-  std::string row(int r) const { return rowText(console, r); }
-  // Runs `body` until the script runs dry; true when it did.
-  bool runDry(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const ScriptExhausted&) {
-      return true;
-    }
-    return false;
-  }
-};
-
-// Runs in a directory and comes back to the one before when it goes.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::filesystem::path& path)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-  }
-  ~WorkingDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-  }
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
- private:
-  std::filesystem::path previous_;
 };
 
 // Rows joined with the channel's CR LF line ends.

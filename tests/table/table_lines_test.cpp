@@ -226,7 +226,7 @@ TEST_F(TableLinesTest, OnlyTheExactNameNulPauses) {
 
 TEST_F(TableLinesTest, NameBeginningWithLptGetsFormFeedsAndPreamble) {
   run.locate(1);
-  WorkingDirectory here(dir.path());
+  CurrentDir here(dir.path());
   startShowing("LPTcopy.txt");
   showToEnd();
   const std::string expected = "\f\n\n\n\n\n\r\n" +

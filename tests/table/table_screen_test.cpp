@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "errors/error_codes.h"
+#include "support/screen_texts.h"
 #include "support/test_support.h"
 #include "table/table_fixture.h"
 
@@ -18,15 +19,10 @@ namespace {
 const std::string Caption =
     "Press a key:  <SPACE> to scroll, <N>ew table, <P>rint, <C>ategory, E<X>it";
 
-std::string rules(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "═";
-  return text;
-}
+using texts::EmptyBar;
 
-const std::string CaptionBar = "╞" + rules(2) + " " + Caption + " " + rules(1) + "╡";
-const std::string EmptyBar = "╞" + rules(38) + "  " + rules(38) + "╡";
-const std::string BottomBorder = " ╚════╩" + rules(71) + "╝";
+const std::string CaptionBar = "╞" + repeated("═", 2) + " " + Caption + " " + repeated("═", 1) + "╡";
+const std::string BottomBorder = " ╚════╩" + repeated("═", 71) + "╝";
 
 class TableScreenTest : public ::testing::Test {
  protected:
@@ -43,7 +39,7 @@ class TableScreenTest : public ::testing::Test {
 
   // Runs the table screen until the script runs dry at a prompt.
   void runDry() {
-    ASSERT_TRUE(run->runDry([this] { runTableScreen(run->session); }))
+    ASSERT_TRUE(test::runsDry([this] { runTableScreen(run->session); }))
         << "the table screen returned";
   }
 };
@@ -266,14 +262,7 @@ TEST_F(TableScreenTest, ChannelFailuresRaiseTheirCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     start(c.script, lengthCategory());
-    try {
-      runTableScreen(run->session);
-      ADD_FAILURE() << "the table screen returned";
-    } catch (const TovakError& error) {
-      EXPECT_EQ(error.code(), c.code);
-    } catch (const ScriptExhausted&) {
-      ADD_FAILURE() << "no failure was raised";
-    }
+    EXPECT_TRUE(raisesCode([this] { runTableScreen(run->session); }, c.code));
   }
 }
 

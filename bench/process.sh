@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Whole-process figures of tovak, and the comparison with GNU units, in one
+# run: builds the program (RelWithDebInfo) in BUILD_DIR, then drives it on a
+# pseudo-terminal of 25 x 80 (bench/process.py). Prints the figures as
+# Markdown tables, the machine first.
+#
+#   bench/process.sh [BUILD_DIR]        (default: build-process)
+#
+# Needs python3, GNU units (Debian package units) and Linux /proc; the other
+# build tools as for the program (tools/deps.sh installs them all). Options
+# after BUILD_DIR go to process.py (--start-runs N, --sessions N,
+# --idle-seconds S).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build-process}
+shift || true
+command -v units >/dev/null || { echo "GNU units is missing (apt-get install units)" >&2; exit 2; }
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target tovak -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+python3 bench/process.py --tovak "$build/tovak" "$@"

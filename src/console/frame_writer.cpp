@@ -1,0 +1,126 @@
+#include "console/frame_writer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tovak {
+
+FrameWriter::FrameWriter(TerminalCodes codes) : codes_(std::move(codes)) {
+  for (size_t code = 0; code < glyphs_.size(); ++code) {
+    const std::string& bytes = codes_.glyphs[code];
+    Glyph& glyph = glyphs_[code];
+    glyph.size = static_cast<uint8_t>(std::min(bytes.size(), sizeof glyph.bytes));
+    std::copy_n(bytes.begin(), glyph.size, glyph.bytes);
+  }
+}
+
+namespace {
+
+// Unchanged cells up to this many are sent again rather than moved over:
+// a cursor move costs about as many bytes.
+constexpr int LongestResent = 8;
+
+}  // namespace
+
+// The changed stretches of every row, then the cursor.
+std::string FrameWriter::frame(const Screen& screen, bool whole) {
+  std::string out;
+  out.reserve(1 << 12);
+  bool every = false;
+  if (whole) {
+    clear(out);
+    every = !codes_.clearsInColours;
+  }
+  for (int row = 1; row <= ScreenRows; ++row) writeRow(screen, row, every, out);
+  if (codes_.moveNeedsReset && currentKnown_) {
+    out += codes_.resetColours;
+    currentKnown_ = false;
+  }
+  out += moveTo(screen.cursorRow(), screen.cursorColumn());
+  return out;
+}
+
+// Clears the terminal in normal colours; where the clear keeps the colours
+// set, the screen is then known to be blank in them.
+void FrameWriter::clear(std::string& out) {
+  const Colours normal{};
+  out += coloursFor(normal);
+  current_ = normal;
+  currentKnown_ = true;
+  out += codes_.clearScreen;
+  for (auto& row : shown_) row.fill(Cell{32, normal});
+}
+
+// The cells of a row that differ from what the terminal shows (all of them
+// when `every`), in stretches split at long runs of unchanged cells. The
+// last cell of the screen is left out where writing it would scroll.
+void FrameWriter::writeRow(const Screen& screen, int row, bool every, std::string& out) {
+  const auto& shown = shown_[static_cast<size_t>(row - 1)];
+  const auto& cells = screen.rowCells(row);
+  if (!every && shown == cells) return;
+  const int limit = row == ScreenRows && codes_.lastCellWraps ? ScreenColumns - 1 : ScreenColumns;
+  int first = 0, last = 0, unchanged = 0;
+  for (int column = 1; column <= limit; ++column) {
+    if (!every && cells[static_cast<size_t>(column - 1)] == shown[static_cast<size_t>(column - 1)]) {
+      ++unchanged;
+      continue;
+    }
+    if (first != 0 && unchanged > LongestResent) {
+      writeStretch(screen, row, first, last, out);
+      first = 0;
+    }
+    if (first == 0) first = column;
+    last = column;
+    unchanged = 0;
+  }
+  if (first != 0) writeStretch(screen, row, first, last, out);
+}
+
+// Columns first to last of a row: a move, then each cell in its colours.
+// The glyphs of a run in one colour pair are gathered and added at once.
+void FrameWriter::writeStretch(const Screen& screen, int row, int first, int last,
+                               std::string& out) {
+  if (codes_.moveNeedsReset && currentKnown_) {
+    out += codes_.resetColours;
+    currentKnown_ = false;
+  }
+  out += moveTo(row, first);
+  const auto& cells = screen.rowCells(row);
+  auto& shown = shown_[static_cast<size_t>(row - 1)];
+  char run[ScreenColumns * sizeof(Glyph::bytes)];
+  size_t length = 0;
+  for (size_t column = static_cast<size_t>(first - 1); column < static_cast<size_t>(last); ++column) {
+    const Cell& cell = cells[column];
+    if (!currentKnown_ || !(cell.colours == current_)) {
+      out.append(run, length);
+      length = 0;
+      out += coloursFor(cell.colours);
+      current_ = cell.colours;
+      currentKnown_ = true;
+    }
+    const Glyph& glyph = glyphs_[cell.code];
+    std::copy_n(glyph.bytes, sizeof glyph.bytes, run + length);
+    length += glyph.size;
+    shown[column] = cell;
+  }
+  out.append(run, length);
+}
+
+// The move to a cell, made once per cell.
+const std::string& FrameWriter::moveTo(int row, int column) {
+  std::string& move = moves_[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)];
+  if (move.empty()) move = codes_.moveTo(row, column);
+  return move;
+}
+
+// The colour change to a pair, made once per pair.
+const std::string& FrameWriter::coloursFor(Colours colours) {
+  const size_t index = static_cast<size_t>((colours.foreground & 15) * 8 + (colours.background & 7));
+  if (!colourMade_[index]) {
+    colourCodes_[index] = codes_.colours(colours);
+    colourMade_[index] = true;
+  }
+  return colourCodes_[index];
+}
+
+}  // namespace tovak

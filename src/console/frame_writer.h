@@ -1,0 +1,60 @@
+// The bytes that bring a terminal from the frame it shows to the screen
+// model's frame: one cursor move per changed stretch of a row, a colour
+// change where the colours change, the glyphs of the changed cells, and the
+// cursor put where the model has it. It knows nothing of curses; the
+// terminal's own sequences come in as TerminalCodes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "console/screen.h"
+
+namespace tovak {
+
+// What the writer needs from the terminal.
+struct TerminalCodes {
+  std::function<std::string(int row, int column)> moveTo;  // rows and columns from 1
+  std::function<std::string(Colours colours)> colours;     // sets both, from any state
+  std::string clearScreen;
+  bool clearsInColours = false;  // a clear blanks the screen in the colours set (bce)
+  std::string resetColours;  // sent before a cursor move when moves need it
+  bool moveNeedsReset = false;
+  bool lastCellWraps = false;  // writing row 25, column 80 would scroll the screen
+  std::array<std::string, 256> glyphs;  // the bytes shown for each code
+};
+
+class FrameWriter {
+ public:
+  explicit FrameWriter(TerminalCodes codes);
+
+  // The bytes for the next frame; `whole` clears the terminal first (the
+  // first frame, and after the terminal was cleared).
+  std::string frame(const Screen& screen, bool whole);
+
+ private:
+  void clear(std::string& out);
+  void writeRow(const Screen& screen, int row, bool every, std::string& out);
+  void writeStretch(const Screen& screen, int row, int first, int last, std::string& out);
+  const std::string& moveTo(int row, int column);
+  const std::string& coloursFor(Colours colours);
+
+  // A glyph's bytes, short enough to be copied without a call.
+  struct Glyph {
+    char bytes[6] = {};
+    uint8_t size = 0;
+  };
+
+  TerminalCodes codes_;
+  std::array<Glyph, 256> glyphs_{};
+  std::array<std::array<Cell, ScreenColumns>, ScreenRows> shown_{};
+  std::array<std::string, ScreenRows * ScreenColumns> moves_{};  // made as needed
+  std::array<std::string, 16 * 8> colourCodes_{};
+  std::array<bool, 16 * 8> colourMade_{};
+  Colours current_{};
+  bool currentKnown_ = false;
+};
+
+}  // namespace tovak

@@ -1,0 +1,134 @@
+// The frame writer: what it sends for a first frame, for changes, for
+// colours, and at the last cell, with readable stand-ins for the terminal's
+// sequences.
+#include "console/frame_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tovak::test {
+namespace {
+
+// Moves show as <row,column>, colours as <fg/bg>, a clear as <CLR>, the
+// colour reset as <R>; codes 32-126 as themselves, others as {code}.
+TerminalCodes fakeCodes() {
+  TerminalCodes codes;
+  codes.moveTo = [](int row, int column) {
+    return "<" + std::to_string(row) + "," + std::to_string(column) + ">";
+  };
+  codes.colours = [](Colours c) {
+    return "<" + std::to_string(c.foreground) + "/" + std::to_string(c.background) + ">";
+  };
+  codes.clearScreen = "<CLR>";
+  codes.resetColours = "<R>";
+  codes.clearsInColours = true;
+  for (int code = 0; code < 256; ++code) {
+    codes.glyphs[static_cast<size_t>(code)] =
+        code >= 32 && code < 127 ? std::string(1, static_cast<char>(code))
+                                 : "{" + std::to_string(code) + "}";
+  }
+  return codes;
+}
+
+// A blank screen with the cursor home, and a writer that has sent it.
+struct Sent {
+  explicit Sent(TerminalCodes codes = fakeCodes()) : writer(std::move(codes)) {
+    screen.setUpScreen();
+    first = writer.frame(screen, true);
+  }
+  Screen screen;
+  FrameWriter writer;
+  std::string first;
+};
+
+TEST(FrameWriterTest, FirstFrameClearsInNormalColoursAndSendsOnlyWhatIsNotBlank) {
+  Sent sent;
+  EXPECT_EQ(sent.first, "<7/0><CLR><1,1>");
+  sent.screen.moveCursor(3, 5);
+  sent.screen.printText("ab");
+  EXPECT_EQ(sent.writer.frame(sent.screen, true), "<7/0><CLR><3,5>ab<3,7>");
+}
+
+TEST(FrameWriterTest, WithoutColouredClearsAWholeFrameSendsEveryCell) {
+  TerminalCodes codes = fakeCodes();
+  codes.clearsInColours = false;
+  Sent sent(codes);
+  for (int row = 1; row <= ScreenRows; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_NE(sent.first.find("<" + std::to_string(row) + ",1>" + std::string(80, ' ')),
+              std::string::npos);
+  }
+}
+
+TEST(FrameWriterTest, AnUnchangedScreenSendsOnlyTheCursor) {
+  Sent sent;
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<1,1>");
+  sent.screen.moveCursor(24, 80);
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<24,80>");
+}
+
+TEST(FrameWriterTest, ChangesAreSentOnceEach) {
+  Sent sent;
+  sent.screen.moveCursor(10, 20);
+  sent.screen.printText("X");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<10,20>X<10,21>");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<10,21>");
+  sent.screen.moveCursor(10, 20);
+  sent.screen.printText(" ");  // back to what the terminal showed first
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<10,20> <10,21>");
+}
+
+TEST(FrameWriterTest, ShortUnchangedRunsAreResentLongOnesMovedOver) {
+  Sent sent;
+  sent.screen.moveCursor(5, 1);
+  sent.screen.printText("A");
+  sent.screen.moveCursor(5, 10);  // 8 unchanged cells between: resent
+  sent.screen.printText("B");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<5,1>A        B<5,11>");
+  sent.screen.moveCursor(6, 1);
+  sent.screen.printText("C");
+  sent.screen.moveCursor(6, 11);  // 9 unchanged cells between: moved over
+  sent.screen.printText("D");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<6,1>C<6,11>D<6,12>");
+}
+
+TEST(FrameWriterTest, ColoursAreSetWhereTheyChange) {
+  Sent sent;
+  sent.screen.moveCursor(2, 1);
+  sent.screen.printText("a");
+  sent.screen.setColours(0, 7);
+  sent.screen.printText("bc");
+  sent.screen.setColours(7, 0);
+  sent.screen.printText("d");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<2,1>a<0/7>bc<7/0>d<2,5>");
+}
+
+TEST(FrameWriterTest, MovesAfterColoursResetThemWhereTheTerminalNeedsIt) {
+  TerminalCodes codes = fakeCodes();
+  codes.moveNeedsReset = true;
+  Sent sent(codes);
+  sent.screen.moveCursor(2, 1);
+  sent.screen.printText("a");
+  sent.screen.moveCursor(4, 1);
+  sent.screen.printText("b");
+  EXPECT_EQ(sent.first, "<7/0><CLR><R><1,1>");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<2,1><7/0>a<R><4,1><7/0>b<R><4,2>");
+}
+
+TEST(FrameWriterTest, TheLastCellIsLeftOutWhereWritingItWouldScroll) {
+  for (bool wraps : {false, true}) {
+    SCOPED_TRACE(wraps);
+    TerminalCodes codes = fakeCodes();
+    codes.lastCellWraps = wraps;
+    Sent sent(codes);
+    sent.screen.resetPrintWindow();
+    sent.screen.moveCursor(25, 79);
+    sent.screen.printText("yz");
+    sent.screen.moveCursor(1, 1);
+    EXPECT_EQ(sent.writer.frame(sent.screen, false), wraps ? "<25,79>y<1,1>" : "<25,79>yz<1,1>");
+  }
+}
+
+}  // namespace
+}  // namespace tovak::test
