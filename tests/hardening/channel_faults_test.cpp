@@ -15,9 +15,8 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "core/current_dir.h"
-#include "hardening/cycle_run.h"
 #include "support/test_support.h"
+#include "hardening/cycle_run.h"
 
 namespace tovak {
 namespace {

@@ -8,9 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/current_dir.h"
-#include "hardening/cycle_run.h"
 #include "support/test_support.h"
+#include "hardening/cycle_run.h"
 
 namespace tovak {
 namespace {
