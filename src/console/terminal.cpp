@@ -218,7 +218,7 @@ void TerminalBackend::Impl::send(const std::string& bytes) {
     const ssize_t done = ::write(STDOUT_FILENO, rest.data(), rest.size());
     if (done > 0) {
       rest.remove_prefix(static_cast<size_t>(done));
-    } else if (done < 0 && errno != EINTR && errno != EAGAIN) {
+    } else if (done == 0 || errno != EINTR) {
       return;  // the terminal is gone; the next wait for a key ends the program
     }
   }

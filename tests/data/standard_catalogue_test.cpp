@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <regex>
 #include <set>
@@ -198,6 +199,35 @@ TEST_F(LoadedCatalogue, CategorySevenSuitsTheTypicalRun) {
   EXPECT_EQ(resolveCategory(*catalogue, 7), 7);
   const TableState state = located(7);
   EXPECT_GE(state.endIndex - state.firstIndex - 1, 3);
+}
+
+TEST_F(LoadedCatalogue, EveryTableShowsToItsEndInBothModes) {
+  // Each table, as the chooser leaves it (basis total 1), must print every
+  // line in single precision: a unit too small or too large for that would
+  // end its table in the overflow message instead of the bottom border.
+  for (int p = 1; p <= catalogue->categoryCount; ++p) {
+    for (const TableMode mode : {TableMode::Measures, TableMode::Rates}) {
+      SCOPED_TRACE(catalogue->category(p).name + (mode == TableMode::Rates ? " rates" : ""));
+      HeadlessRun run;
+      run.session.catalogue = *catalogue;
+      TableState& table = run.session.table;
+      table.chosenNumber = static_cast<int16_t>(p);
+      table.category = resolveCategory(*catalogue, table.chosenNumber);
+      table.mode = static_cast<int16_t>(mode);
+      table.basisTotal = 1.0;
+      locateCategory(run.session.catalogue, table, table.category);
+      run.session.channel.open();
+      table.lineIndex = table.firstIndex;
+      showTableHead(run.session);
+      EXPECT_NO_THROW(while (showTableLines(run.session) == ShowResult::PageFull) {});
+      EXPECT_EQ(table.lineIndex, table.firstIndex) << "the table did not reach its end";
+      for (int i = table.firstIndex + 1; i < table.endIndex; ++i) {
+        const double amount = lineAmount(run.session, i);
+        EXPECT_GE(std::abs(amount), 1.1754943508222875e-38) << "shows as zero: "
+                                                           << catalogue->unit(i).name;
+      }
+    }
+  }
 }
 
 }  // namespace
