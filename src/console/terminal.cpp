@@ -175,6 +175,15 @@ void TerminalBackend::Impl::start() {
                              "\"");
   }
   set_term(curses);
+  if (capability("cup").empty()) {
+    // A terminal that cannot place the cursor would run every frame together.
+    endwin();
+    delscreen(curses);
+    curses = nullptr;
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal type \"") + (term ? term : "") +
+                             "\": it cannot place the cursor");
+  }
   raw();
   noecho();
   nonl();
@@ -218,6 +227,9 @@ void TerminalBackend::Impl::send(const std::string& bytes) {
     const ssize_t done = ::write(STDOUT_FILENO, rest.data(), rest.size());
     if (done > 0) {
       rest.remove_prefix(static_cast<size_t>(done));
+    } else if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      ::poll(&out, 1, -1);  // a terminal set non-blocking: wait until it takes more
     } else if (done == 0 || errno != EINTR) {
       return;  // the terminal is gone; the next wait for a key ends the program
     }

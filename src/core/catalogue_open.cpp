@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "console/text_console.h"
 #include "core/catalogue_reader.h"
 #include "core/file_names.h"
 #include "errors/error_codes.h"
@@ -79,12 +80,12 @@ fs::path directoryOf(const fs::path& path) {
 // The one entry of the directory whose name equals `path`'s name in another
 // case, or an empty path when none or several do.
 fs::path uniqueCaseMatch(const fs::path& path) {
-  const std::string wanted = upperCaseName(path.filename().string());
+  const std::string wanted = upperCase(path.filename().string());
   fs::path match;
   int matches = 0;
   std::error_code ec;
   for (fs::directory_iterator it(directoryOf(path), ec), end; !ec && it != end; it.increment(ec)) {
-    if (upperCaseName(it->path().filename().string()) != wanted) continue;
+    if (upperCase(it->path().filename().string()) != wanted) continue;
     match = it->path();
     ++matches;
   }
@@ -103,7 +104,7 @@ ReadResult readNamedFile(const fs::path& path) {
 }
 
 // True for the standard catalogue's name, in any case, without a directory.
-bool isDefaultName(const std::string& name) { return upperCaseName(name) == DefaultName; }
+bool isDefaultName(const std::string& name) { return upperCase(name) == DefaultName; }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The rules for the program's file names.
 #include "core/file_names.h"
 
+#include "console/text_console.h"
+
 namespace tovak {
 namespace {
 
@@ -32,7 +34,7 @@ bool isForbiddenFileName(std::string_view name) {
 }
 
 // "NUL" in any case.
-bool isNullDeviceName(std::string_view name) { return upperCaseName(name) == "NUL"; }
+bool isNullDeviceName(std::string_view name) { return upperCase(name) == "NUL"; }
 
 // Backslashes become slashes; everything else stays.
 std::string hostPath(std::string_view name) {
@@ -41,15 +43,6 @@ std::string hostPath(std::string_view name) {
     if (c == '\\') c = '/';
   }
   return path;
-}
-
-// ASCII letters upper-cased.
-std::string upperCaseName(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 }  // namespace tovak

@@ -22,7 +22,5 @@ bool isNullDeviceName(std::string_view name);
 // The name as a path of this system: backslashes separate directories too.
 std::string hostPath(std::string_view name);
 
-// Letters a-z become A-Z, for the case-insensitive comparisons of names.
-std::string upperCaseName(std::string_view name);
 
 }  // namespace tovak

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/text_console.h"
 #include "core/file_names.h"
 #include "errors/error_codes.h"
 #include "table/channel_io.h"
@@ -78,7 +79,7 @@ bool spoolerSucceeded(pid_t pid) {
 
 // Compares the upper-cased name with the three port names.
 int printerPortNumber(std::string_view name) {
-  const std::string upper = upperCaseName(name);
+  const std::string upper = upperCase(name);
   if (upper == "LPT1:") return 1;
   if (upper == "LPT2:") return 2;
   if (upper == "LPT3:") return 3;
