@@ -54,6 +54,7 @@ class ItemReader {
  private:
   std::string_view readQuoted();
   std::string_view readUnquoted();
+  void readJoined(bool number, std::string& text);
   void takeItemEnd();
   void skipBlanks();
   void takeLineFeed();

@@ -142,6 +142,15 @@ std::string_view ItemReader::readUnquoted() {
   }
   pos_ = start;
   std::string& joined = joined_.emplace_back();
+  readJoined(false, joined);
+  return trimUnquoted(joined);
+}
+
+// Reads an item that holds a lone line feed, byte by byte: such a line feed
+// does not end the item, and a carriage return right after it is dropped. A
+// string item loses the line feed itself; a number item keeps it (the
+// conversion ignores it) and also ends at a blank.
+void ItemReader::readJoined(bool number, std::string& text) {
   while (!atEnd()) {
     const char c = bytes_[pos_++];
     if (c == ',') break;
@@ -149,13 +158,17 @@ std::string_view ItemReader::readUnquoted() {
       takeLineFeed();
       break;
     }
+    if (number && c == ' ') {
+      takeSeparator();
+      break;
+    }
     if (c == '\n') {
+      if (number) text.push_back(c);
       dropReturnAfterLineFeed();
       continue;
     }
-    joined.push_back(c);
+    text.push_back(c);
   }
-  return trimUnquoted(joined);
 }
 
 // Takes the comma or the carriage return (with its line feed) that ended an
@@ -183,20 +196,7 @@ double ItemReader::readNumber() {
   }
   pos_ = start;
   Bytes text;
-  while (!atEnd()) {
-    const char c = bytes_[pos_++];
-    if (c == ',') break;
-    if (c == '\r') {
-      takeLineFeed();
-      break;
-    }
-    if (c == ' ') {
-      takeSeparator();
-      break;
-    }
-    text.push_back(c);  // a lone line feed stays; the conversion ignores it
-    if (c == '\n') dropReturnAfterLineFeed();
-  }
+  readJoined(true, text);
   return convertNumber(text);
 }
 
