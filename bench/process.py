@@ -53,6 +53,8 @@ class Session:
     lines: int  # table lines of the tables shown
     overflowed: list  # tables that ended in the overflow message
     missing: list  # tables whose end was not seen
+    keys: list  # every key typed, in order
+    frames: list  # the bytes sent before the first key, then for each key
 
 
 def run_dir(catalogue):
@@ -106,21 +108,30 @@ def category_keys(number):
 def run_session(program, workdir, categories):
     """Shows every table to its end; returns rusage, peak resident memory in
     KiB, scroll byte counts, lines shown, the tables that ended in the error
-    trap's overflow message and those whose end was not seen."""
+    trap's overflow message and those whose end was not seen, and the keys
+    typed with the bytes sent for each (the first frame first)."""
     tovak = Tovak(program, workdir)
     scrolls, overflowed, missing, lines = [], [], [], 0
+    keys, frames = [], []
+
+    def key(name):
+        keys.append(name)
+        frames.append(tovak.key(name))
+        return frames[-1]
+
     try:
         tovak.wait_idle()
-        tovak.key("ENTER")  # standard catalogue
-        tovak.key("ENTER")  # past "Press ENTER when ready"
+        frames.append(bytes(tovak.output))
+        key("ENTER")  # standard catalogue
+        key("ENTER")  # past "Press ENTER when ready"
         for category in categories:
             count = len(category.shown)
             lines += count
             mark = len(tovak.output)
-            for key in category_keys(category.number):
-                tovak.key(key)
+            for name in category_keys(category.number):
+                key(name)
             for page in range(1, catalogue_lines.pages_to_end(count) + 1):
-                out = tovak.key("SPACE")
+                out = key("SPACE")
                 if LINES_PER_PAGE * (page + 1) <= count:
                     scrolls.append(len(out))
             shown = tovak.output[mark:]
@@ -128,14 +139,38 @@ def run_session(program, workdir, categories):
                 overflowed.append(category.number)
             elif BORDER_BOTTOM not in shown:
                 missing.append(category.number)
-            tovak.key("C")  # at the table's end, or at the error trap's "Press a key"
-        tovak.key("ESC")
-        tovak.key("Y")
+            key("C")  # at the table's end, or at the error trap's "Press a key"
+        key("ESC")
+        key("Y")
         peak = tovak.peak_memory_kib()  # on the closing page, before the last key
+        mark = len(tovak.output)
+        keys.append("ENTER")
         rusage = tovak.end(["ENTER"])
+        frames.append(bytes(tovak.output[mark:]))
     finally:
         tovak.kill()
-    return Session(rusage, peak, scrolls, lines, overflowed, missing)
+    return Session(rusage, peak, scrolls, lines, overflowed, missing, keys, frames)
+
+
+def run_floor(floor_program, workdir, session):
+    """CPU seconds of the floor program (bench/key_floor.cpp) typed the
+    session's keys one at a time, writing tovak's bytes for each."""
+    replay = workdir / "replay.bin"
+    with open(replay, "wb") as file:
+        for frame in session.frames:
+            file.write(len(frame).to_bytes(8, "little"))
+            file.write(frame)
+    floor = Tovak(floor_program, workdir, args=[str(replay)])
+    try:
+        floor.wait_idle()
+        for name in session.keys[:-1]:
+            floor.key(name)
+        rusage = floor.end(session.keys[-1:])
+    finally:
+        floor.kill()
+    if bytes(floor.output) != b"".join(session.frames):
+        raise RuntimeError("the floor program did not send the session's bytes")
+    return rusage.ru_utime + rusage.ru_stime
 
 
 def read_pairs(path):
@@ -202,6 +237,7 @@ def fmt_ms(values):
 def main():
     parser = argparse.ArgumentParser(description="whole-process figures of tovak")
     parser.add_argument("--tovak", required=True, help="the program")
+    parser.add_argument("--floor", help="the floor program (bench/key_floor.cpp), built")
     parser.add_argument("--catalogue", default=str(HERE.parent / "data" / "ZARADUZ"))
     parser.add_argument("--pairs", default=str(HERE / "units_pairs.txt"))
     parser.add_argument("--start-runs", type=int, default=21)
@@ -236,6 +272,9 @@ def main():
         for s in sessions:
             if s.missing:
                 failures.append(f"tables not seen to their end: {s.missing}")
+
+        floor_cpu = ([run_floor(str(Path(args.floor).resolve()), workdir, s) for s in sessions]
+                     if args.floor else [])
 
         pairs = read_pairs(args.pairs)
         conversions = workdir / "conversions.txt"
@@ -276,8 +315,18 @@ def main():
               f"{startup * 1000:.1f} ms) |")
         print(f"| CPU time per table line | {tovak_per_line * 1e6:.1f} µs | "
               f"{units_per_line * 1e6:.1f} µs |")
+        if floor_cpu:
+            floor_per_line = statistics.median(floor_cpu) / lines
+            print(f"| floor: a program that only waits for each key, reads it and writes "
+                  f"tovak's bytes for it (bench/key_floor.cpp), CPU time | "
+                  f"{statistics.median(floor_cpu) * 1000:.1f} ms, {floor_per_line * 1e6:.1f} µs "
+                  f"per table line | |")
         print(f"\nRatio per table line: GNU units uses {units_per_line / tovak_per_line:.1f} "
               f"times the CPU time of tovak (target: at least 5).")
+        if floor_cpu:
+            print(f"The floor program, which does only the terminal input and output of the "
+                  f"session, gets a ratio of {units_per_line / floor_per_line:.1f}; tovak's own "
+                  f"work is the remaining {(statistics.median(cpu) - statistics.median(floor_cpu)) * 1000:.1f} ms.")
         if sessions[0].overflowed:
             names = ", ".join(f"{n} ({categories[n - 1].name})" for n in sessions[0].overflowed)
             print(f"\nTables that end in the error trap's overflow message instead of their "

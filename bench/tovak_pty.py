@@ -25,7 +25,7 @@ KEYS = {"ENTER": b"\r", "SPACE": b" ", "ESC": b"\x1b", "F2": b"\x1bOQ"}
 class Tovak:
     """One run of the program on a pseudo-terminal."""
 
-    def __init__(self, program, cwd, term="xterm-256color", locale="C.UTF-8"):
+    def __init__(self, program, cwd, term="xterm-256color", locale="C.UTF-8", args=()):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
@@ -34,7 +34,7 @@ class Tovak:
         self.output = bytearray()
         self.chunks = []  # (arrival time in ns, byte count)
         self.started = time.perf_counter_ns()
-        self.process = subprocess.Popen([program], stdin=self.slave, stdout=self.slave,
+        self.process = subprocess.Popen([program, *args], stdin=self.slave, stdout=self.slave,
                                         stderr=self.slave, cwd=cwd, env=env,
                                         start_new_session=True)
         self.pid = self.process.pid

@@ -1,0 +1,65 @@
+// The bytes of one terminal frame after a page of the table scrolled by 13
+// lines, with xterm's sequences: the frame writer's work for one Space.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "console/cp437.h"
+#include "console/frame_writer.h"
+#include "console/screen.h"
+
+namespace tovak::bench {
+namespace {
+
+TerminalCodes xtermCodes() {
+  TerminalCodes codes;
+  codes.moveTo = [](int row, int column) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  };
+  codes.colours = [](Colours colours) {
+    return "\x1b[0;3" + std::to_string(colours.foreground & 7) + ";4" +
+           std::to_string(colours.background & 7) + "m";
+  };
+  codes.clearScreen = "\x1b[H\x1b[2J";
+  codes.clearsInColours = true;
+  codes.resetColours = "\x1b[0m";
+  for (int code = 0; code < 256; ++code) codes.glyphs[code] = cp437ToUtf8(static_cast<uint8_t>(code));
+  return codes;
+}
+
+// A table line as the table shows it: number, bar, amount, name and symbol.
+std::string tableLine(int line) {
+  std::string text = " " + std::to_string(line) + " \xba  " + std::to_string(line * 0.30103) +
+                     "  x unit number " + std::to_string(line) + " (u" + std::to_string(line) + ")";
+  text.resize(66, ' ');
+  return text + "\xb3";
+}
+
+// Prints 13 more lines at the bottom of the window of rows 2 to 24.
+void scrollPage(Screen& screen, int& line) {
+  for (int i = 0; i < 13; ++i) screen.printLine(tableLine(++line));
+}
+
+void BM_FrameAfterScroll(benchmark::State& state) {
+  FrameWriter writer(xtermCodes());
+  Screen screen;
+  screen.setUpScreen();
+  screen.setPrintWindow(2, 24);
+  screen.moveCursor(24, 1);
+  int line = 0;
+  scrollPage(screen, line);
+  scrollPage(screen, line);
+  writer.frame(screen, true);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scrollPage(screen, line);
+    state.ResumeTiming();
+    bytes = writer.frame(screen, false).size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FrameAfterScroll);
+
+}  // namespace
+}  // namespace tovak::bench
