@@ -1,6 +1,8 @@
 #include "console/frame_writer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace tovak {
@@ -20,12 +22,19 @@ namespace {
 // a cursor move costs about as many bytes.
 constexpr int LongestResent = 8;
 
+// Cells are compared as bytes, a row at a time.
+static_assert(std::is_trivially_copyable_v<Cell> && sizeof(Cell) == 3);
+
+bool sameCells(const Cell* a, const Cell* b, size_t count) {
+  return std::memcmp(a, b, count * sizeof(Cell)) == 0;
+}
+
 }  // namespace
 
 // The changed stretches of every row, then the cursor.
-std::string FrameWriter::frame(const Screen& screen, bool whole) {
-  std::string out;
-  out.reserve(1 << 12);
+const std::string& FrameWriter::frame(const Screen& screen, bool whole) {
+  std::string& out = out_;
+  out.clear();
   bool every = false;
   if (whole) {
     clear(out);
@@ -55,13 +64,13 @@ void FrameWriter::clear(std::string& out) {
 // when `every`), in stretches split at long runs of unchanged cells. The
 // last cell of the screen is left out where writing it would scroll.
 void FrameWriter::writeRow(const Screen& screen, int row, bool every, std::string& out) {
-  const auto& shown = shown_[static_cast<size_t>(row - 1)];
-  const auto& cells = screen.rowCells(row);
-  if (!every && shown == cells) return;
+  const Cell* shown = shown_[static_cast<size_t>(row - 1)].data();
+  const Cell* cells = screen.rowCells(row).data();
+  if (!every && sameCells(shown, cells, ScreenColumns)) return;
   const int limit = row == ScreenRows && codes_.lastCellWraps ? ScreenColumns - 1 : ScreenColumns;
   int first = 0, last = 0, unchanged = 0;
   for (int column = 1; column <= limit; ++column) {
-    if (!every && cells[static_cast<size_t>(column - 1)] == shown[static_cast<size_t>(column - 1)]) {
+    if (!every && sameCells(cells + column - 1, shown + column - 1, 1)) {
       ++unchanged;
       continue;
     }
@@ -85,11 +94,10 @@ void FrameWriter::writeStretch(const Screen& screen, int row, int first, int las
     currentKnown_ = false;
   }
   out += moveTo(row, first);
-  const auto& cells = screen.rowCells(row);
-  auto& shown = shown_[static_cast<size_t>(row - 1)];
+  const Cell* cells = screen.rowCells(row).data();
   char run[ScreenColumns * sizeof(Glyph::bytes)];
   size_t length = 0;
-  for (size_t column = static_cast<size_t>(first - 1); column < static_cast<size_t>(last); ++column) {
+  for (int column = first - 1; column < last; ++column) {
     const Cell& cell = cells[column];
     if (!currentKnown_ || !(cell.colours == current_)) {
       out.append(run, length);
@@ -99,11 +107,12 @@ void FrameWriter::writeStretch(const Screen& screen, int row, int first, int las
       currentKnown_ = true;
     }
     const Glyph& glyph = glyphs_[cell.code];
-    std::copy_n(glyph.bytes, sizeof glyph.bytes, run + length);
+    std::memcpy(run + length, glyph.bytes, sizeof glyph.bytes);
     length += glyph.size;
-    shown[column] = cell;
   }
   out.append(run, length);
+  std::memcpy(shown_[static_cast<size_t>(row - 1)].data() + first - 1, cells + first - 1,
+              static_cast<size_t>(last - first + 1) * sizeof(Cell));
 }
 
 // The move to a cell, made once per cell.

@@ -31,8 +31,9 @@ class FrameWriter {
   explicit FrameWriter(TerminalCodes codes);
 
   // The bytes for the next frame; `whole` clears the terminal first (the
-  // first frame, and after the terminal was cleared).
-  std::string frame(const Screen& screen, bool whole);
+  // first frame, and after the terminal was cleared). They stay valid until
+  // the next call.
+  const std::string& frame(const Screen& screen, bool whole);
 
  private:
   void clear(std::string& out);
@@ -53,6 +54,7 @@ class FrameWriter {
   std::array<std::string, ScreenRows * ScreenColumns> moves_{};  // made as needed
   std::array<std::string, 16 * 8> colourCodes_{};
   std::array<bool, 16 * 8> colourMade_{};
+  std::string out_;  // the frame being made, its buffer kept from frame to frame
   Colours current_{};
   bool currentKnown_ = false;
 };
