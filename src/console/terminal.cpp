@@ -135,6 +135,17 @@ TerminalCodes terminalCodes(const GlyphTable& glyphs) {
 
 bool backendActive = false;
 
+// The frames hold no new lines or tabs for the terminal driver to translate,
+// and a driver that leaves output alone takes it in bulk instead of byte by
+// byte. Curses keeps this as the program's mode and puts the terminal's own
+// back when it ends.
+void passOutputUnchanged() {
+  termios mode{};
+  if (::tcgetattr(STDOUT_FILENO, &mode) != 0 || (mode.c_oflag & OPOST) == 0) return;
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (::tcsetattr(STDOUT_FILENO, TCSANOW, &mode) == 0) def_prog_mode();
+}
+
 }  // namespace
 
 struct TerminalBackend::Impl {
@@ -143,6 +154,7 @@ struct TerminalBackend::Impl {
   bool alternateScreen = false;
   bool tooSmall = false;
   bool fullRedraw = true;
+  bool foundNothing = false;  // the last read of a key found no input
   uint64_t drawnGeneration = 0;
   int drawnRow = 0;  // where the cursor was left, from 1; 0 before the first frame
   int drawnColumn = 0;
@@ -191,6 +203,7 @@ void TerminalBackend::Impl::start() {
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   nodelay(stdscr, TRUE);  // reads never block; the wait is a poll()
+  passOutputUnchanged();
   set_escdelay(EscapeDelayMs);
   scrollok(stdscr, FALSE);
   curs_set(1);
@@ -263,6 +276,7 @@ std::optional<Key> TerminalBackend::Impl::nextKey(bool* readNothing) {
     wint_t ch = 0;
     int result = wget_wch(stdscr, &ch);
     if (readNothing != nullptr) *readNothing = first && result == ERR;
+    foundNothing = result == ERR;
     if (result == ERR) return std::nullopt;
     if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
       checkSize();
@@ -349,9 +363,13 @@ void TerminalBackend::present(const Screen& screen) { impl_->present(screen); }
 Key TerminalBackend::waitKey(const Screen& screen) {
   if (impl_->restored) throw std::logic_error("key wait after the terminal was restored");
   int emptyWakes = 0;
-  for (bool readable = false;; readable = impl_->waitForInput()) {
+  // Right after a read that found nothing, curses holds no input: the wait
+  // can begin at once, and a key or signal that came since ends it at once.
+  bool look = !impl_->foundNothing;
+  for (bool readable = false;; readable = impl_->waitForInput(), look = true) {
     impl_->endIfSignalled();
     impl_->present(screen);
+    if (!look) continue;
     bool readNothing = false;
     if (auto key = impl_->nextKey(&readNothing)) return *key;
     emptyWakes = (readable && readNothing) ? emptyWakes + 1 : 0;
