@@ -18,6 +18,7 @@ std::string TextConsole::readKey() { return keyText(readRawKey()); }
 
 // Shows the screen and waits for a key, keeping an extended key's scan code.
 Key TextConsole::readRawKey() {
+  discardTypedAhead();
   backend_.present(*this);
   return backend_.waitKey(*this);
 }
@@ -25,15 +26,24 @@ Key TextConsole::readRawKey() {
 // Takes a key typed ahead without waiting: "" for none, "\0" + scan code for
 // an extended key.
 std::string TextConsole::pollKey() {
+  discardTypedAhead();
   std::optional<Key> key = backend_.pollKey();
   if (!key) return "";
   if (!key->isExtended()) return std::string(1, static_cast<char>(key->code));
   return std::string{'\0', static_cast<char>(key->code)};
 }
 
-// Discards every key typed ahead.
-void TextConsole::drainKeys() {
-  while (!pollKey().empty()) {
+// Discards every key typed ahead. The keys are taken from the keyboard just
+// before the next key is read: the terminal shows nothing new until then, so
+// a key typed in between was typed while the program was busy as well, and
+// the drains that follow one another while a screen is drawn read the
+// keyboard once.
+void TextConsole::drainKeys() { drainPending_ = true; }
+
+void TextConsole::discardTypedAhead() {
+  if (!drainPending_) return;
+  drainPending_ = false;
+  while (backend_.pollKey()) {
   }
 }
 

@@ -21,6 +21,7 @@ class TextConsole : public Screen {
   Key readRawKey();
   // No wait: "" when no key waits; an extended key gives "\0" + scan code.
   std::string pollKey();
+  // Every key typed before the next key read is discarded.
   void drainKeys();
   void beep() override;
   // Ends the program with status 0 (throws ProgramEnd; channels are closed by
@@ -29,7 +30,10 @@ class TextConsole : public Screen {
   Backend& backend() { return backend_; }
 
  private:
+  void discardTypedAhead();
+
   Backend& backend_;
+  bool drainPending_ = false;
 };
 
 // Letters a-z become A-Z; every other code is unchanged.

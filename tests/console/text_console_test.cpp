@@ -90,11 +90,34 @@ TEST(PollKey, DrainKeysDiscardsEverythingTypedAhead) {
   backend.typeAhead("abc{F1}{F2}{ENTER}");
   TextConsole console(backend);
   console.drainKeys();
-  EXPECT_EQ(backend.keysAhead(), 0u);
   EXPECT_EQ(console.pollKey(), "");
-  console.drainKeys();  // nothing waiting: returns at once
+  EXPECT_EQ(backend.keysAhead(), 0u);
+  console.drainKeys();  // nothing waiting
   backend.type("n");
   EXPECT_EQ(console.readKey(), "n");
+  EXPECT_EQ(backend.waits(), 1);
+}
+
+// Keys typed after a drain but before the next read (while the screen is
+// still being drawn) are discarded as well; a key typed after that read is
+// kept; a drain before a wait discards what was typed ahead, not the key
+// the wait gets.
+TEST(PollKey, DrainTakesEffectAtTheNextRead) {
+  HeadlessBackend backend;
+  TextConsole console(backend);
+  backend.typeAhead("a");
+  console.drainKeys();
+  console.printLine("drawing");
+  backend.typeAhead("bc");
+  console.drainKeys();
+  EXPECT_EQ(console.pollKey(), "");
+  backend.typeAhead("d");
+  EXPECT_EQ(console.pollKey(), "d");
+  backend.typeAhead("e");
+  console.drainKeys();
+  backend.type("x");
+  EXPECT_EQ(console.readKey(), "x");
+  EXPECT_EQ(backend.keysAhead(), 0u);
 }
 
 TEST(Bell, BeepAndCharacterSevenRingTheTerminal) {

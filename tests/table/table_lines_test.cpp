@@ -397,6 +397,8 @@ TEST_F(TableLinesTest, KeysWaitingAtTheEndAreDiscarded) {
   startShowing("NUL");
   EXPECT_EQ(run.backend.keysAhead(), 4u);
   EXPECT_EQ(showTableLines(run.session), ShowResult::TableEnded);
+  run.backend.type("n");
+  EXPECT_EQ(run.session.console.readKey(), "n") << "the keys typed ahead are not read";
   EXPECT_EQ(run.backend.keysAhead(), 0u);
 }
 
