@@ -40,22 +40,27 @@ void scrollPage(Screen& screen, int& line) {
   for (int i = 0; i < 13; ++i) screen.printLine(tableLine(++line));
 }
 
+// Two screens a page apart: the frames go from one to the other and back,
+// each the frame of a 13-line scroll (the other way every second time).
 void BM_FrameAfterScroll(benchmark::State& state) {
   FrameWriter writer(xtermCodes());
-  Screen screen;
-  screen.setUpScreen();
-  screen.setPrintWindow(2, 24);
-  screen.moveCursor(24, 1);
+  Screen pages[2];
   int line = 0;
-  scrollPage(screen, line);
-  scrollPage(screen, line);
-  writer.frame(screen, true);
-  size_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  for (Screen& screen : pages) {
+    screen.setUpScreen();
+    screen.setPrintWindow(2, 24);
+    screen.moveCursor(24, 1);
+    line = 0;
     scrollPage(screen, line);
-    state.ResumeTiming();
-    bytes = writer.frame(screen, false).size();
+    scrollPage(screen, line);
+  }
+  scrollPage(pages[1], line);
+  writer.frame(pages[0], true);
+  size_t bytes = 0;
+  int next = 1;
+  for (auto _ : state) {
+    bytes = writer.frame(pages[next], false).size();
+    next = 1 - next;
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
