@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Whole-process figures of tovak on a pseudo-terminal, and the comparison
-with GNU units. Run through bench/process.sh, which builds the program.
+with GNU units. Run through bench/process.sh, which builds the program and
+the floor program.
 
 Figures (each run starts the program afresh, in a directory that holds only
 the standard catalogue):
@@ -18,6 +19,10 @@ the standard catalogue):
               table into each unit of the table that it knows, as the session's
               tables show them: its CPU time per conversion against the
               session's per table line
+  floor       (with --floor) the floor program bench/key_floor.cpp typed the
+              session's keys one at a time: it only waits for each key,
+              reads it and writes the bytes tovak sent for it, so its CPU
+              time is what the terminal input and output alone cost
 
 Python 3 standard library only; Linux.
 """
