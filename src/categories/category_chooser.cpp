@@ -19,7 +19,6 @@ constexpr std::string_view CountBefore = "Here are THE";
 constexpr std::string_view CountAfter =
     "CATEGORIES OF MEASUREMENTS (Fundamental categories have '!!'):";
 constexpr int RowsBeforeFirstWait = 17;
-const std::string EscKey = "\x1b";
 
 // Prints one piece of the list in reverse video from column 10 and ends the row.
 void printBoxRow(TextConsole& console, const std::string& text) {

@@ -11,7 +11,6 @@ namespace {
 constexpr int BarFieldWidth = 78;
 constexpr int HelpTop = 2;
 constexpr int HelpBottom = 24;
-const std::string EscKey = "\x1b";
 const std::string ExtendedKey(1, '\0');
 
 // The bar's glyphs as code page 437 bytes: left end, rule, right end.

@@ -11,6 +11,9 @@ namespace tovak {
 
 std::string centreText(std::string_view text, int width, std::string_view fill);
 void drawStatusBar(Screen& screen, int row, std::string_view caption);
+// The Esc character, which readCommandKey also hands back after a declined
+// exit confirmation and after the help page.
+inline const std::string EscKey = "\x1b";
 std::string readCommandKey(Session& session);
 void showHelp(Session& session);
 std::string confirmExit(Session& session);

@@ -15,7 +15,6 @@ constexpr std::string_view FilePromptCaption =
     " Press ENTER to load the file of units' names and values. Or Esc. ";
 constexpr std::string_view ReadyCaption = "Press ENTER when ready (or F1 for Help screen).";
 constexpr std::string_view DefaultFileName = "ZARADUZ";
-const std::string EscKey = "\x1b";
 const std::string EnterKey = "\r";
 
 // Draws the title bar, the intro page and the file prompt, and returns the

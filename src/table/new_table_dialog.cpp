@@ -78,7 +78,7 @@ bool askMode(Session& session, const UnitEntry& unit) {
     showEcho(session, unit);
     session.console.printText(ChoiceText);
     const std::string key = readCommandKey(session);
-    if (key == "\x1B") return false;
+    if (key == EscKey) return false;
     table.mode = static_cast<int16_t>(roundHalfEven(convertNumber(key)));
     session.console.printLine(formatFreeNumber(table.mode));
     if (table.mode == 1 || table.mode == 2) return true;
