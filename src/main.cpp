@@ -11,13 +11,13 @@
 #include <system_error>
 #include <vector>
 
-#include "console/cp437.h"
+#include "app/main_cycle.h"
+#include "app/session.h"
 #include "console/terminal.h"
 #include "console/terminal_glyphs.h"
 #include "console/text_console.h"
-#include "core/main_cycle.h"
-#include "core/session.h"
 #include "errors/error_codes.h"
+#include "text/cp437.h"
 
 namespace {
 

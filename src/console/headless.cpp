@@ -1,6 +1,6 @@
 #include "console/headless.h"
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace tovak {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "console/cp437.h"
 #include "console/stored_pages.h"
+#include "text/cp437.h"
 
 namespace tovak {
 

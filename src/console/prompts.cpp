@@ -1,8 +1,9 @@
 #include "console/prompts.h"
 
-#include "console/cp437.h"
 #include "console/pages.h"
 #include "errors/error_codes.h"
+#include "text/cp437.h"
+#include "text/strings.h"
 
 namespace tovak {
 
@@ -35,7 +36,7 @@ int leftShare(int difference) {
 }
 
 // After Y at the exit box: the closing page, one key, a blank screen, the end.
-[[noreturn]] void closeProgram(Session& session) {
+[[noreturn]] void closeProgram(ConsoleSession& session) {
   TextConsole& console = session.console;
   console.resetPrintWindow();
   console.clearWindow();
@@ -79,7 +80,7 @@ void drawStatusBar(Screen& screen, int row, std::string_view caption) {
 
 // Reads one key for a one-key prompt, upper-cased; Esc goes through the exit
 // confirmation and an extended key through the help page.
-std::string readCommandKey(Session& session) {
+std::string readCommandKey(ConsoleSession& session) {
   std::string key = upperCase(session.console.readKey());
   session.lastKey = key;
   if (key == EscKey) {
@@ -97,7 +98,7 @@ std::string readCommandKey(Session& session) {
 
 // Shows the help page rising from the bottom of rows 2 to 24 and waits for
 // any key; leaves the window at rows 2 to 24, the cursor at row 3.
-void showHelp(Session& session) {
+void showHelp(ConsoleSession& session) {
   TextConsole& console = session.console;
   console.setPrintWindow(HelpTop, 25);
   drawStatusBar(console, 25, "Press any key to continue");
@@ -114,7 +115,7 @@ void showHelp(Session& session) {
 
 // Asks whether to leave: Y ends the program after the closing page; any
 // other key is returned upper-cased, with the box moved up one row.
-std::string confirmExit(Session& session) {
+std::string confirmExit(ConsoleSession& session) {
   TextConsole& console = session.console;
   console.beep();
   console.clearWindow();

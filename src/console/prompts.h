@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/session.h"
+#include "console/console_session.h"
 
 namespace tovak {
 
@@ -14,9 +14,9 @@ void drawStatusBar(Screen& screen, int row, std::string_view caption);
 // The Esc character, which readCommandKey also hands back after a declined
 // exit confirmation and after the help page.
 inline const std::string EscKey = "\x1b";
-std::string readCommandKey(Session& session);
-void showHelp(Session& session);
-std::string confirmExit(Session& session);
+std::string readCommandKey(ConsoleSession& session);
+void showHelp(ConsoleSession& session);
+std::string confirmExit(ConsoleSession& session);
 void showCommandBox(Screen& screen);
 void showIntroPage(Screen& screen);
 void showPrecisionNote(Screen& screen);

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace tovak {
 

@@ -56,13 +56,4 @@ void TextConsole::beep() {
 // Ends the program with status 0; the screen keeps what it shows.
 void TextConsole::endProgram() { throw ProgramEnd{0, {}}; }
 
-// Letters a-z become A-Z; every other code is unchanged.
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace tovak

@@ -36,7 +36,4 @@ class TextConsole : public Screen {
   bool drainPending_ = false;
 };
 
-// Letters a-z become A-Z; every other code is unchanged.
-std::string upperCase(std::string_view text);
-
 }  // namespace tovak

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/catalogue_reader.h"
 #include "console/line_entry.h"
-#include "console/number_format.h"
 #include "console/prompts.h"
-#include "core/catalogue_reader.h"
 #include "errors/error_codes.h"
 #include "table/zone_rows.h"
+#include "text/number_format.h"
 
 namespace tovak {
 namespace {
@@ -28,7 +28,7 @@ void showIntroduction(TextConsole& console) {
 }
 
 // Asks for a line number until it names a line of the table.
-void askBasisLine(Session& session) {
+void askBasisLine(TableSession& session) {
   TableState& table = session.table;
   do {
     session.console.printLine("");
@@ -39,7 +39,7 @@ void askBasisLine(Session& session) {
 }
 
 // Asks for an amount until it is above zero; Enter alone gives 1.
-void askAmount(Session& session) {
+void askAmount(TableSession& session) {
   TableState& table = session.table;
   do {
     session.console.printLine("");
@@ -51,7 +51,7 @@ void askAmount(Session& session) {
 }
 
 // The row that repeats the unit and the amount typed for it.
-void showEcho(Session& session, const UnitEntry& unit) {
+void showEcho(TableSession& session, const UnitEntry& unit) {
   TextConsole& console = session.console;
   console.printText(unit.name);
   console.printText(" will be ---> ");
@@ -71,7 +71,7 @@ double newBasisTotal(const TableState& table, double value) {
 }
 
 // Asks for measures or rates; false when the user left with Esc.
-bool askMode(Session& session, const UnitEntry& unit) {
+bool askMode(TableSession& session, const UnitEntry& unit) {
   TableState& table = session.table;
   for (;;) {
     session.console.printLine("");
@@ -88,7 +88,7 @@ bool askMode(Session& session, const UnitEntry& unit) {
 }  // namespace
 
 // A line, an amount and a choice of measures or rates give the basis total.
-void runNewTableDialog(Session& session) {
+void runNewTableDialog(TableSession& session) {
   TableState& table = session.table;
   session.console.printLine("");
   session.console.printLine("");

@@ -1,10 +1,10 @@
 // The N command: a line, an amount and measures or rates give a new basis total.
 #pragma once
 
-#include "core/session.h"
+#include "table/table_session.h"
 
 namespace tovak {
 
-void runNewTableDialog(Session& session);
+void runNewTableDialog(TableSession& session);
 
 }  // namespace tovak

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "core/file_names.h"
+#include "catalogue/file_names.h"
 #include "errors/error_codes.h"
 #include "table/channel_io.h"
 #include "table/printer_port.h"

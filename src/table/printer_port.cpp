@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/text_console.h"
-#include "core/file_names.h"
+#include "catalogue/file_names.h"
 #include "errors/error_codes.h"
 #include "table/channel_io.h"
+#include "text/strings.h"
 
 extern char** environ;
 

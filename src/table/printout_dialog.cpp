@@ -11,7 +11,7 @@ namespace tovak {
 namespace {
 
 // Reads one key for a question, then leaves an empty row below it.
-std::string answerKey(Session& session) {
+std::string answerKey(TableSession& session) {
   std::string key = readCommandKey(session);
   session.console.moveCursor(24, 1);
   session.console.printLine("");
@@ -19,7 +19,7 @@ std::string answerKey(Session& session) {
 }
 
 // Asks P, D or N until one of them is given.
-std::string askDestination(Session& session) {
+std::string askDestination(TableSession& session) {
   for (;;) {
     session.console.printLine("    Printout the table to Printer, Disk file, Neither (P/D/N) ?");
     std::string key = answerKey(session);
@@ -35,7 +35,7 @@ std::string printerNumber(const std::string& entry) {
 }
 
 // The printer branch: a ready printer and its number give "LPT<n>:".
-void choosePrinter(Session& session) {
+void choosePrinter(TableSession& session) {
   lineAtColumn15(session.console, "Is a printer ready (y/n) ");
   if (answerKey(session) != "Y") return;
   lineAtColumn15(session.console, "Enter the number of the printer to be used,");
@@ -45,7 +45,7 @@ void choosePrinter(Session& session) {
 }
 
 // The disk branch: the name as typed becomes the channel name.
-void chooseDiskFile(Session& session) {
+void chooseDiskFile(TableSession& session) {
   textAtColumn15(session.console, "      Name the disk file: ");
   session.channel.channelName = enterText(session.console, false);
 }
@@ -53,7 +53,7 @@ void chooseDiskFile(Session& session) {
 }  // namespace
 
 // Asks where the next showing goes and sets the channel name to match.
-void runPrintoutDialog(Session& session) {
+void runPrintoutDialog(TableSession& session) {
   session.console.printLine(std::string(8, '\n'));
   session.channel.channelName = "NUL";
   const std::string key = askDestination(session);

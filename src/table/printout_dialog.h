@@ -1,10 +1,10 @@
 // The P command: sends the next showing to a printer, a disk file or neither.
 #pragma once
 
-#include "core/session.h"
+#include "table/table_session.h"
 
 namespace tovak {
 
-void runPrintoutDialog(Session& session);
+void runPrintoutDialog(TableSession& session);
 
 }  // namespace tovak

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/number_format.h"
 #include "errors/error_codes.h"
+#include "text/cp437.h"
+#include "text/number_format.h"
 
 namespace tovak {
 namespace {
@@ -62,26 +62,26 @@ std::string lineWhere(int line) {
 }
 
 // A whole header row: the screen copy ends its row, then the channel copy.
-void headerRow(Session& session, std::string_view screenText, std::string_view channelText) {
+void headerRow(TableSession& session, std::string_view screenText, std::string_view channelText) {
   session.console.printLine(screenText);
   session.channel.writeLine(channelText);
 }
 
 // A header row that starts at column 2 on the screen.
-void indentedHeaderRow(Session& session, std::string_view screenText,
+void indentedHeaderRow(TableSession& session, std::string_view screenText,
                        std::string_view channelText) {
   session.console.moveToColumn(2);
   headerRow(session, screenText, channelText);
 }
 
 // One item of a unit line, first on the screen, then on the channel.
-void lineItem(Session& session, std::string_view screenText, std::string_view channelText) {
+void lineItem(TableSession& session, std::string_view screenText, std::string_view channelText) {
   session.console.printText(screenText);
   session.channel.write(channelText);
 }
 
 // The title row: the category the user typed, with its example symbol.
-std::string titleText(const Session& session) {
+std::string titleText(const TableSession& session) {
   const CategoryEntry& entry = session.catalogue.category(session.table.chosenNumber);
   return "A table of units for: " + entry.name + "  [e.g., " + entry.exampleSymbol + "]...";
 }
@@ -107,7 +107,7 @@ float singleAmount(double amount, int16_t line) {
 }
 
 // Prints the unit line of `line` on both outputs.
-void showUnitLine(Session& session, const UnitEntry& unit, int16_t line) {
+void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line) {
   const bool basis = line == session.table.basisLine;
   const double amount = lineAmount(session, session.table.lineIndex);
   session.console.moveToColumn(2);
@@ -127,7 +127,7 @@ void showUnitLine(Session& session, const UnitEntry& unit, int16_t line) {
 
 // A value or basis total that is not above zero stops the program here, with
 // a note of where in the same form as the error trap's fatal report.
-[[noreturn]] void stopOnZeroValue(Session& session, int16_t line) {
+[[noreturn]] void stopOnZeroValue(TableSession& session, int16_t line) {
   const Bytes& category = session.catalogue.category(session.table.chosenNumber).name;
   auto stopRow = [line](const std::string& name) {
     return "STOP (in the table of " + name + ", line " + std::to_string(line) + ")";
@@ -140,7 +140,7 @@ void showUnitLine(Session& session, const UnitEntry& unit, int16_t line) {
 }
 
 // The bottom border, the channel's closing rule, and the end of the showing.
-ShowResult finishTable(Session& session) {
+ShowResult finishTable(TableSession& session) {
   session.console.moveToColumn(2);
   session.console.printLine(bottomBorder());
   session.channel.writeLine(channelRule());
@@ -154,7 +154,7 @@ ShowResult finishTable(Session& session) {
 }  // namespace
 
 // The printer preamble and the eight header rows, at the window's bottom.
-void showTableHead(Session& session) {
+void showTableHead(TableSession& session) {
   TextConsole& console = session.console;
   console.setPrintWindow(2, 24);
   console.moveCursor(24, 1);
@@ -174,7 +174,7 @@ void showTableHead(Session& session) {
 }
 
 // The line loop: a line per unit until a page is full or the table ends.
-ShowResult showTableLines(Session& session) {
+ShowResult showTableLines(TableSession& session) {
   TableState& table = session.table;
   for (;;) {
     ++table.lineIndex;
@@ -190,7 +190,7 @@ ShowResult showTableLines(Session& session) {
 }
 
 // Measures divide the basis total by the value, rates multiply by it.
-double lineAmount(const Session& session, int index) {
+double lineAmount(const TableSession& session, int index) {
   const TableState& table = session.table;
   const double value = session.catalogue.unit(index).value;
   const double amount = table.isRates() ? value * table.basisTotal : table.basisTotal / value;

@@ -18,7 +18,7 @@ constexpr std::string_view ShowingCaption =
 enum class Next { NewShowing, GoOn, Leave };
 
 // Opens the channel and shows the status bar and the header of a new showing.
-void startShowing(Session& session) {
+void startShowing(TableSession& session) {
   session.channel.open();
   session.table.lineIndex = session.table.firstIndex;
   session.console.setPrintWindow(2, 25);
@@ -27,7 +27,7 @@ void startShowing(Session& session) {
 }
 
 // The pause: the channel back on the null device, the command box and a key.
-std::string pauseForCommand(Session& session) {
+std::string pauseForCommand(TableSession& session) {
   TextConsole& console = session.console;
   session.channel.channelName = "NUL";
   console.drainKeys();
@@ -43,7 +43,7 @@ std::string pauseForCommand(Session& session) {
 }
 
 // Carries out the command `key` read at a pause.
-Next dispatchCommand(Session& session, const std::string& key) {
+Next dispatchCommand(TableSession& session, const std::string& key) {
   const TableState& table = session.table;
   switch (key.empty() ? '\0' : key[0]) {
     case 'N': runNewTableDialog(session); return Next::NewShowing;
@@ -58,7 +58,7 @@ Next dispatchCommand(Session& session, const std::string& key) {
 }  // namespace
 
 // Showings of the chosen category's table and the commands at each pause.
-void runTableScreen(Session& session) {
+void runTableScreen(TableSession& session) {
   session.channel.channelName = "NUL";
   locateCategory(session.catalogue, session.table, session.table.category);
   Next next = Next::NewShowing;

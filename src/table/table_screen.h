@@ -2,10 +2,10 @@
 // and the one-key commands. Returns on C.
 #pragma once
 
-#include "core/session.h"
+#include "table/table_session.h"
 
 namespace tovak {
 
-void runTableScreen(Session& session);
+void runTableScreen(TableSession& session);
 
 }  // namespace tovak

@@ -1,0 +1,28 @@
+// The texts of the category list's box: its borders and its rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "catalogue/catalogue.h"
+
+namespace tovak {
+
+// Width of the name, the dots and the example symbol together.
+inline constexpr int NameAndSymbolWidth = 47;
+
+// The name, dots and symbol in exactly 47 characters. When the two together
+// are longer, the name is cut so that the symbol still shows at the right;
+// a symbol longer than the whole width shows its first 47 characters.
+std::string nameAndSymbol(std::string_view name, std::string_view symbol);
+
+// The row from its left border to the " ║" after the symbol (columns 10-65).
+std::string chooserRowStart(int16_t number, const CategoryEntry& entry);
+// The right border of a row (column 70).
+const std::string& chooserRowEnd();
+// The borders above and below the rows (columns 10-70).
+const std::string& chooserTopBorder();
+const std::string& chooserBottomBorder();
+
+}  // namespace tovak

@@ -1,0 +1,87 @@
+#include "app/loading_screen.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/line_entry.h"
+#include "console/prompts.h"
+
+namespace tovak {
+
+namespace {
+
+constexpr std::string_view TitleCaption = "  T o v a k !    T o v a k !    T o v a k !  ";
+constexpr std::string_view FilePromptCaption =
+    " Press ENTER to load the file of units' names and values. Or Esc. ";
+constexpr std::string_view ReadyCaption = "Press ENTER when ready (or F1 for Help screen).";
+constexpr std::string_view DefaultFileName = "ZARADUZ";
+const std::string EnterKey = "\r";
+
+// Draws the title bar, the intro page and the file prompt, and returns the
+// first key as the key reader hands it back.
+std::string askFirstKey(Session& session) {
+  TextConsole& console = session.console;
+  session.trapArmed = true;
+  console.setUpScreen();
+  console.resetPrintWindow();
+  drawStatusBar(console, 1, TitleCaption);
+  console.setPrintWindow(2, 25);
+  console.moveCursor(4, 1);
+  showIntroPage(console);
+  console.beep();
+  drawStatusBar(console, 25, FilePromptCaption);
+  console.moveCursor(22, 1);
+  console.printZoned("");
+  console.printZoned("");
+  console.printText("Data file: ");
+  return readCommandKey(session);
+}
+
+// The file name: the default for Enter, else the first key and the typed rest.
+std::string askFileName(Session& session, const std::string& firstKey) {
+  if (firstKey == EnterKey) return std::string(DefaultFileName);
+  TextConsole& console = session.console;
+  console.printText(firstKey);
+  std::string name = firstKey + enterText(console, false);
+  console.printLine("");
+  return name;
+}
+
+// Opens the file and reads the catalogue under the precision note, one dot
+// per category.
+void loadFile(Session& session, const std::string& name) {
+  TextConsole& console = session.console;
+  console.setPrintWindow(2, 25);
+  console.clearWindow();
+  console.setPrintWindow(2, 24);
+  console.moveCursor(9, 1);
+  openCatalogue(session.catalogueFile, name, session.catalogueDirs);
+  showPrecisionNote(console);
+  console.printText(" Loading");
+  loadCatalogue(session.catalogueFile, session.catalogue, [&console] { console.printText("."); });
+}
+
+// The beep, the ready prompt with its help hint, and the key that goes on.
+void awaitReady(Session& session) {
+  TextConsole& console = session.console;
+  console.beep();
+  console.resetPrintWindow();
+  drawStatusBar(console, 25, ReadyCaption);
+  console.moveCursor(1, 70);
+  console.printText("F1=Help");
+  readCommandKey(session);
+  drawStatusBar(console, 25, "");
+}
+
+}  // namespace
+
+void showLoadingScreen(Session& session) {
+  std::string firstKey;
+  do {
+    firstKey = askFirstKey(session);
+  } while (firstKey == EscKey);
+  loadFile(session, askFileName(session, firstKey));
+  awaitReady(session);
+}
+
+}  // namespace tovak

@@ -1,0 +1,27 @@
+// The run's state: one object created at start-up and passed by reference.
+// The layers below see the parts of it they work on (ConsoleSession,
+// TableSession); the loading screen and the error trap see all of it.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "catalogue/catalogue_reader.h"
+#include "table/table_session.h"
+
+namespace tovak {
+
+struct Session : TableSession {
+  using TableSession::TableSession;
+
+  CatalogueFile catalogueFile;  // channel 1 while the catalogue is read
+  bool trapArmed = false;
+  // Where the standard catalogue is looked for when it is not in the current
+  // directory: the installed data directory, then beside the executable.
+  std::vector<std::filesystem::path> catalogueDirs;
+};
+
+// Closes every open channel: the catalogue file and the output channel.
+void closeAllChannels(Session& session);
+
+}  // namespace tovak

@@ -1,0 +1,38 @@
+#include "catalogue/catalogue.h"
+
+namespace tovak {
+
+int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber) {
+  const Bytes& wanted = catalogue.category(chosenNumber).exampleSymbol;
+  int16_t entry = 1;
+  while (entry < chosenNumber && catalogue.category(entry).exampleSymbol != wanted) ++entry;
+  return entry;
+}
+
+void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t category) {
+  catalogue.unit(1).name = Bytes(EndMark);
+  int marks = 0;
+  bool opened = false;
+  for (int index = 1; index <= UnitTableSize; ++index) {
+    const UnitEntry& entry = catalogue.unit(index);
+    if (entry.name == EndMark) {
+      ++marks;
+      if (marks == category + 1) {
+        state.endIndex = static_cast<int16_t>(index);
+        return;
+      }
+      if (marks == category) {
+        state.firstIndex = static_cast<int16_t>(index);
+        opened = true;
+      }
+    } else if (marks == category && entry.symbol == catalogue.category(category).exampleSymbol) {
+      state.basisLine = static_cast<int16_t>(index - state.firstIndex);
+    }
+  }
+  // The closing end mark is missing: the table ends with the unit table.
+  // A category that never opened shows no lines at all.
+  if (!opened) state.firstIndex = UnitTableSize;
+  state.endIndex = UnitTableSize + 1;
+}
+
+}  // namespace tovak

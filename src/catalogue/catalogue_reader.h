@@ -1,0 +1,74 @@
+// The catalogue file: opening it, its item syntax, the number conversion and
+// the reader that fills the unit catalogue.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "text/convert_number.h"
+
+namespace tovak {
+
+// Channel 1 opened on a catalogue file: its bytes, read whole at open.
+class CatalogueFile {
+ public:
+  bool isOpen() const { return open_; }
+  void openBytes(std::string bytes);  // for tests and fuzzing
+  void close();
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  bool open_ = false;
+  std::string bytes_;
+};
+
+// Reads items from the bytes of a catalogue file by the file's rules.
+class ItemReader {
+ public:
+  // Keeps the bytes up to the first Ctrl-Z, NUL bytes dropped.
+  explicit ItemReader(std::string_view bytes);
+  // End of file: no byte left or the next byte is Ctrl-Z.
+  bool atEnd() const;
+  // Raise error 62 when the end is reached before the item begins.
+  Bytes readString();
+  // The same text as a view, valid as long as the reader lives.
+  std::string_view readStringView();
+  // Also raises error 6 for a value beyond the range of a double.
+  double readNumber();
+
+ private:
+  std::string_view readQuoted();
+  std::string_view readUnquoted();
+  void readJoined(bool number, std::string& text);
+  void takeItemEnd();
+  void skipBlanks();
+  void takeLineFeed();
+  void dropReturnAfterLineFeed();
+  void takeSeparator();
+
+  std::string bytes_;
+  size_t pos_ = 0;
+  std::deque<std::string> joined_;  // items with a line feed inside, joined
+};
+
+// Opens `name` as the catalogue file, mapping every failure onto an error
+// code of the wrong-file branch. The name is taken as it stands, then matched
+// case-insensitively in its directory when exactly one file matches; the
+// default name is also looked for in `fallbackDirs`.
+void openCatalogue(CatalogueFile& file, const std::string& name,
+                   const std::vector<std::filesystem::path>& fallbackDirs);
+
+// Fills the catalogue from the open file, calling `onCategory` for each
+// category read (the loading screen prints a dot). Closes the file and sets
+// categoryCount at the end. Refuses a file with more than 1199 unit entries
+// and end marks (error 62, nothing of it kept past entry 1200).
+void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
+                   const std::function<void()>& onCategory);
+
+}  // namespace tovak

@@ -1,0 +1,271 @@
+// The free form and the formatted form of numbers, laid out from the cut
+// digits of decimal_digits.h.
+#include "text/number_format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "errors/error_codes.h"
+#include "text/decimal_digits.h"
+
+namespace tovak {
+namespace {
+
+// Writes the magnitude as |x| with at least `width` digits.
+char* writeExponentDigits(char* out, int x, int width) {
+  char text[12];
+  const int length =
+      static_cast<int>(std::to_chars(text, text + sizeof text, std::abs(x)).ptr - text);
+  for (int i = length; i < width; ++i) *out++ = '0';
+  return std::copy(text, text + length, out);
+}
+
+// The free form's exponential layout: "1.234567E+07".
+char* writeFreeExponential(char* out, const FixedDigits& d) {
+  *out++ = d.text[0];
+  if (d.count > 1) {
+    *out++ = '.';
+    out = std::copy(d.text + 1, d.text + d.count, out);
+  }
+  const int x = d.exponent + d.count - 1;
+  *out++ = 'E';
+  *out++ = x < 0 ? '-' : '+';
+  return writeExponentDigits(out, x, 2);
+}
+
+// The free form's plain layout: "333.3333", ".0000254", "100".
+char* writeFreePlain(char* out, const FixedDigits& d) {
+  const int whole = d.wholeDigits();
+  if (whole > 0) {
+    for (int i = 0; i < whole; ++i) *out++ = i < d.count ? d.text[i] : '0';
+    if (d.count > whole) {
+      *out++ = '.';
+      out = std::copy(d.text + whole, d.text + d.count, out);
+    }
+    return out;
+  }
+  *out++ = '.';
+  out = std::fill_n(out, -whole, '0');
+  return std::copy(d.text, d.text + d.count, out);
+}
+
+// The text of a value that is not a number or infinite, without sign.
+std::string_view nonFiniteName(float value) { return std::isnan(value) ? "NaN" : "Inf"; }
+
+// The numeric field of a format: where it lies and its shape.
+struct NumericField {
+  size_t begin = 0;
+  size_t end = 0;
+  int whole = 0;  // '#' positions before the point
+  bool point = false;
+  int decimals = 0;  // '#' positions after the point
+  bool exponent = false;
+  int width() const { return whole + (point ? 1 : 0) + decimals + (exponent ? 5 : 0); }
+};
+
+// Counts the run of `c` in `format` from `at`.
+size_t runLength(std::string_view format, size_t at, char c) {
+  size_t end = at;
+  while (end < format.size() && format[end] == c) ++end;
+  return end - at;
+}
+
+// Finds the numeric field: '#'s, an optional '.' and '#'s, optional "^^^^^".
+NumericField parseField(std::string_view format) {
+  NumericField f;
+  size_t at = 0;
+  while (at < format.size() && format[at] != '#' &&
+         !(format[at] == '.' && at + 1 < format.size() && format[at + 1] == '#'))
+    ++at;
+  if (at == format.size())
+    raiseError(ErrorCode::IllegalFunctionCall, "number format without a field");
+  f.begin = at;
+  f.whole = static_cast<int>(runLength(format, at, '#'));
+  at += f.whole;
+  if (at < format.size() && format[at] == '.') {
+    f.point = true;
+    f.decimals = static_cast<int>(runLength(format, ++at, '#'));
+    at += f.decimals;
+  }
+  if (runLength(format, at, '^') >= 5) {
+    f.exponent = true;
+    at += 5;
+  }
+  f.end = at;
+  return f;
+}
+
+// The digit of the place 10^place in the value d.
+char digitAt(const FixedDigits& d, int place) {
+  const int index = d.wholeDigits() - 1 - place;
+  return index >= 0 && index < d.count ? d.text[index] : '0';
+}
+
+// Writes the field's blanks, sign and leading "0", or the overflow mark.
+char* writeLead(char* out, const NumericField& f, int intDigits, bool negative) {
+  const int needed = intDigits + (negative ? 1 : 0);
+  if (needed > f.whole) {
+    *out++ = '%';
+    if (negative) *out++ = '-';
+    return out;
+  }
+  const int blanks = f.whole - needed;
+  const bool leadingZero = intDigits == 0 && blanks > 0;
+  out = std::fill_n(out, blanks - (leadingZero ? 1 : 0), ' ');
+  if (negative) *out++ = '-';
+  if (leadingZero) *out++ = '0';
+  return out;
+}
+
+// Writes a field without exponent, rounded at its last place.
+char* writePlainField(char* out, const NumericField& f, const FixedDigits& value) {
+  const FixedDigits d = roundTo(value, value.wholeDigits() + f.decimals);
+  const int intDigits = d.isZero() ? 0 : std::max(d.wholeDigits(), 0);
+  out = writeLead(out, f, intDigits, d.negative);
+  for (int place = intDigits - 1; place >= 0; --place) *out++ = digitAt(d, place);
+  if (!f.point) return out;
+  *out++ = '.';
+  for (int place = -1; place >= -f.decimals; --place) *out++ = digitAt(d, place);
+  return out;
+}
+
+// Writes an exponent field: sign position, digits, "E", sign, three digits.
+char* writeExponentField(char* out, const NumericField& f, const FixedDigits& value) {
+  int before = std::max(f.whole - 1, 0);
+  int significant = before + f.decimals;
+  if (significant == 0) significant = before = 1;
+  const FixedDigits d = roundTo(value, significant);
+  const int x = d.isZero() ? 0 : d.wholeDigits() - before;
+  *out++ = d.negative ? '-' : ' ';
+  for (int i = 0; i < before; ++i) *out++ = i < d.count ? d.text[i] : '0';
+  if (f.point) *out++ = '.';
+  for (int i = before; i < significant; ++i) *out++ = i < d.count ? d.text[i] : '0';
+  *out++ = 'E';
+  *out++ = x < 0 ? '-' : '+';
+  return writeExponentDigits(out, x, 3);
+}
+
+// Room a field may need beyond its width in the format: the overflow mark,
+// a sign, a single's 39 integer digits, a long exponent.
+constexpr size_t FieldExtra = 64;
+
+// The whole text of the format, its field written by `writeField`.
+template <typename WriteField>
+std::string fillFormat(std::string_view format, WriteField writeField) {
+  const NumericField f = parseField(format);
+  char small[128];
+  std::string large;
+  char* out = small;
+  if (format.size() + FieldExtra > sizeof small) {
+    large.resize(format.size() + FieldExtra);
+    out = large.data();
+  }
+  char* p = std::copy(format.begin(), format.begin() + f.begin, out);
+  p = writeField(p, f);
+  p = std::copy(format.begin() + f.end, format.end(), p);
+  return std::string(out, p);
+}
+
+// The whole text of a format with its field filled from the digits.
+std::string formatDigits(std::string_view format, const FixedDigits& value) {
+  return fillFormat(format, [&value](char* out, const NumericField& f) {
+    return f.exponent ? writeExponentField(out, f, value) : writePlainField(out, f, value);
+  });
+}
+
+// The format with "Inf", "-Inf" or "NaN" in its field, right-aligned, or
+// after the overflow mark when the field is too narrow.
+std::string formatNonFinite(std::string_view format, float value) {
+  const bool negative = std::signbit(value) && !std::isnan(value);
+  const std::string_view name = nonFiniteName(value);
+  return fillFormat(format, [&](char* out, const NumericField& f) {
+    const int length = static_cast<int>(name.size()) + (negative ? 1 : 0);
+    if (length > f.width())
+      *out++ = '%';
+    else
+      out = std::fill_n(out, f.width() - length, ' ');
+    if (negative) *out++ = '-';
+    return std::copy(name.begin(), name.end(), out);
+  });
+}
+
+// The public form of the digits.
+DecimalDigits toPublic(const FixedDigits& d) {
+  return DecimalDigits{d.negative, std::string(d.text, static_cast<size_t>(d.count)), d.exponent};
+}
+
+}  // namespace
+
+// The first 16 significant digits of a finite double's exact value, cut; a
+// NaN or an infinity has no digits and raises error 6.
+DecimalDigits decimalDigits(double exactValue) {
+  if (!std::isfinite(exactValue))
+    raiseError(ErrorCode::Overflow, "decimal digits of a value that is not finite");
+  return toPublic(exactDigits(exactValue));
+}
+
+// Rounds to k significant digits, half away from zero on the digit string.
+DecimalDigits roundDigits(const DecimalDigits& value, int k) {
+  std::string text = value.digits;
+  int exponent = value.exponent;
+  const int count = roundInPlace(text.data(), static_cast<int>(text.size()), k, exponent);
+  if (count == 0) return DecimalDigits{};
+  text.resize(static_cast<size_t>(count));
+  return DecimalDigits{value.negative, text, exponent};
+}
+
+// Sign character, all digits, one blank: " 76 ", "-5 ".
+std::string formatFreeNumber(int32_t value) {
+  char text[24];
+  char* p = text;
+  if (value >= 0) *p++ = ' ';
+  p = std::to_chars(p, text + 16, value).ptr;
+  *p++ = ' ';
+  return std::string(text, p);
+}
+
+// The free form of a 16-bit integer.
+std::string formatFreeNumber(int16_t value) { return formatFreeNumber(int32_t{value}); }
+
+// Sign character, seven significant digits in plain or exponential layout,
+// one blank. An infinity gives " Inf " or "-Inf ", a NaN " NaN ".
+std::string formatFreeNumber(float value) {
+  char text[32];
+  char* p = text;
+  if (!std::isfinite(value)) {
+    *p++ = std::signbit(value) && !std::isnan(value) ? '-' : ' ';
+    const std::string_view name = nonFiniteName(value);
+    p = std::copy(name.begin(), name.end(), p);
+  } else {
+    const FixedDigits d = roundTo(exactDigits(value), 7);
+    *p++ = d.negative ? '-' : ' ';
+    const bool exponential = d.exponent < -7 || d.wholeDigits() > 7;
+    p = exponential ? writeFreeExponential(p, d) : writeFreePlain(p, d);
+  }
+  *p++ = ' ';
+  return std::string(text, p);
+}
+
+// The format's text with its field holding the 16-bit integer.
+std::string formatUsingNumber(std::string_view format, int16_t value) {
+  return formatDigits(format, integerDigits(value));
+}
+
+// The format's text with its field holding the single-precision value.
+std::string formatUsingNumber(std::string_view format, float value) {
+  if (!std::isfinite(value)) return formatNonFinite(format, value);
+  return formatDigits(format, exactDigits(value));
+}
+
+// Rounds to the nearest single-precision value. Every magnitude from halfway
+// between FLT_MAX and the next power of two up rounds to infinity, so it is
+// error 6; a NaN fails the same comparison and is refused too, since it can
+// only come from a computation gone wrong and has no digits to show.
+float toSingle(double value, const std::string& where) {
+  constexpr double FirstOverflow = 0x1.ffffffp+127;
+  if (!(std::fabs(value) < FirstOverflow)) raiseError(ErrorCode::Overflow, where);
+  return static_cast<float>(value);
+}
+
+}  // namespace tovak

@@ -1,0 +1,124 @@
+// The catalogue's lookups: aliases by example symbol, and a category's
+// stretch of the unit table with its basis line.
+#include "catalogue/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovak {
+namespace {
+
+// A catalogue filled as the reader fills it, from entry 2 on.
+class CatalogueLookup : public testing::Test {
+ protected:
+  struct Unit {
+    std::string name;
+    std::string symbol;
+  };
+  struct Category {
+    std::string name;
+    std::string exampleSymbol;
+    std::vector<Unit> units;
+  };
+
+  void fill(const std::vector<Category>& categories) {
+    int index = 1;
+    int number = 0;
+    for (const Category& category : categories) {
+      catalogue->category(++number) = {category.name, category.exampleSymbol};
+      for (const Unit& unit : category.units)
+        catalogue->unit(++index) = {unit.name, unit.symbol, 1.0};
+      catalogue->unit(++index).name = "///";
+    }
+    catalogue->categoryCount = static_cast<int16_t>(number);
+  }
+
+  // Locates `category` with a table state as the chooser leaves it.
+  TableState locate(int16_t category) {
+    TableState state;
+    locateCategory(*catalogue, state, category);
+    return state;
+  }
+
+  std::unique_ptr<UnitCatalogue> catalogue = std::make_unique<UnitCatalogue>();
+};
+
+TEST_F(CatalogueLookup, CategoriesFollowEachOtherBetweenEndMarks) {
+  fill({{"LENGTH", "m", {{"metre", "m"}, {"foot", "ft"}}},
+        {"EMPTY", "e", {}},
+        {"MASS", "g", {{"gram", "g"}}}});
+  struct Case {
+    int16_t category;
+    int16_t first, end, basis;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, 4, 1},  // category 1 opens at entry 1: line 1 is entry 2
+      {2, 4, 5, 0},  // no units: end right after first
+      {3, 5, 7, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("category " + std::to_string(c.category));
+    const TableState state = locate(c.category);
+    EXPECT_EQ(state.firstIndex, c.first);
+    EXPECT_EQ(state.endIndex, c.end);
+    EXPECT_EQ(state.basisLine, c.basis);
+  }
+  EXPECT_EQ(catalogue->unit(1).name, "///");
+}
+
+TEST_F(CatalogueLookup, BasisLineIsTheLastUnitWithTheExactExampleSymbol) {
+  fill({{"TWO", "m", {{"a", "m"}, {"b", "x"}, {"c", "m"}, {"d", "y"}}},
+        {"CASE", "Ft", {{"foot", "ft"}, {"FOOT", "FT"}, {"padded", " Ft"}}}});
+  EXPECT_EQ(locate(1).basisLine, 3);
+  // Symbols that differ in case or by a blank do not match; basisLine keeps
+  // what it held.
+  TableState state;
+  state.basisLine = 7;
+  locateCategory(*catalogue, state, 2);
+  EXPECT_EQ(state.basisLine, 7);
+  EXPECT_EQ(locate(2).basisLine, 0);
+}
+
+TEST_F(CatalogueLookup, AliasesResolveToTheFirstCategoryWithTheSymbol) {
+  fill({{"LENGTH", "m", {{"metre", "m"}}},
+        {"MASS", "g", {{"gram", "g"}}},
+        {"DISTANCE", "m", {}},
+        {"WEIGHT", "g", {}},
+        {"CASE", "M", {}}});
+  const std::vector<std::pair<int16_t, int16_t>> cases = {{1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 5}};
+  for (const auto& [chosen, resolved] : cases) {
+    SCOPED_TRACE("chosen " + std::to_string(chosen));
+    EXPECT_EQ(resolveCategory(*catalogue, chosen), resolved);
+  }
+}
+
+TEST_F(CatalogueLookup, AUnitNamedWithTheEndMarkEndsItsCategory) {
+  fill({{"A", "a", {{"one", "a"}, {"///", "a"}, {"two", "a"}}}, {"B", "b", {{"bee", "b"}}}});
+  const TableState first = locate(1);
+  EXPECT_EQ(first.firstIndex, 1);
+  EXPECT_EQ(first.endIndex, 3);
+  // The entries after it count as the next category.
+  const TableState second = locate(2);
+  EXPECT_EQ(second.firstIndex, 3);
+  EXPECT_EQ(second.endIndex, 5);
+}
+
+TEST_F(CatalogueLookup, AMissingClosingEndMarkNeverScansPastTheTable) {
+  fill({{"A", "a", {{"one", "a"}}}});
+  catalogue->category(2) = {"B", "a"};
+  for (int i = 4; i <= UnitTableSize; ++i) catalogue->unit(i) = {"unit", "a", 1.0};
+  const TableState open = locate(2);
+  EXPECT_EQ(open.firstIndex, 3);
+  EXPECT_EQ(open.endIndex, UnitTableSize + 1);
+  EXPECT_EQ(open.basisLine, UnitTableSize - 3);
+  // A category whose opening end mark is missing too has no lines.
+  const TableState none = locate(3);
+  EXPECT_GE(none.firstIndex + 1, none.endIndex);
+  EXPECT_LE(none.endIndex, UnitTableSize + 1);
+}
+
+}  // namespace
+}  // namespace tovak
