@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "core/catalogue.h"
-#include "core/catalogue_reader.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_reader.h"
 #include "errors/error_codes.h"
 
 namespace {

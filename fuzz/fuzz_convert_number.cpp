@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/catalogue_reader.h"
+#include "catalogue/catalogue_reader.h"
 #include "errors/error_codes.h"
 
 namespace {

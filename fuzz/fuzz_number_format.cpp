@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_format.h"
 #include "errors/error_codes.h"
+#include "text/number_format.h"
 
 namespace {
 

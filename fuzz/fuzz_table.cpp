@@ -10,11 +10,11 @@
 #include <iterator>
 #include <string>
 
+#include "app/session.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_reader.h"
 #include "console/headless.h"
 #include "console/text_console.h"
-#include "core/catalogue.h"
-#include "core/catalogue_reader.h"
-#include "core/session.h"
 #include "errors/error_codes.h"
 #include "table/table_lines.h"
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/test_support.h"
 #include "errors/error_codes.h"
+#include "support/test_support.h"
 
 namespace tovak {
 namespace {

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/cycle_run.h"
 #include "console/keys.h"
 #include "support/test_support.h"
-#include "app/cycle_run.h"
 
 namespace tovak {
 namespace {

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/headless.h"
-#include "console/text_console.h"
 #include "app/main_cycle.h"
 #include "app/session.h"
+#include "console/headless.h"
+#include "console/text_console.h"
 #include "errors/error_codes.h"
 
 namespace tovak::hardening {

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "text/cp437.h"
 #include "console/pages.h"
 #include "errors/error_codes.h"
 #include "support/screen_texts.h"
 #include "support/test_support.h"
+#include "text/cp437.h"
 
 namespace tovak {
 namespace {

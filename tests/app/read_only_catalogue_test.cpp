@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/test_support.h"
 #include "app/cycle_run.h"
+#include "support/test_support.h"
 
 namespace tovak {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/cp437.h"
 #include "console/screen.h"
+#include "text/cp437.h"
 
 namespace tovak {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/headless.h"
 #include "support/test_support.h"
+#include "text/cp437.h"
 
 namespace tovak {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "console/cp437.h"
 #include "console/pages.h"
 #include "errors/error_codes.h"
 #include "support/test_support.h"
+#include "text/cp437.h"
 
 namespace tovak {
 namespace {

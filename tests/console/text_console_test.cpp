@@ -9,6 +9,7 @@
 
 #include "console/headless.h"
 #include "errors/error_codes.h"
+#include "text/strings.h"
 
 namespace tovak {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "data/definitions_table.h"
 #include "support/test_support.h"
+#include "text/cp437.h"
 
 namespace tovak::test {
 namespace {

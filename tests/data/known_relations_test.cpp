@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "core/catalogue.h"
-#include "core/catalogue_reader.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_reader.h"
 #include "data/definitions_table.h"
+#include "text/cp437.h"
 
 namespace tovak::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/catalogue.h"
-#include "core/catalogue_reader.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_reader.h"
 #include "data/definitions_table.h"
 #include "support/test_support.h"
 #include "table/table_lines.h"

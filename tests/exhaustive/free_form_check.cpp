@@ -34,7 +34,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/number_format.h"
+#include "text/number_format.h"
 
 namespace {
 

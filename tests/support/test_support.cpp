@@ -7,8 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/cp437.h"
 #include "errors/error_codes.h"
+#include "text/cp437.h"
 
 namespace tovak::test {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/session.h"
 #include "console/headless.h"
 #include "console/screen.h"
 #include "console/text_console.h"
-#include "core/session.h"
 
 namespace tovak::test {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/io_fixtures.h"
+#include "catalogue/io_fixtures.h"
 #include "errors/error_codes.h"
 #include "support/test_support.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/catalogue.h"
-#include "core/session.h"
+#include "app/session.h"
+#include "catalogue/catalogue.h"
 #include "support/test_support.h"
 
 namespace tovak::test {
