@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "core/catalogue_reader.h"
+#include "catalogue/catalogue_reader.h"
 #include "limit_catalogue.h"
 
 namespace tovak::bench {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "categories/category_chooser.h"
+#include "app/category_chooser.h"
 #include "limit_catalogue.h"
 
 namespace tovak::bench {

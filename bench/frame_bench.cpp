@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "console/cp437.h"
 #include "console/frame_writer.h"
 #include "console/screen.h"
+#include "text/cp437.h"
 
 namespace tovak::bench {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/catalogue_reader.h"
+#include "catalogue/catalogue_reader.h"
 
 namespace tovak::bench {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "console/headless.h"
 #include "console/text_console.h"
-#include "core/session.h"
+#include "app/session.h"
 
 namespace tovak::bench {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-#include "console/number_format.h"
+#include "text/number_format.h"
 
 namespace tovak::bench {
 namespace {
