@@ -4,14 +4,19 @@
 
 #include <clocale>
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/main_cycle.h"
+#include "app/script_commands.h"
 #include "app/session.h"
 #include "console/terminal.h"
 #include "console/terminal_glyphs.h"
@@ -50,12 +55,13 @@ std::vector<std::filesystem::path> catalogueDirs() {
 
 // Runs the main cycle on a console over `backend` until the program ends.
 // The session (and with it every open channel) is gone when this returns.
-Outcome runSession(TerminalBackend& backend) {
+Outcome runSession(TerminalBackend& backend, const std::optional<std::string>& startCatalogue) {
   Outcome outcome;
   try {
     TextConsole console(backend);
     Session session(console);
     session.catalogueDirs = catalogueDirs();
+    session.startCatalogue = startCatalogue;
     runMainCycle(session);
   } catch (const ProgramEnd& end) {
     outcome.status = end.status;
@@ -71,9 +77,9 @@ Outcome runSession(TerminalBackend& backend) {
 }
 
 // Runs the program on the terminal and restores the terminal afterwards.
-Outcome runOnTerminal() {
+Outcome runOnTerminal(const std::optional<std::string>& startCatalogue) {
   TerminalBackend backend;
-  Outcome outcome = runSession(backend);
+  Outcome outcome = runSession(backend, startCatalogue);
   backend.restore();
   outcome.signal = backend.caughtSignal();
   if (!backend.usesAlternateScreen()) outcome.report.clear();  // still on the screen
@@ -94,17 +100,59 @@ void printLines(std::FILE* stream, const std::vector<std::string>& lines, bool u
   std::fflush(stream);
 }
 
+// Writes all of `bytes` to the stream; false when the write fails.
+bool writeWhole(std::FILE* stream, const std::string& bytes) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return false;
+  return std::fflush(stream) == 0;
+}
+
+// Runs a command for scripts: its output, then its status. A closed pipe or
+// a full disk on standard output is a failure, never a silent success.
+int runScriptCommand(const ScriptResult& result) {
+  const bool written = writeWhole(stdout, result.out);
+  const int writeError = errno;
+  std::fputs(result.err.c_str(), stderr);
+  if (!written) {
+    std::fprintf(stderr, "tovak: cannot write to standard output: %s\n", std::strerror(writeError));
+    return 1;
+  }
+  return result.status;
+}
+
+// Answers the command lines that need no terminal; -1 for the screens.
+int runWithoutTerminal(const CommandLine& command) {
+  switch (command.action) {
+    case Action::Help: return writeWhole(stdout, usageText()) ? 0 : 1;
+    case Action::Version: return writeWhole(stdout, versionText() + "\n") ? 0 : 1;
+    case Action::UsageError:
+      std::fprintf(stderr, "tovak: %s\n%s", command.error.c_str(), usageText().c_str());
+      return 2;
+    case Action::List:
+    case Action::Table:
+      std::signal(SIGPIPE, SIG_IGN);  // a closed pipe comes back as EPIPE
+      return runScriptCommand(runTableCommand(command, catalogueDirs()));
+    case Action::Check:
+      std::signal(SIGPIPE, SIG_IGN);
+      return runScriptCommand(runCheckCommand(command));
+    case Action::Interactive: return -1;
+  }
+  return -1;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  std::setlocale(LC_ALL, "");
+  const CommandLine command = parseCommandLine(argc, argv);
+  const int scriptStatus = runWithoutTerminal(command);
+  if (scriptStatus >= 0) return scriptStatus;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("tovak: needs a terminal (standard input and output must be a terminal)\n", stderr);
     return 2;
   }
-  std::setlocale(LC_ALL, "");
   Outcome outcome;
   try {
-    outcome = runOnTerminal();
+    outcome = runOnTerminal(command.catalogue);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tovak: %s\n", error.what());
     return 2;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
@@ -19,6 +21,9 @@ struct Session : TableSession {
   // Where the standard catalogue is looked for when it is not in the current
   // directory: the installed data directory, then beside the executable.
   std::vector<std::filesystem::path> catalogueDirs;
+  // The catalogue named on the command line, loaded in place of the first
+  // "Data file:" question.
+  std::optional<std::string> startCatalogue;
 };
 
 // Closes every open channel: the catalogue file and the output channel.
