@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,12 @@
 #include "text/convert_number.h"
 
 namespace tovak {
+
+// The largest catalogue file that is read: far above any file within the
+// catalogue's limits (76 categories, 1199 unit lines, long names), far below
+// what would keep the program busy or short of memory. A larger file is
+// refused before it is read.
+inline constexpr std::uintmax_t MaxCatalogueFileBytes = 16u * 1024 * 1024;
 
 // Channel 1 opened on a catalogue file: its bytes, read whole at open.
 class CatalogueFile {
