@@ -47,31 +47,12 @@ const std::string& bottomBorder() {
   return rule;
 }
 
-// The channel's rule of 78 dashes, built once.
-const std::string& channelRule() {
-  static const std::string rule(LineWidth, '-');
-  return rule;
-}
-
 // A printer gets form feeds and the preamble: the name begins with "LPT".
 bool isPrinterName(const std::string& name) { return name.starts_with("LPT"); }
 
 // Where an arithmetic failure on a line arose, in plain words.
 std::string lineWhere(int line) {
   return "while showing line " + std::to_string(line) + " of the table";
-}
-
-// A whole header row: the screen copy ends its row, then the channel copy.
-void headerRow(TableSession& session, std::string_view screenText, std::string_view channelText) {
-  session.console.printLine(screenText);
-  session.channel.writeLine(channelText);
-}
-
-// A header row that starts at column 2 on the screen.
-void indentedHeaderRow(TableSession& session, std::string_view screenText,
-                       std::string_view channelText) {
-  session.console.moveToColumn(2);
-  headerRow(session, screenText, channelText);
 }
 
 // One item of a unit line, first on the screen, then on the channel.
@@ -81,8 +62,8 @@ void lineItem(TableSession& session, std::string_view screenText, std::string_vi
 }
 
 // The title row: the category the user typed, with its example symbol.
-std::string titleText(const TableSession& session) {
-  const CategoryEntry& entry = session.catalogue.category(session.table.chosenNumber);
+std::string titleText(const UnitCatalogue& catalogue, const TableState& table) {
+  const CategoryEntry& entry = catalogue.category(table.chosenNumber);
   return "A table of units for: " + entry.name + "  [e.g., " + entry.exampleSymbol + "]...";
 }
 
@@ -98,30 +79,23 @@ std::string_view amountFormat(double amount) {
                                                             : "##.######^^^^^ ";
 }
 
-// The amount rounded to single precision; beyond its range toSingle raises
-// error 6, with the where text made only then.
-float singleAmount(double amount, int16_t line) {
-  constexpr double SurelySingle = 0x1.fffffep+127;  // FLT_MAX, which always fits
-  if (std::fabs(amount) <= SurelySingle) return static_cast<float>(amount);
-  return toSingle(amount, lineWhere(line));
-}
+// The channel's marks around a unit line.
+std::string_view channelOpening(bool basis) { return basis ? ">" : "|"; }
+std::string_view channelClosing(bool basis) { return basis ? " <" : " :"; }
+constexpr std::string_view ChannelSeparator = ":";
 
-// Prints the unit line of `line` on both outputs.
-void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line) {
-  const bool basis = line == session.table.basisLine;
-  const double amount = lineAmount(session, session.table.lineIndex);
+// Prints the unit line of `index` on both outputs.
+void showUnitLine(TableSession& session, int index) {
+  const UnitLine line = unitLine(session.catalogue, session.table, index);
   session.console.moveToColumn(2);
-  lineItem(session, basis ? RightArrow : DoubleBar, basis ? ">" : "|");
-  const std::string number = formatUsingNumber(" ## ", line);
-  lineItem(session, number, number);
-  lineItem(session, DoubleBar, ":");
-  const std::string shown = formatUsingNumber(amountFormat(amount), singleAmount(amount, line));
+  lineItem(session, line.basis ? RightArrow : DoubleBar, channelOpening(line.basis));
+  lineItem(session, line.number, line.number);
+  lineItem(session, DoubleBar, ChannelSeparator);
+  const std::string shown = amountText(line);
   lineItem(session, shown, shown);
-  const std::string field =
-      nameField(session.table.isRates() ? "per " : "x ", unit.name, unit.symbol);
-  lineItem(session, field, field);
-  session.console.printText(basis ? ClosingArrow : ClosingBar);
-  session.channel.writeLine(basis ? " <" : " :");
+  lineItem(session, line.field, line.field);
+  session.console.printText(line.basis ? ClosingArrow : ClosingBar);
+  session.channel.writeLine(channelClosing(line.basis));
   session.console.printLine("");
 }
 
@@ -153,6 +127,26 @@ ShowResult finishTable(TableSession& session) {
 
 }  // namespace
 
+// The rule of 78 dashes, built once.
+const std::string& channelRule() {
+  static const std::string rule(LineWidth, '-');
+  return rule;
+}
+
+// Blank rows, the title, the mode heading, the column heading and the rule.
+std::array<HeadRow, 8> tableHeadRows(const UnitCatalogue& catalogue, const TableState& table) {
+  const std::string title = titleText(catalogue, table);
+  const std::string mode(modeHeading(table));
+  return {{{"", " "},
+           {"", " "},
+           {title, title},
+           {"", " "},
+           {mode, mode},
+           {"", " "},
+           {std::string(ColumnHeading), std::string(ColumnHeading), true},
+           {topBorder(), channelRule(), true}}};
+}
+
 // The printer preamble and the eight header rows, at the window's bottom.
 void showTableHead(TableSession& session) {
   TextConsole& console = session.console;
@@ -162,15 +156,11 @@ void showTableHead(TableSession& session) {
     session.channel.write("\f");
     session.channel.writeLine("\n\n\n\n\n");
   }
-  headerRow(session, "", " ");
-  headerRow(session, "", " ");
-  const std::string title = titleText(session);
-  headerRow(session, title, title);
-  headerRow(session, "", " ");
-  headerRow(session, modeHeading(session.table), modeHeading(session.table));
-  headerRow(session, "", " ");
-  indentedHeaderRow(session, ColumnHeading, ColumnHeading);
-  indentedHeaderRow(session, topBorder(), channelRule());
+  for (const HeadRow& row : tableHeadRows(session.catalogue, session.table)) {
+    if (row.indented) console.moveToColumn(2);
+    console.printLine(row.screen);
+    session.channel.writeLine(row.channel);
+  }
 }
 
 // The line loop: a line per unit until a page is full or the table ends.
@@ -180,22 +170,60 @@ ShowResult showTableLines(TableSession& session) {
     ++table.lineIndex;
     if (table.lineIndex >= table.endIndex) return finishTable(session);
     const auto line = static_cast<int16_t>(table.lineIndex - table.firstIndex);
-    const UnitEntry& unit = session.catalogue.unit(table.lineIndex);
-    if (!(unit.value > 0.0) || !(table.basisTotal > 0.0)) stopOnZeroValue(session, line);
-    showUnitLine(session, unit, line);
+    if (stopsOnZeroValue(session.catalogue, table, table.lineIndex)) stopOnZeroValue(session, line);
+    showUnitLine(session, table.lineIndex);
     if (session.channel.channelName == "NUL" && line % LinesPerPage == 0) {
       return ShowResult::PageFull;
     }
   }
 }
 
+// A value or a basis total that is not above zero (compared as doubles).
+bool stopsOnZeroValue(const UnitCatalogue& catalogue, const TableState& table, int index) {
+  return !(catalogue.unit(index).value > 0.0) || !(table.basisTotal > 0.0);
+}
+
 // Measures divide the basis total by the value, rates multiply by it.
-double lineAmount(const TableSession& session, int index) {
-  const TableState& table = session.table;
-  const double value = session.catalogue.unit(index).value;
+double lineAmount(const UnitCatalogue& catalogue, const TableState& table, int index) {
+  const double value = catalogue.unit(index).value;
   const double amount = table.isRates() ? value * table.basisTotal : table.basisTotal / value;
   if (std::isinf(amount)) raiseError(ErrorCode::Overflow, lineWhere(index - table.firstIndex));
   return amount;
+}
+
+// The amount first (it may overflow), then the number and the name field.
+UnitLine unitLine(const UnitCatalogue& catalogue, const TableState& table, int index) {
+  UnitLine line;
+  line.line = static_cast<int16_t>(index - table.firstIndex);
+  line.basis = line.line == table.basisLine;
+  line.amount = lineAmount(catalogue, table, index);
+  line.number = formatUsingNumber(" ## ", line.line);
+  const UnitEntry& unit = catalogue.unit(index);
+  line.field = nameField(table.isRates() ? "per " : "x ", unit.name, unit.symbol);
+  return line;
+}
+
+// The amount rounded to single precision; beyond its range toSingle raises
+// error 6, with the where text made only then.
+float shownAmount(const UnitLine& line) {
+  constexpr double SurelySingle = 0x1.fffffep+127;  // FLT_MAX, which always fits
+  if (std::fabs(line.amount) <= SurelySingle) return static_cast<float>(line.amount);
+  return toSingle(line.amount, lineWhere(line.line));
+}
+
+std::string amountText(const UnitLine& line) {
+  return formatUsingNumber(amountFormat(line.amount), shownAmount(line));
+}
+
+// Marks, number, separator, amount, name field and closing marks.
+std::string channelUnitRow(const UnitLine& line) {
+  std::string row(channelOpening(line.basis));
+  row += line.number;
+  row += ChannelSeparator;
+  row += amountText(line);
+  row += line.field;
+  row += channelClosing(line.basis);
+  return row;
 }
 
 // Prefix, name and dots, cut to leave room for ".." and the symbol.
