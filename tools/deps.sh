@@ -5,7 +5,8 @@ set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for pkg in cmake g++ make pkg-config libgtest-dev libncurses-dev tmux ncurses-term \
-           libbenchmark-dev clang libclang-rt-14-dev groff-base man-db units locales python3 dpkg-dev; do
+           libbenchmark-dev clang libclang-rt-14-dev groff-base man-db units locales python3 dpkg-dev \
+           nlohmann-json3-dev; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 

@@ -59,17 +59,6 @@ void showEcho(TableSession& session, const UnitEntry& unit) {
   console.printLine("...");
 }
 
-// The basis total that makes the basis line show the amount entered.
-double newBasisTotal(const TableState& table, double value) {
-  const double amount = table.enteredAmount;
-  if (table.isRates() && value == 0.0) {
-    raiseError(ErrorCode::DivisionByZero, "computing the new table of rates");
-  }
-  const double total = table.isRates() ? amount / value : value * amount;
-  if (std::isinf(total)) raiseError(ErrorCode::Overflow, "computing the new table");
-  return total;
-}
-
 // Asks for measures or rates; false when the user left with Esc.
 bool askMode(TableSession& session, const UnitEntry& unit) {
   TableState& table = session.table;
@@ -86,6 +75,17 @@ bool askMode(TableSession& session, const UnitEntry& unit) {
 }
 
 }  // namespace
+
+// Divides for rates, multiplies for measures.
+double newBasisTotal(const TableState& table, double value) {
+  const double amount = table.enteredAmount;
+  if (table.isRates() && value == 0.0) {
+    raiseError(ErrorCode::DivisionByZero, "computing the new table of rates");
+  }
+  const double total = table.isRates() ? amount / value : value * amount;
+  if (std::isinf(total)) raiseError(ErrorCode::Overflow, "computing the new table");
+  return total;
+}
 
 // A line, an amount and a choice of measures or rates give the basis total.
 void runNewTableDialog(TableSession& session) {
