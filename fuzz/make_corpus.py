@@ -81,6 +81,31 @@ TABLES = {
     "missing-end-mark": b"\x00\x00LENGTH, m\r\nmetre, m, 1\r\n",
 }
 
+# --- the command line of --list and --table: a count of option words, the
+# words each ended by NUL, then a catalogue ----------------------------------------
+
+
+def options(*words):
+    return bytes([len(words)]) + b"".join(w + b"\0" for w in words)
+
+
+COMMANDS = {
+    "list-text": options(b"--list") + SMALL,
+    "list-csv": options(b"--list", b"--format", b"csv") + CATALOGUES["quoted"],
+    "list-json": options(b"--list", b"--format=json") + CATALOGUES["alias"],
+    "table-by-name": options(b"--table", b"length") + SMALL,
+    "table-prefix": options(b"-t", b"MA", b"--format", b"csv") + SMALL,
+    "table-line-amount": options(b"--table", b"1", b"--line", b"3", b"--amount", b"12") + SMALL,
+    "table-rates-json": options(b"--table=2", b"--rates", b"--format", b"json", b"--amount", b"2.5D-3") + SMALL,
+    "table-cp437": options(b"--table", b"1", b"--encoding", b"cp437") + TABLES["long-names"][2:],
+    "table-controls": options(b"--table", b"1", b"--format", b"json") + TABLES["controls-in-names"][2:],
+    "table-zero-value": options(b"--table", b"LENGTH") + TABLES["zero-value"][2:],
+    "table-overflow": options(b"--table", b"1", b"--amount", b"1E38", b"--rates") + TABLES["double-overflow"][2:],
+    "table-empty-catalogue": options(b"--table", b"1"),
+    "table-missing-end": options(b"--table", b"1", b"--format", b"csv") + TABLES["missing-end-mark"][2:],
+    "table-bad-line": options(b"--table", b"1", b"--line", b"-7") + SMALL,
+}
+
 # --- numbers --------------------------------------------------------------------
 
 NUMBERS = [b"1", b"0.3048", b"3.048E-1", b"3.048d-1", b"&H10", b"&h1F", b"&O17", b"&777",
@@ -174,6 +199,7 @@ FINDINGS = {}
 SEEDS = {
     "fuzz_catalogue_reader": CATALOGUES,
     "fuzz_table": TABLES,
+    "fuzz_table_command": COMMANDS,
     "fuzz_convert_number": {f"n{i:02d}": n for i, n in enumerate(NUMBERS)},
     "fuzz_number_format": FORMATS,
     "fuzz_screen": SCREENS,

@@ -29,8 +29,14 @@ struct Refusal {
   std::string message;
 };
 
+// The refusal's line; control characters that came with the words typed
+// become '?', so that the message stays one line and moves no cursor.
 ScriptResult refused(const Refusal& refusal) {
-  return ScriptResult{refusal.status, "", "tovak: " + refusal.message + "\n"};
+  std::string line = "tovak: " + refusal.message;
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
+  }
+  return ScriptResult{refusal.status, "", line + "\n"};
 }
 
 // "Overflow (error 6) while showing line 3 of the table".

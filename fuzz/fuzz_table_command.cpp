@@ -1,0 +1,146 @@
+// libFuzzer entry: an option vector and a catalogue file through the command
+// line of --list and --table. The first byte gives the number of option words
+// (0 to 7), each ended by a NUL byte; the rest is the catalogue, which the
+// command reads from a file of its own (an option that names another
+// catalogue file is not run). Every run ends in a result or a clean refusal:
+// status 0 with output and nothing on standard error, or status 2, 3 or 4
+// with no output and one line on standard error. Status 1 (an internal
+// error) is a fault. JSON output must parse, every CSV row must have the
+// header's fields, and the text in UTF-8 must be the code page 437 text
+// converted.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_line.h"
+#include "app/script_commands.h"
+#include "text/cp437.h"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+// A file of this process for the catalogue, rewritten for every input.
+const std::string& cataloguePath() {
+  static const std::string path = [] {
+    char name[] = "/tmp/tovak-fuzz-catalogue-XXXXXX";
+    const int fd = ::mkstemp(name);
+    require(fd >= 0);
+    ::close(fd);
+    return std::string(name);
+  }();
+  return path;
+}
+
+void writeCatalogue(std::string_view bytes) {
+  std::FILE* file = std::fopen(cataloguePath().c_str(), "wb");
+  require(file != nullptr);
+  require(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+  require(std::fclose(file) == 0);
+}
+
+// The fields of one CSV row: quoted fields may hold commas and quotes.
+size_t csvFields(std::string_view row) {
+  size_t fields = 1;
+  bool quoted = false;
+  for (char c : row) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) ++fields;
+  }
+  require(!quoted);
+  return fields;
+}
+
+// Every row ends in CR LF and has as many fields as the header.
+void checkCsv(const std::string& out) {
+  require(out.ends_with("\r\n"));
+  size_t header = 0;
+  for (size_t at = 0; at < out.size();) {
+    const size_t end = out.find("\r\n", at);
+    require(end != std::string::npos);
+    const size_t fields = csvFields(std::string_view(out).substr(at, end - at));
+    if (header == 0) header = fields;
+    require(fields == header);
+    at = end + 2;
+  }
+}
+
+// The UTF-8 text back in code page 437 with CR LF line ends. A row's own
+// control bytes (a quoted name may hold CR and LF) are glyphs in the text,
+// so every LF of the text is a line end.
+std::string backToCp437(const std::string& utf8) {
+  std::string bytes;
+  for (size_t at = 0; at < utf8.size();) {
+    const size_t end = utf8.find('\n', at);
+    require(end != std::string::npos);
+    bytes += tovak::utf8ToCp437(std::string_view(utf8).substr(at, end - at)) + "\r\n";
+    at = end + 1;
+  }
+  return bytes;
+}
+
+void checkResult(const tovak::ScriptResult& result) {
+  require(result.status != 1);
+  if (result.status == 0) {
+    require(result.err.empty());
+    return;
+  }
+  require(result.status == 2 || result.status == 3 || result.status == 4);
+  require(result.out.empty());
+  require(result.err.starts_with("tovak: ") && result.err.ends_with("\n"));
+  require(result.err.find('\n') == result.err.size() - 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> words = {"tovak"};
+  size_t at = 1;
+  for (int n = data[0] % 8; n > 0; --n) {
+    const size_t end = input.find('\0', at);
+    if (end == std::string_view::npos) return 0;
+    words.emplace_back(input.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  tovak::CommandLine command = tovak::parseCommandLine(static_cast<int>(words.size()), argv.data());
+  if (command.action != tovak::Action::List && command.action != tovak::Action::Table) return 0;
+  if (command.catalogue) return 0;  // the fuzzer reads no file but its own
+  writeCatalogue(input.substr(at));
+  command.catalogue = cataloguePath();
+
+  const tovak::ScriptResult result = tovak::runTableCommand(command, {});
+  checkResult(result);
+  if (result.status != 0) return 0;
+  switch (command.format) {
+    case tovak::OutputFormat::Json: require(nlohmann::json::accept(result.out)); break;
+    case tovak::OutputFormat::Csv: checkCsv(result.out); break;
+    case tovak::OutputFormat::Text:
+      if (command.action == tovak::Action::Table) {
+        tovak::CommandLine other = command;
+        other.encoding = command.encoding == tovak::OutputEncoding::Cp437 ? tovak::OutputEncoding::Utf8
+                                                                          : tovak::OutputEncoding::Cp437;
+        const tovak::ScriptResult again = tovak::runTableCommand(other, {});
+        require(again.status == 0);
+        const std::string& cp437 = other.encoding == tovak::OutputEncoding::Cp437 ? again.out : result.out;
+        const std::string& utf8 = other.encoding == tovak::OutputEncoding::Cp437 ? result.out : again.out;
+        require(cp437.ends_with("\r\n") && backToCp437(utf8) == cp437);
+      }
+      break;
+  }
+  return 0;
+}
