@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""A whole `tovak --table LENGTH --format csv` process against GNU units
+converting the same amount into every unit of that table that it knows, in
+one process reading the pairs from standard input; measured side by side,
+one run of each after the other, for every program given. Run through
+bench/script_table.sh, which builds the program with the runtime linked in
+and with the shared libraries.
+
+Figures per program (median of the runs, CPU time = user + system of the
+process, from wait4; minor page faults from the same rusage):
+
+  table      tovak --table LENGTH --format csv: the whole table as CSV
+  list       tovak --list: start, the catalogue loaded, the list written
+  version    tovak --version: start and exit only (loader, locale, runtime)
+  empty      a C++ program that returns at once, linked the same way: what
+             any process of this kind costs on this machine
+  units      units -t reading "1 m" / "unit" for each table line it knows
+
+Each program runs in a directory that holds only the standard catalogue, so
+it is found at once, under the caller's locale (LANG, LC_ALL).
+Python 3 standard library only; Linux.
+"""
+
+import argparse
+import os
+import platform
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+CATEGORY = "LENGTH !!"
+
+
+def pairs_of(path, category):
+    """The (unit name, GNU units common unit, GNU units unit) of the category."""
+    pairs = []
+    for line in Path(path).read_text(encoding="utf-8").splitlines():
+        if line.startswith("#") or not line.strip():
+            continue
+        owner, name, _symbol, common, unit = line.split("\t")
+        if owner == category:
+            pairs.append((name, common, unit))
+    return pairs
+
+
+def run(command, cwd, stdin_path=None):
+    """CPU seconds, minor faults and standard output of one process."""
+    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    try:
+        process = subprocess.Popen(command, cwd=cwd, stdin=stdin, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL)
+        out = process.stdout.read()
+        _, status, usage = os.wait4(process.pid, 0)
+    finally:
+        if stdin_path:
+            stdin.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{command} failed")
+    return usage.ru_utime + usage.ru_stime, usage.ru_minflt, out
+
+
+def single(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def check_agreement(csv_bytes, units_out, pairs):
+    """How many GNU units results agree with tovak's amounts to 1e-6."""
+    amounts = {}
+    for row in csv_bytes.decode("utf-8").split("\r\n")[1:]:
+        if row:
+            fields = next(iter(__import__("csv").reader([row])))
+            amounts[fields[2]] = float(fields[1])
+    agreed = 0
+    for (name, _, _), text in zip(pairs, units_out.decode("utf-8", "replace").splitlines()):
+        try:
+            value = float(text.split()[0])
+        except (ValueError, IndexError):
+            continue
+        want = amounts.get(name)
+        agreed += want is not None and abs(value - want) <= 1e-6 * abs(want)
+    return agreed
+
+
+def med(values, scale=1000.0):
+    return statistics.median(values) * scale
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", action="append", required=True,
+                        help="LABEL=TOVAK[:EMPTY] (repeatable): a built tovak and an empty program "
+                             "linked the same way")
+    parser.add_argument("--catalogue", default=str(HERE.parent / "data" / "ZARADUZ"))
+    parser.add_argument("--pairs", default=str(HERE / "units_pairs.txt"))
+    parser.add_argument("--runs", type=int, default=200)
+    args = parser.parse_args()
+    if shutil.which("units") is None:
+        sys.exit("GNU units is missing (apt-get install units)")
+
+    programs = []
+    for spec in args.program:
+        label, paths = spec.split("=", 1)
+        tovak, _, empty = paths.partition(":")
+        programs.append((label, str(Path(tovak).resolve()), str(Path(empty).resolve()) if empty else None))
+
+    workdir = Path(tempfile.mkdtemp(prefix="tovak-script-bench-"))
+    try:
+        shutil.copy(args.catalogue, workdir / "ZARADUZ")
+        pairs = pairs_of(args.pairs, CATEGORY)
+        conversions = workdir / "pairs.txt"
+        conversions.write_text("".join(f"1 {common}\n{unit}\n" for _, common, unit in pairs),
+                               encoding="utf-8")
+
+        figures = {label: {k: [] for k in ("table", "list", "version", "empty")} for label, _, _ in programs}
+        faults = {label: {k: [] for k in ("table", "list", "version", "empty")} for label, _, _ in programs}
+        units_cpu, units_faults = [], []
+        table_out = units_out = b""
+        for _ in range(args.runs):
+            for label, tovak, empty in programs:
+                commands = {"table": [tovak, "--table", "LENGTH", "--format", "csv"],
+                            "list": [tovak, "--list"], "version": [tovak, "--version"]}
+                if empty:
+                    commands["empty"] = [empty]
+                for key, command in commands.items():
+                    cpu, minflt, out = run(command, workdir)
+                    figures[label][key].append(cpu)
+                    faults[label][key].append(minflt)
+                    if key == "table":
+                        table_out = out
+            cpu, minflt, units_out = run(["units", "-t"], workdir, conversions)
+            units_cpu.append(cpu)
+            units_faults.append(minflt)
+
+        lines = table_out.count(b"\r\n") - 1
+        agreed = check_agreement(table_out, units_out, pairs)
+        units_version = subprocess.run(["units", "--version"], capture_output=True,
+                                       text=True).stdout.splitlines()[0]
+        print("## Machine\n")
+        print("```")
+        print("\n".join(subprocess.run(["lscpu"], capture_output=True, text=True).stdout.splitlines()[:10]))
+        print(platform.platform())
+        print(units_version)
+        print(f"LANG={os.environ.get('LANG', '')} LC_ALL={os.environ.get('LC_ALL', '')}")
+        print("```\n")
+        print(f"The table of {CATEGORY}: {lines} lines; GNU units converts 1 m into the {len(pairs)} of "
+              f"them it knows ({agreed} agree with the table to 1e-6). Medians of {args.runs} runs, "
+              "taken in turn.\n")
+        print("CPU time, and in brackets the minor page faults, of each process:\n")
+        print("| program | table (CSV) | list | version | empty program | GNU units / table |")
+        print("| --- | ---: | ---: | ---: | ---: | ---: |")
+        units_ms = med(units_cpu)
+
+        def cell(label, key):
+            if not figures[label][key]:
+                return ""
+            return f"{med(figures[label][key]):.2f} ms ({statistics.median(faults[label][key]):.0f})"
+
+        for label, _, _ in programs:
+            ratios = [u / t for u, t in zip(units_cpu, figures[label]["table"])]
+            quartiles = statistics.quantiles(ratios, n=4)
+            print(f"| {label} | {cell(label, 'table')} | {cell(label, 'list')} | {cell(label, 'version')} | "
+                  f"{cell(label, 'empty')} | {units_ms / med(figures[label]['table']):.1f} "
+                  f"(middle half of the runs {quartiles[0]:.1f}-{quartiles[2]:.1f}) |")
+        print(f"| GNU units, {len(pairs)} conversions | {units_ms:.2f} ms "
+              f"({statistics.median(units_faults):.0f}) | | | | target: at least 3 |")
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
