@@ -170,20 +170,20 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
   result.rates = table.isRates();
   result.basisLine = table.basisLine;
   result.basisAmount = basisAmount;
-  for (const HeadRow& row : tableHeadRows(catalogue, table)) result.printoutRows.push_back(row.channel);
+  result.printoutRows = channelHeadRows(catalogue, table);
   for (int index = table.firstIndex + 1; index < table.endIndex; ++index) {
     const int16_t number = static_cast<int16_t>(index - table.firstIndex);
     if (stopsOnZeroValue(catalogue, table, index)) {
       throw Refusal{DataError, "zero value in data: line " + std::to_string(number) + " of the table of " +
                                    result.category + " cannot be computed"};
     }
-    const UnitLine line = unitLine(catalogue, table, index);
-    result.printoutRows.push_back(channelUnitRow(line));
+    ChannelLine line = channelUnitLine(catalogue, table, index);
     const UnitEntry& unit = catalogue.unit(index);
-    result.lines.push_back(ScriptLine{line.line, shownAmount(line), cp437StringToUtf8(unit.name),
+    result.lines.push_back(ScriptLine{line.line, line.amount, cp437StringToUtf8(unit.name),
                                       cp437StringToUtf8(unit.symbol), line.basis});
+    result.printoutRows.push_back(std::move(line.row));
   }
-  result.printoutRows.push_back(channelRule());
+  result.printoutRows.push_back(channelBottomRow());
   return result;
 }
 

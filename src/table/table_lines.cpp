@@ -47,12 +47,31 @@ const std::string& bottomBorder() {
   return rule;
 }
 
+// The channel's rule of 78 dashes, built once.
+const std::string& channelRule() {
+  static const std::string rule(LineWidth, '-');
+  return rule;
+}
+
 // A printer gets form feeds and the preamble: the name begins with "LPT".
 bool isPrinterName(const std::string& name) { return name.starts_with("LPT"); }
 
 // Where an arithmetic failure on a line arose, in plain words.
 std::string lineWhere(int line) {
   return "while showing line " + std::to_string(line) + " of the table";
+}
+
+// A whole header row: the screen copy ends its row, then the channel copy.
+void headerRow(TableSession& session, std::string_view screenText, std::string_view channelText) {
+  session.console.printLine(screenText);
+  session.channel.writeLine(channelText);
+}
+
+// A header row that starts at column 2 on the screen.
+void indentedHeaderRow(TableSession& session, std::string_view screenText,
+                       std::string_view channelText) {
+  session.console.moveToColumn(2);
+  headerRow(session, screenText, channelText);
 }
 
 // One item of a unit line, first on the screen, then on the channel.
@@ -66,6 +85,7 @@ std::string titleText(const UnitCatalogue& catalogue, const TableState& table) {
   const CategoryEntry& entry = catalogue.category(table.chosenNumber);
   return "A table of units for: " + entry.name + "  [e.g., " + entry.exampleSymbol + "]...";
 }
+std::string titleText(const TableSession& session) { return titleText(session.catalogue, session.table); }
 
 // The heading that says whether the table is of measures or of rates.
 std::string_view modeHeading(const TableState& table) {
@@ -79,23 +99,30 @@ std::string_view amountFormat(double amount) {
                                                             : "##.######^^^^^ ";
 }
 
-// The channel's marks around a unit line.
-std::string_view channelOpening(bool basis) { return basis ? ">" : "|"; }
-std::string_view channelClosing(bool basis) { return basis ? " <" : " :"; }
-constexpr std::string_view ChannelSeparator = ":";
+// The amount rounded to single precision; beyond its range toSingle raises
+// error 6, with the where text made only then.
+float singleAmount(double amount, int16_t line) {
+  constexpr double SurelySingle = 0x1.fffffep+127;  // FLT_MAX, which always fits
+  if (std::fabs(amount) <= SurelySingle) return static_cast<float>(amount);
+  return toSingle(amount, lineWhere(line));
+}
 
-// Prints the unit line of `index` on both outputs.
-void showUnitLine(TableSession& session, int index) {
-  const UnitLine line = unitLine(session.catalogue, session.table, index);
+// Prints the unit line of `line` on both outputs.
+void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line) {
+  const bool basis = line == session.table.basisLine;
+  const double amount = lineAmount(session, session.table.lineIndex);
   session.console.moveToColumn(2);
-  lineItem(session, line.basis ? RightArrow : DoubleBar, channelOpening(line.basis));
-  lineItem(session, line.number, line.number);
-  lineItem(session, DoubleBar, ChannelSeparator);
-  const std::string shown = amountText(line);
+  lineItem(session, basis ? RightArrow : DoubleBar, basis ? ">" : "|");
+  const std::string number = formatUsingNumber(" ## ", line);
+  lineItem(session, number, number);
+  lineItem(session, DoubleBar, ":");
+  const std::string shown = formatUsingNumber(amountFormat(amount), singleAmount(amount, line));
   lineItem(session, shown, shown);
-  lineItem(session, line.field, line.field);
-  session.console.printText(line.basis ? ClosingArrow : ClosingBar);
-  session.channel.writeLine(channelClosing(line.basis));
+  const std::string field =
+      nameField(session.table.isRates() ? "per " : "x ", unit.name, unit.symbol);
+  lineItem(session, field, field);
+  session.console.printText(basis ? ClosingArrow : ClosingBar);
+  session.channel.writeLine(basis ? " <" : " :");
   session.console.printLine("");
 }
 
@@ -127,26 +154,6 @@ ShowResult finishTable(TableSession& session) {
 
 }  // namespace
 
-// The rule of 78 dashes, built once.
-const std::string& channelRule() {
-  static const std::string rule(LineWidth, '-');
-  return rule;
-}
-
-// Blank rows, the title, the mode heading, the column heading and the rule.
-std::array<HeadRow, 8> tableHeadRows(const UnitCatalogue& catalogue, const TableState& table) {
-  const std::string title = titleText(catalogue, table);
-  const std::string mode(modeHeading(table));
-  return {{{"", " "},
-           {"", " "},
-           {title, title},
-           {"", " "},
-           {mode, mode},
-           {"", " "},
-           {std::string(ColumnHeading), std::string(ColumnHeading), true},
-           {topBorder(), channelRule(), true}}};
-}
-
 // The printer preamble and the eight header rows, at the window's bottom.
 void showTableHead(TableSession& session) {
   TextConsole& console = session.console;
@@ -156,11 +163,15 @@ void showTableHead(TableSession& session) {
     session.channel.write("\f");
     session.channel.writeLine("\n\n\n\n\n");
   }
-  for (const HeadRow& row : tableHeadRows(session.catalogue, session.table)) {
-    if (row.indented) console.moveToColumn(2);
-    console.printLine(row.screen);
-    session.channel.writeLine(row.channel);
-  }
+  headerRow(session, "", " ");
+  headerRow(session, "", " ");
+  const std::string title = titleText(session);
+  headerRow(session, title, title);
+  headerRow(session, "", " ");
+  headerRow(session, modeHeading(session.table), modeHeading(session.table));
+  headerRow(session, "", " ");
+  indentedHeaderRow(session, ColumnHeading, ColumnHeading);
+  indentedHeaderRow(session, topBorder(), channelRule());
 }
 
 // The line loop: a line per unit until a page is full or the table ends.
@@ -170,17 +181,13 @@ ShowResult showTableLines(TableSession& session) {
     ++table.lineIndex;
     if (table.lineIndex >= table.endIndex) return finishTable(session);
     const auto line = static_cast<int16_t>(table.lineIndex - table.firstIndex);
+    const UnitEntry& unit = session.catalogue.unit(table.lineIndex);
     if (stopsOnZeroValue(session.catalogue, table, table.lineIndex)) stopOnZeroValue(session, line);
-    showUnitLine(session, table.lineIndex);
+    showUnitLine(session, unit, line);
     if (session.channel.channelName == "NUL" && line % LinesPerPage == 0) {
       return ShowResult::PageFull;
     }
   }
-}
-
-// A value or a basis total that is not above zero (compared as doubles).
-bool stopsOnZeroValue(const UnitCatalogue& catalogue, const TableState& table, int index) {
-  return !(catalogue.unit(index).value > 0.0) || !(table.basisTotal > 0.0);
 }
 
 // Measures divide the basis total by the value, rates multiply by it.
@@ -191,39 +198,35 @@ double lineAmount(const UnitCatalogue& catalogue, const TableState& table, int i
   return amount;
 }
 
-// The amount first (it may overflow), then the number and the name field.
-UnitLine unitLine(const UnitCatalogue& catalogue, const TableState& table, int index) {
-  UnitLine line;
-  line.line = static_cast<int16_t>(index - table.firstIndex);
-  line.basis = line.line == table.basisLine;
-  line.amount = lineAmount(catalogue, table, index);
-  line.number = formatUsingNumber(" ## ", line.line);
+// The rule that finishTable writes after the last line.
+const std::string& channelBottomRow() { return channelRule(); }
+
+// The channel copies of the header rows that showTableHead prints.
+std::vector<std::string> channelHeadRows(const UnitCatalogue& catalogue, const TableState& table) {
+  const std::string mode(modeHeading(table));
+  return {" ", " ", titleText(catalogue, table), " ", mode, " ", std::string(ColumnHeading), channelRule()};
+}
+
+// A value or a basis total that is not above zero (compared as doubles).
+bool stopsOnZeroValue(const UnitCatalogue& catalogue, const TableState& table, int index) {
+  return !(catalogue.unit(index).value > 0.0) || !(table.basisTotal > 0.0);
+}
+
+// The items that showUnitLine writes to the channel, in its order.
+ChannelLine channelUnitLine(const UnitCatalogue& catalogue, const TableState& table, int index) {
+  ChannelLine result;
+  result.line = static_cast<int16_t>(index - table.firstIndex);
+  result.basis = result.line == table.basisLine;
+  const double amount = lineAmount(catalogue, table, index);
+  result.amount = singleAmount(amount, result.line);
   const UnitEntry& unit = catalogue.unit(index);
-  line.field = nameField(table.isRates() ? "per " : "x ", unit.name, unit.symbol);
-  return line;
-}
-
-// The amount rounded to single precision; beyond its range toSingle raises
-// error 6, with the where text made only then.
-float shownAmount(const UnitLine& line) {
-  constexpr double SurelySingle = 0x1.fffffep+127;  // FLT_MAX, which always fits
-  if (std::fabs(line.amount) <= SurelySingle) return static_cast<float>(line.amount);
-  return toSingle(line.amount, lineWhere(line.line));
-}
-
-std::string amountText(const UnitLine& line) {
-  return formatUsingNumber(amountFormat(line.amount), shownAmount(line));
-}
-
-// Marks, number, separator, amount, name field and closing marks.
-std::string channelUnitRow(const UnitLine& line) {
-  std::string row(channelOpening(line.basis));
-  row += line.number;
-  row += ChannelSeparator;
-  row += amountText(line);
-  row += line.field;
-  row += channelClosing(line.basis);
-  return row;
+  result.row = result.basis ? ">" : "|";
+  result.row += formatUsingNumber(" ## ", result.line);
+  result.row += ":";
+  result.row += formatUsingNumber(amountFormat(amount), result.amount);
+  result.row += nameField(table.isRates() ? "per " : "x ", unit.name, unit.symbol);
+  result.row += result.basis ? " <" : " :";
+  return result;
 }
 
 // Prefix, name and dots, cut to leave room for ".." and the symbol.
