@@ -344,6 +344,11 @@ def check_limits(headings):
         raise DefinitionError(f"{entries} units and end marks, at most {MAX_ENTRIES} fit")
 
 
+def counted(count, one, many):
+    """'1 alias', '5 aliases': the count with the word in its number."""
+    return f"{count} {one if count == 1 else many}"
+
+
 def category_list(headings):
     """The Markdown table of the categories: number, name, common unit and
     number of units (an alias names the category whose units it shows)."""
@@ -362,10 +367,12 @@ def category_list(headings):
     units = sum(len(h.units) for h in headings)
     categories = sum(h.kind == "category" for h in headings)
     rows.append("")
-    rows.append(f"{categories} categories and {len(headings) - categories} aliases"
-                f" ({len(headings)} of the {MAX_CATEGORIES} headings); {units} units and"
-                f" {len(headings)} end marks ({units + len(headings)} of the {MAX_ENTRIES}"
-                f" lines).")
+    rows.append(f"{counted(categories, 'category', 'categories')} and"
+                f" {counted(len(headings) - categories, 'alias', 'aliases')}"
+                f" ({len(headings)} of the {MAX_CATEGORIES} headings);"
+                f" {counted(units, 'unit', 'units')} and"
+                f" {counted(len(headings), 'end mark', 'end marks')}"
+                f" ({units + len(headings)} of the {MAX_ENTRIES} lines).")
     return "\n".join(rows) + "\n"
 
 

@@ -139,7 +139,7 @@ class DocumentsTheCategories(unittest.TestCase):
         listing = make_zaraduz.category_list(self.headings())
         self.assertIn("| 1 | LENGTH !! | m | metre | 2 |", listing)
         self.assertIn("| 2 | DISTANCE | m | alias of LENGTH !! | |", listing)
-        self.assertIn("1 categories and 1 aliases (2 of the 76 headings); 2 units and 2 end marks"
+        self.assertIn("1 category and 1 alias (2 of the 76 headings); 2 units and 2 end marks"
                       " (4 of the 1199 lines).", listing)
 
     def test_list_replaces_only_the_text_between_the_markers(self):

@@ -202,9 +202,10 @@ TEST_F(LoadedCatalogue, CoversTheQuantitiesPeopleLookFor) {
       "cd/m\xFD", "lx",    "Bq",     "Gy",        "Sv",      "mol",     "B",       "B/s",
       "L/100 km", "km/L",  "mm",     "kg/m",      "mL",
       // ratios, catalytic activity, dose rate, molar energy, energy density, U-value,
-      // R-value, radiant exposure, resistivity, conductivity, second moment of area
+      // R-value, radiant exposure, resistivity, conductivity, second moment of area,
+      // molar mass, specific volume, heat capacity and entropy, wavenumber
       "1", "kat", "Sv/s", "J/mol", "J/m3", "W/(m\xFD\xFAK)", "m\xFD\xFAK/W", "J/m\xFD",
-      "\xEA\xFAm", "S/m", "m4"};
+      "\xEA\xFAm", "S/m", "m4", "kg/mol", "m3/kg", "J/K", "m-1"};
   std::set<std::string> present;
   for (int p = 1; p <= catalogue->categoryCount; ++p)
     present.insert(catalogue->category(p).exampleSymbol);
@@ -214,8 +215,18 @@ TEST_F(LoadedCatalogue, CoversTheQuantitiesPeopleLookFor) {
     if (resolveCategory(*catalogue, static_cast<int16_t>(p)) != p)
       aliases.insert(catalogue->category(p).name);
   }
-  for (const char* alias : {"WEIGHT", "CAPACITY", "STRESS", "VOLTAGE", "MILEAGE"})
-    EXPECT_EQ(aliases.count(alias), 1u) << alias;
+  EXPECT_EQ(aliases, std::set<std::string>{"WEIGHT"});
+  // The other everyday words stand in the names of the categories they mean.
+  const std::map<std::string, std::string> words = {
+      {"m3", "CAPACITY"}, {"Pa", "STRESS"}, {"V", "VOLTAGE"}, {"km/L", "MILEAGE"}};
+  for (const auto& [symbol, word] : words) {
+    int named = 0;
+    for (int p = 1; p <= catalogue->categoryCount; ++p) {
+      const CategoryEntry& entry = catalogue->category(p);
+      if (entry.exampleSymbol == symbol && entry.name.find(word) != std::string::npos) ++named;
+    }
+    EXPECT_EQ(named, 1) << word;
+  }
 }
 
 TEST_F(LoadedCatalogue, CategorySevenSuitsTheTypicalRun) {
