@@ -142,11 +142,11 @@ void ignoreWriteSignals() {
 int runWithoutTerminal(const CommandLine& command) {
   switch (command.action) {
     case Action::Help:
+      ignoreWriteSignals();
+      return runScriptCommand({ExitStatus::Success, usageText(), ""});
     case Action::Version:
       ignoreWriteSignals();
-      return writeWhole(stdout, command.action == Action::Help ? usageText() : versionText() + "\n")
-                 ? ExitStatus::Success
-                 : ExitStatus::Failure;
+      return runScriptCommand({ExitStatus::Success, versionText() + "\n", ""});
     case Action::UsageError:
       printError("tovak: " + command.error + "\n" + usageText());
       return ExitStatus::CannotStart;
