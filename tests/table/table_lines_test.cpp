@@ -357,7 +357,7 @@ TEST_F(TableLinesTest, ZeroValueStopsTheProgramAfterTheLinesBefore) {
     showTableLines(run.session);
     FAIL() << "the showing went on past a zero value";
   } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.status, 1);  // the stop is a failure
     EXPECT_EQ(end.report, (std::vector<std::string>{"error... zero value in data.",
                                                     "STOP (in the table of LENGTH, line 3)"}));
   }
