@@ -41,7 +41,10 @@ SYMBOLS = {"B": "byte", "kB": "kilobyte", "MB": "megabyte", "GB": "gigabyte", "T
            "L": "liter", "a": "julianyear", "d": "day", "h": "hour", "min": "minute",
            "t": "tonne", "ct": "carat", "st": "stone", "c": "c", "mi": "mile", "nmi": "nmile",
            "Cal": "kcal", "cc": "cc", "lx": "lux", "sr": "sr", "hp": "hp", "PS": "metrichp",
-           "rad": "radian"}
+           "rad": "radian", "cal th": "cal_th", "cal IT": "cal_IT", "kcal IT": "kcal_IT",
+           "cal (th)": "cal_th", "kcal (th)": "kcal_th", "kcal (IT)": "kcal_IT",
+           "cal (IT)": "cal_IT", "Btu": "btu", "lb-mol": "(lb mol/g)", "particle": "(1/avogadro)",
+           "m-1": "m^-1", "cm-1": "cm^-1", "mm-1": "mm^-1", "nm-1": "nm^-1", "in-1": "in^-1"}
 # Qualifiers in parentheses and the prefixes or suffixes GNU units gives them.
 QUALIFIERS = {"us": ["us", "US", "survey"], "us survey": ["survey", "us"], "survey": ["survey"],
               "us liquid": ["us", ""], "us dry": ["dry", "usdry"], "dry": ["dry"],

@@ -10,7 +10,9 @@
 # Needs python3, GNU units (Debian package units) and Linux /proc; the other
 # build tools as for the program (tools/deps.sh installs them all). Options
 # after BUILD_DIR go to process.py (--start-runs N, --sessions N,
-# --idle-seconds S).
+# --idle-seconds S). TOVAK_STATIC_RUNTIME=ON in the environment measures the
+# build that links the C++ runtime and ncursesw in (default OFF: the shared
+# libraries, as packaged).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +20,8 @@ build=${1:-build-process}
 shift || true
 command -v units >/dev/null || { echo "GNU units is missing (apt-get install units)" >&2; exit 2; }
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_TESTS=OFF \
+  -DTOVAK_STATIC_RUNTIME="${TOVAK_STATIC_RUNTIME:-OFF}" >/dev/null
 cmake --build "$build" --target tovak -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 # The floor program, built with the same compiler and flags but outside the
 # project: it uses nothing of tovak.

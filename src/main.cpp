@@ -20,9 +20,11 @@
 #include "app/session.h"
 #include "console/terminal.h"
 #include "console/terminal_glyphs.h"
+#include "console/terminal_signals.h"
 #include "console/text_console.h"
 #include "errors/error_codes.h"
 #include "text/cp437.h"
+#include "text/printable.h"
 
 namespace {
 
@@ -67,10 +69,10 @@ Outcome runSession(TerminalBackend& backend, const std::optional<std::string>& s
     outcome.status = end.status;
     outcome.report = end.report;
   } catch (const std::exception& error) {
-    outcome.status = 1;
+    outcome.status = ExitStatus::Failure;
     outcome.failure.push_back(std::string("tovak: internal error: ") + error.what());
   } catch (...) {
-    outcome.status = 1;
+    outcome.status = ExitStatus::Failure;
     outcome.failure.push_back("tovak: internal error: unknown exception");
   }
   return outcome;
@@ -81,23 +83,33 @@ Outcome runOnTerminal(const std::optional<std::string>& startCatalogue) {
   TerminalBackend backend;
   Outcome outcome = runSession(backend, startCatalogue);
   backend.restore();
-  outcome.signal = backend.caughtSignal();
+  // A signal that ended the program, or one that came after its last key
+  // wait, while it was ending anyway.
+  outcome.signal = backend.caughtSignal() != 0 ? backend.caughtSignal() : pendingEndSignal();
   if (!backend.usesAlternateScreen()) outcome.report.clear();  // still on the screen
   return outcome;
 }
 
-// A report line as the terminal can show it: plain ASCII without UTF-8.
+// A report line as the terminal can show it: plain ASCII without UTF-8,
+// and never a control byte.
 std::string printable(const std::string& line, bool utf8) {
-  if (utf8) return line;
+  if (utf8) return printableText(line, true);
   std::string out;
   for (char c : utf8ToCp437(line)) out += cp437ToAscii(static_cast<uint8_t>(c));
-  return out;
+  return printableText(out, false);
 }
 
 // Prints the lines, each on a line of its own.
 void printLines(std::FILE* stream, const std::vector<std::string>& lines, bool utf8) {
   for (const std::string& line : lines) std::fprintf(stream, "%s\n", printable(line, utf8).c_str());
   std::fflush(stream);
+}
+
+// Writes a message to standard error with its control bytes made visible;
+// `text` is whole lines.
+void printError(const std::string& text) {
+  std::fputs(printableLines(text, localeIsUtf8()).c_str(), stderr);
+  std::fflush(stderr);
 }
 
 // Writes all of `bytes` to the stream; false when the write fails.
@@ -111,28 +123,39 @@ bool writeWhole(std::FILE* stream, const std::string& bytes) {
 int runScriptCommand(const ScriptResult& result) {
   const bool written = writeWhole(stdout, result.out);
   const int writeError = errno;
-  std::fputs(result.err.c_str(), stderr);
+  printError(result.err);
   if (!written) {
-    std::fprintf(stderr, "tovak: cannot write to standard output: %s\n", std::strerror(writeError));
-    return 1;
+    printError(std::string("tovak: cannot write to standard output: ") + std::strerror(writeError) + "\n");
+    return ExitStatus::Failure;
   }
   return result.status;
+}
+
+// A closed pipe or a file-size limit on standard output comes back from the
+// write as EPIPE or EFBIG, and is reported.
+void ignoreWriteSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Answers the command lines that need no terminal; -1 for the screens.
 int runWithoutTerminal(const CommandLine& command) {
   switch (command.action) {
-    case Action::Help: return writeWhole(stdout, usageText()) ? 0 : 1;
-    case Action::Version: return writeWhole(stdout, versionText() + "\n") ? 0 : 1;
+    case Action::Help:
+      ignoreWriteSignals();
+      return runScriptCommand({ExitStatus::Success, usageText(), ""});
+    case Action::Version:
+      ignoreWriteSignals();
+      return runScriptCommand({ExitStatus::Success, versionText() + "\n", ""});
     case Action::UsageError:
-      std::fprintf(stderr, "tovak: %s\n%s", command.error.c_str(), usageText().c_str());
-      return 2;
+      printError("tovak: " + command.error + "\n" + usageText());
+      return ExitStatus::CannotStart;
     case Action::List:
     case Action::Table:
-      std::signal(SIGPIPE, SIG_IGN);  // a closed pipe comes back as EPIPE
+      ignoreWriteSignals();
       return runScriptCommand(runTableCommand(command, catalogueDirs()));
     case Action::Check:
-      std::signal(SIGPIPE, SIG_IGN);
+      ignoreWriteSignals();
       return runScriptCommand(runCheckCommand(command));
     case Action::Interactive: return -1;
   }
@@ -147,22 +170,19 @@ int main(int argc, char* argv[]) {
   const int scriptStatus = runWithoutTerminal(command);
   if (scriptStatus >= 0) return scriptStatus;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fputs("tovak: needs a terminal (standard input and output must be a terminal)\n", stderr);
-    return 2;
+    printError("tovak: needs a terminal (standard input and output must be a terminal)\n");
+    return ExitStatus::CannotStart;
   }
   Outcome outcome;
   try {
     outcome = runOnTerminal(command.catalogue);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tovak: %s\n", error.what());
-    return 2;
+    printError(std::string("tovak: ") + error.what() + "\n");
+    return ExitStatus::CannotStart;
   }
-  bool utf8 = localeIsUtf8();
+  const bool utf8 = localeIsUtf8();
   printLines(stdout, outcome.report, utf8);
   printLines(stderr, outcome.failure, utf8);
-  if (outcome.signal != 0) {
-    std::signal(outcome.signal, SIG_DFL);
-    std::raise(outcome.signal);
-  }
+  if (outcome.signal != 0) dieBySignal(outcome.signal);
   return outcome.status;
 }

@@ -4,10 +4,12 @@
 Every value is computed exactly (as a fraction) from its definition and
 written with the fewest digits that still read back as the nearest double.
 The catalogue's rules (lengths, symbols, limits, the common unit) are checked
-first; any breach stops the run with a message and writes nothing.
+first; any breach stops the run with a message and writes nothing. The list of
+categories in data/README.md, between its two marker lines, is written from
+the same table.
 
-    python3 tools/make_zaraduz.py            # rewrite data/ZARADUZ
-    python3 tools/make_zaraduz.py --check    # fail if data/ZARADUZ is stale
+    python3 tools/make_zaraduz.py            # rewrite data/ZARADUZ and the list
+    python3 tools/make_zaraduz.py --check    # fail if either is stale
     python3 tools/make_zaraduz.py --output FILE
 
 Python 3 standard library only.
@@ -24,11 +26,14 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 DEFINITIONS = ROOT / "data" / "definitions.tsv"
 CATALOGUE = ROOT / "data" / "ZARADUZ"
+README = ROOT / "data" / "README.md"
+LIST_BEGIN = "<!-- categories: written by tools/make_zaraduz.py -->"
+LIST_END = "<!-- end of categories -->"
 
 END_MARK = "///"
 MAX_CATEGORIES = 76
 MAX_ENTRIES = 1199  # unit entries and end marks together
-CHOOSER_ROOM = 46  # name + example symbol, leaving at least one dot of 47
+TITLE_ROOM = 45  # name + example symbol: the table's title then fits 80 columns
 FIELD_ROOM = 48  # unit name + symbol, leaving room for "per " and one dot
 COLUMNS = ["kind", "category", "id", "name", "symbol", "definition", "source"]
 
@@ -251,8 +256,8 @@ def check_heading(heading, earlier_symbols):
     name, symbol = cp437(heading.name, where), cp437(heading.symbol, where)
     if name == END_MARK.encode():
         raise DefinitionError(f"{where}: a heading may not be the end mark")
-    if len(name) + len(symbol) > CHOOSER_ROOM:
-        raise DefinitionError(f"{where}: name and example symbol longer than {CHOOSER_ROOM}")
+    if len(name) + len(symbol) > TITLE_ROOM:
+        raise DefinitionError(f"{where}: name and example symbol longer than {TITLE_ROOM}")
     if heading.kind == "alias":
         if heading.units or symbol not in earlier_symbols:
             raise DefinitionError(f"{where}: an alias has no units and an earlier example symbol")
@@ -304,14 +309,30 @@ def build_catalogue(headings):
     for ident in units:
         evaluator.value(ident)
     check_limits(headings)
-    lines, symbols = [], set()
+    lines, symbols, meanings = [], set(), {}
     for heading in headings:
         name, symbol, encoded = check_heading(heading, symbols)
         symbols.add(symbol)
+        check_meanings(heading, encoded, meanings)
         lines.append(item(name) + b"," + item(symbol))
         lines.extend(item(n) + b"," + item(s) + b"," + v for n, s, v in encoded)
         lines.append(END_MARK.encode())
     return b"".join(line + b"\r\n" for line in lines)
+
+
+def check_meanings(heading, encoded, meanings):
+    """One symbol, one unit: a symbol met again in a later category must name
+    the same unit there (the same unit name), so that a reader who knows a
+    symbol from one table is never shown another unit under it. A unit that
+    would share a better-known unit's symbol takes a qualified one instead,
+    as "rad (dose)" beside the radian's "rad"."""
+    for unit, (name, symbol, _) in zip(heading.units, encoded):
+        earlier = meanings.setdefault(symbol, (name, heading.name, unit.line))
+        if earlier[0] != name:
+            raise DefinitionError(
+                f"line {unit.line} ({unit.ident}): symbol {unit.symbol!r} already means"
+                f" {earlier[0].decode('cp437')!r} in {earlier[1]} (line {earlier[2]});"
+                f" qualify the symbol")
 
 
 def check_limits(headings):
@@ -323,6 +344,46 @@ def check_limits(headings):
         raise DefinitionError(f"{entries} units and end marks, at most {MAX_ENTRIES} fit")
 
 
+def counted(count, one, many):
+    """'1 alias', '5 aliases': the count with the word in its number."""
+    return f"{count} {one if count == 1 else many}"
+
+
+def category_list(headings):
+    """The Markdown table of the categories: number, name, common unit and
+    number of units (an alias names the category whose units it shows)."""
+    rows = ["| No. | Category | Example symbol | Common unit | Units |",
+            "| ---: | --- | --- | --- | ---: |"]
+    shown = {}
+    for number, heading in enumerate(headings, 1):
+        if heading.kind == "alias":
+            source = shown[heading.symbol]
+            rows.append(f"| {number} | {heading.name} | {heading.symbol} | alias of {source.name} | |")
+            continue
+        shown[heading.symbol] = heading
+        common = next(u for u in heading.units if u.symbol == heading.symbol)
+        rows.append(f"| {number} | {heading.name} | {common.symbol} | {common.name}"
+                    f" | {len(heading.units)} |")
+    units = sum(len(h.units) for h in headings)
+    categories = sum(h.kind == "category" for h in headings)
+    rows.append("")
+    rows.append(f"{counted(categories, 'category', 'categories')} and"
+                f" {counted(len(headings) - categories, 'alias', 'aliases')}"
+                f" ({len(headings)} of the {MAX_CATEGORIES} headings);"
+                f" {counted(units, 'unit', 'units')} and"
+                f" {counted(len(headings), 'end mark', 'end marks')}"
+                f" ({units + len(headings)} of the {MAX_ENTRIES} lines).")
+    return "\n".join(rows) + "\n"
+
+
+def with_list(readme, listing):
+    """The text of data/README.md with its list of categories replaced."""
+    begin, end = readme.find(LIST_BEGIN), readme.find(LIST_END)
+    if begin < 0 or end < begin:
+        raise DefinitionError(f"{README.name} lacks the lines {LIST_BEGIN} and {LIST_END}")
+    return readme[:begin + len(LIST_BEGIN)] + "\n" + listing + readme[end:]
+
+
 def main(argv):
     """Writes or checks the catalogue; returns the exit status."""
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -330,23 +391,32 @@ def main(argv):
     parser.add_argument("--output", type=Path, default=CATALOGUE)
     parser.add_argument("--check", action="store_true",
                         help="compare with the file instead of writing it")
+    parser.add_argument("--readme", type=Path, default=README)
     options = parser.parse_args(argv)
     try:
         headings = read_table(options.definitions)
         data = build_catalogue(headings)
+        readme = options.readme.read_text(encoding="utf-8")
+        documented = with_list(readme, category_list(headings))
     except DefinitionError as error:
         print(f"{options.definitions}: {error}", file=sys.stderr)
         return 2
     units = sum(len(h.units) for h in headings)
     if options.check:
-        if not options.output.exists() or options.output.read_bytes() != data:
-            print(f"{options.output} is not what {options.definitions.name} gives;"
+        stale = [path for path, same in
+                 [(options.output, options.output.exists() and options.output.read_bytes() == data),
+                  (options.readme, documented == readme)] if not same]
+        for path in stale:
+            print(f"{path} is not what {options.definitions.name} gives;"
                   f" run {Path(__file__).name}", file=sys.stderr)
+        if stale:
             return 1
-        print(f"{options.output}: up to date ({len(headings)} categories, {units} units)")
+        print(f"{options.output}: up to date ({len(headings)} headings, {units} units)")
         return 0
     options.output.write_bytes(data)
-    print(f"wrote {options.output}: {len(headings)} categories, {units} units")
+    options.readme.write_text(documented, encoding="utf-8")
+    print(f"wrote {options.output} and the list in {options.readme.name}:"
+          f" {len(headings)} headings, {units} units")
     return 0
 
 

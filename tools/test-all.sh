@@ -16,9 +16,11 @@ started=$SECONDS
 stage() { printf '\n=== %s (at %ds) ===\n' "$*" $((SECONDS - started)); }
 
 stage "build and test ($root/build)"
-cmake -S . -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 900
+# The tests are asked for by name: the README's first command configures the
+# same directory without them.
+cmake -S . -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_TESTS=ON >/dev/null
+cmake --build "$root/build" -j"$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error
 
 # The sanitizers stop at their first report (halt_on_error, and
 # -fno-sanitize-recover for UBSan): a report fails its test. Leaks are
@@ -26,17 +28,17 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 900
 # charge (they put the terminal back), as the end-to-end tests expect; the
 # exhaustive number check is left to the plain build.
 stage "build and test with AddressSanitizer and UndefinedBehaviorSanitizer ($root/build-asan)"
-cmake -S . -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTOVAK_SANITIZE=ON >/dev/null
-cmake --build "$root/build-asan" -j "$jobs"
+cmake -S . -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTOVAK_SANITIZE=ON -DTOVAK_BUILD_TESTS=ON >/dev/null
+cmake --build "$root/build-asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:allow_user_segv_handler=1:handle_abort=0:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 -LE exhaustive
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error -LE exhaustive
 
 if [ -f fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null; then
   stage "fuzz targets, ${fuzz_seconds}s each ($root/build-fuzz)"
   CXX=clang++ cmake -S . -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_FUZZ=ON \
     -DTOVAK_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$root/build-fuzz" -j "$jobs"
+  cmake --build "$root/build-fuzz" -j"$jobs"
   bash fuzz/run.sh "$root/build-fuzz" "$fuzz_seconds"
 fi
 

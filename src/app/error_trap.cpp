@@ -64,7 +64,7 @@ void closeQuietly(Session& session) {
   }
   closeQuietly(session);
   lines.push_back(cp437StringToUtf8(line));
-  throw ProgramEnd{0, std::move(lines)};
+  throw ProgramEnd{ExitStatus::Failure, std::move(lines)};
 }
 
 // The empty row, the message and the key of the overflow branch.

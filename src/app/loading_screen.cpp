@@ -1,7 +1,9 @@
 #include "app/loading_screen.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/line_entry.h"
 #include "console/prompts.h"
@@ -17,14 +19,20 @@ constexpr std::string_view ReadyCaption = "Press ENTER when ready (or F1 for Hel
 constexpr std::string_view DefaultFileName = "ZARADUZ";
 const std::string EnterKey = "\r";
 
-// Draws the title bar, the intro page and the file prompt, and returns the
-// first key as the key reader hands it back.
-std::string askFirstKey(Session& session) {
+// Arms the trap, sets up the screen and draws the title bar.
+void startScreen(Session& session) {
   TextConsole& console = session.console;
   session.trapArmed = true;
   console.setUpScreen();
   console.resetPrintWindow();
   drawStatusBar(console, 1, TitleCaption);
+}
+
+// Draws the title bar, the intro page and the file prompt, and returns the
+// first key as the key reader hands it back.
+std::string askFirstKey(Session& session) {
+  TextConsole& console = session.console;
+  startScreen(session);
   console.setPrintWindow(2, 25);
   console.moveCursor(4, 1);
   showIntroPage(console);
@@ -76,6 +84,14 @@ void awaitReady(Session& session) {
 }  // namespace
 
 void showLoadingScreen(Session& session) {
+  // A catalogue named on the command line is loaded once, in place of the
+  // question; should it fail, the trap brings the ordinary screen back.
+  if (std::optional<std::string> named = std::exchange(session.startCatalogue, std::nullopt)) {
+    startScreen(session);
+    loadFile(session, *named);
+    awaitReady(session);
+    return;
+  }
   std::string firstKey;
   do {
     firstKey = askFirstKey(session);

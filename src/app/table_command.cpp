@@ -29,12 +29,20 @@ struct Refusal {
   std::string message;
 };
 
-// The refusal's line; control characters that came with the words typed
-// become '?', so that the message stays one line and moves no cursor.
+// The refusal's line; a control character that came with the words typed
+// is written as \xNN, so that the message stays one line and moves no cursor.
 ScriptResult refused(const Refusal& refusal) {
-  std::string line = "tovak: " + refusal.message;
-  for (char& c : line) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
+  std::string line = "tovak: ";
+  for (const char c : refusal.message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      line += c;
+      continue;
+    }
+    constexpr char Hex[] = "0123456789abcdef";
+    line += "\\x";
+    line += Hex[byte >> 4];
+    line += Hex[byte & 0xF];
   }
   return ScriptResult{refusal.status, "", line + "\n"};
 }

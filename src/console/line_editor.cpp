@@ -167,7 +167,7 @@ size_t LineEditor::nextWordStart() const {
 void LineEditor::breakOff() {
   finish();
   console_.printText("*Break*");
-  throw ProgramEnd{0, {"*Break*"}};
+  throw ProgramEnd{ExitStatus::Break, {"*Break*"}};
 }
 
 // Takes the new line that ends the entry, from the row of its last

@@ -117,10 +117,18 @@ std::array<std::string, 256> glyphBytes(const GlyphTable& glyphs) {
   return bytes;
 }
 
-// What the frame writer needs from this terminal.
+// Whether the user asks for no colour: NO_COLOR set and not empty.
+bool noColourWanted() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
+// What the frame writer needs from this terminal. Without colours (the
+// terminal has none, or NO_COLOR asks for none) the reverse pair is the
+// terminal's reverse video and the normal pair its default colours.
 TerminalCodes terminalCodes(const GlyphTable& glyphs) {
-  const bool colour = has_colors() && start_color() == OK && !capability("setaf").empty() &&
-                      !capability("setab").empty();
+  const bool colour = !noColourWanted() && has_colors() && start_color() == OK &&
+                      !capability("setaf").empty() && !capability("setab").empty();
   TerminalCodes codes;
   codes.moveTo = [](int row, int column) { return filled("cup", row - 1, column - 1); };
   codes.colours = [colour](Colours colours) { return colourCodes(colours, colour); };

@@ -14,7 +14,7 @@ namespace {
 // The stand-in of a code on a terminal without UTF-8: printable ASCII only.
 wchar_t asciiGlyph(int code) {
   char c = cp437ToAscii(static_cast<uint8_t>(code));
-  if (c < 32 || c > 126) return L'?';
+  if (c < 32 || c > 126) return L' ';
   return static_cast<wchar_t>(c);
 }
 

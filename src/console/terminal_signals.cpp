@@ -15,8 +15,18 @@ namespace tovak {
 namespace {
 
 constexpr unsigned GraceSeconds = 3;
-constexpr std::array<int, 3> EndSignals{SIGTERM, SIGHUP, SIGINT};
-constexpr std::array<int, 5> CrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Ending signals with a fixed number; the real-time signals join them at run
+// time. SIGALRM is among them: the grace period uses it, and an outside one
+// ends the program like the others.
+constexpr std::array FixedEndSignals{
+    SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+    SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr std::array CrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr std::array IgnoredSignals{SIGPIPE, SIGXFSZ};
 
 // What the handlers need, kept where a handler may read it.
 char restoreBuffer[512];
@@ -27,11 +37,15 @@ volatile sig_atomic_t endSignal = 0;
 int wakePipe[2] = {-1, -1};
 struct sigaction previousWinch {};
 std::terminate_handler previousTerminate = nullptr;
+// The actions found at installation, put back on removal.
+struct sigaction previousActions[NSIG] {};
+bool changed[NSIG] = {};
 
 // Writes the whole buffer to the terminal, retrying short writes.
 void writeAll(const char* data, size_t length) {
   while (length > 0) {
     ssize_t n = ::write(STDOUT_FILENO, data, length);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     data += n;
     length -= static_cast<size_t>(n);
@@ -46,35 +60,31 @@ void wake() {
   errno = saved;
 }
 
-// Restores the terminal and dies of `sig` with its default action.
-[[noreturn]] void dieOfSignal(int sig) {
+// Restores the terminal and dies of `sig`.
+[[noreturn]] void restoreAndDie(int sig) {
   emergencyTerminalRestore();
-  ::signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(sig);
-  ::_exit(128 + sig);
+  dieBySignal(sig);
 }
 
-// SIGTERM, SIGHUP, SIGINT: note the signal for an orderly end; a second one
-// ends the program at once.
+// An ending signal: note it for an orderly end; a second one, or the end of
+// the grace period, ends the program at once.
 void onEndSignal(int sig) {
-  if (endSignal != 0) dieOfSignal(sig);
+  if (endSignal != 0) restoreAndDie(sig == SIGALRM ? static_cast<int>(endSignal) : sig);
   endSignal = sig;
   wake();
   ::alarm(GraceSeconds);
 }
-
-// The grace period after an ending signal has run out.
-void onAlarm(int) { dieOfSignal(endSignal != 0 ? endSignal : SIGALRM); }
 
 // A crash: put the terminal back, then die as the signal would.
 void onCrash(int sig) {
   emergencyTerminalRestore();
   ::raise(sig);  // the handler was reset to the default action
 }
+
+// SIGPIPE, SIGXFSZ: nothing; the failing write reports the error. (A caught
+// signal, unlike an ignored one, is back at its default in a program that
+// is started, such as the print spooler.)
+void onIgnored(int) {}
 
 // SIGWINCH: ncurses' own handler notes the new size; the wait wakes up.
 void onWinch(int sig) {
@@ -92,13 +102,21 @@ void onTerminate() {
   std::abort();
 }
 
-// Installs `handler` for `sig` with the given flags.
-void setHandler(int sig, void (*handler)(int), int flags, struct sigaction* previous = nullptr) {
+// Installs `handler` for `sig` with the given flags, keeping the action it
+// replaces; `keepIgnored` leaves a signal alone that the program was started
+// with ignored.
+void setHandler(int sig, void (*handler)(int), int flags, bool keepIgnored = false) {
+  if (sig <= 0 || sig >= NSIG) return;
+  struct sigaction previous {};
+  if (sigaction(sig, nullptr, &previous) != 0) return;
+  if (keepIgnored && (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  sigaction(sig, &action, previous);
+  if (sigaction(sig, &action, nullptr) != 0) return;
+  if (!changed[sig]) previousActions[sig] = previous;
+  changed[sig] = true;
 }
 
 // Opens the self-pipe, both ends non-blocking.
@@ -116,6 +134,14 @@ void openWakePipe() {
 
 }  // namespace
 
+std::vector<int> endingSignals() {
+  std::vector<int> signals(FixedEndSignals.begin(), FixedEndSignals.end());
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  return signals;
+}
+
+std::vector<int> ignoredSignals() { return {IgnoredSignals.begin(), IgnoredSignals.end()}; }
+
 void installTerminalSignals(const std::string& restoreBytes, const termios& mode) {
   restoreLength = std::min(restoreBytes.size(), sizeof restoreBuffer);
   std::memcpy(restoreBuffer, restoreBytes.data(), restoreLength);
@@ -123,17 +149,24 @@ void installTerminalSignals(const std::string& restoreBytes, const termios& mode
   endSignal = 0;
   restoreArmed = 1;
   openWakePipe();
-  for (int sig : EndSignals) setHandler(sig, onEndSignal, 0);
-  setHandler(SIGALRM, onAlarm, 0);
+  for (int sig : endingSignals()) setHandler(sig, onEndSignal, 0, true);
   for (int sig : CrashSignals) setHandler(sig, onCrash, SA_RESETHAND | SA_NODEFER);
-  setHandler(SIGWINCH, onWinch, SA_RESTART, &previousWinch);
+  for (int sig : IgnoredSignals) setHandler(sig, onIgnored, SA_RESTART);
+  sigaction(SIGWINCH, nullptr, &previousWinch);
+  struct sigaction winch {};
+  winch.sa_handler = onWinch;
+  sigemptyset(&winch.sa_mask);
+  winch.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &winch, nullptr);
   previousTerminate = std::set_terminate(onTerminate);
 }
 
 void removeTerminalSignals() {
-  for (int sig : EndSignals) ::signal(sig, SIG_DFL);
-  for (int sig : CrashSignals) ::signal(sig, SIG_DFL);
-  ::signal(SIGALRM, SIG_DFL);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!changed[sig]) continue;
+    sigaction(sig, &previousActions[sig], nullptr);
+    changed[sig] = false;
+  }
   sigaction(SIGWINCH, &previousWinch, nullptr);
   std::set_terminate(previousTerminate);
 }
@@ -158,6 +191,19 @@ void clearSignalWake() {
   char buffer[64];
   while (wakePipe[0] >= 0 && ::read(wakePipe[0], buffer, sizeof buffer) > 0) {
   }
+}
+
+void dieBySignal(int sig) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(sig, &fallback, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);  // a signal whose default does not end the process
 }
 
 }  // namespace tovak

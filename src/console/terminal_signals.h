@@ -1,15 +1,24 @@
-// Signals while the terminal backend runs. Ending signals (SIGTERM, SIGHUP,
-// SIGINT) only note the signal and wake the key wait through a self-pipe, so
-// the program unwinds normally (channels closed, terminal restored) and then
-// dies of the signal. Should it not come back to a key wait within a grace
-// period, or a second ending signal arrive, the handler restores the terminal
-// itself with async-signal-safe calls (write, tcsetattr) and dies at once.
-// Crashes and std::terminate restore the terminal the same way first.
+// Signals while the terminal backend runs.
+//
+// Every signal whose default action ends the process is caught. The ending
+// signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+// SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, the real-time signals) only
+// note the signal and wake the key wait through a self-pipe, so the program
+// unwinds normally (channels closed, terminal restored) and then dies of the
+// signal. Should it not come back to a key wait within a grace period, or a
+// second ending signal arrive, the handler restores the terminal itself with
+// async-signal-safe calls (write, tcsetattr) and dies at once. Crashes
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) and
+// std::terminate restore the terminal the same way first. SIGPIPE and SIGXFSZ
+// are ignored, so that a write to a closed pipe or past the file-size limit
+// fails with EPIPE or EFBIG and takes the program's ordinary error path.
+// An ending signal that the program was started with ignored stays ignored.
 #pragma once
 
 #include <termios.h>
 
 #include <string>
+#include <vector>
 
 namespace tovak {
 
@@ -17,7 +26,7 @@ namespace tovak {
 // (colours, cursor, keypad, alternate screen); `mode` is the terminal's line
 // mode from before the program changed it.
 void installTerminalSignals(const std::string& restoreBytes, const termios& mode);
-// Puts the default actions back.
+// Puts the actions from before installTerminalSignals back.
 void removeTerminalSignals();
 // The handlers stop touching the terminal (it has been restored normally)
 // and the grace period is cancelled.
@@ -31,5 +40,14 @@ int pendingEndSignal();
 int signalWakeFd();
 // Empties the self-pipe.
 void clearSignalWake();
+
+// The signals that end the program in an orderly way, and those it ignores
+// (both as the handlers treat them; for tests and documentation).
+std::vector<int> endingSignals();
+std::vector<int> ignoredSignals();
+
+// Dies of `sig` by its default action (ending with status 128 + sig as a
+// shell sees it); async-signal-safe.
+[[noreturn]] void dieBySignal(int sig);
 
 }  // namespace tovak

@@ -54,6 +54,6 @@ void TextConsole::beep() {
 }
 
 // Ends the program with status 0; the screen keeps what it shows.
-void TextConsole::endProgram() { throw ProgramEnd{0, {}}; }
+void TextConsole::endProgram() { throw ProgramEnd{ExitStatus::Success, {}}; }
 
 }  // namespace tovak

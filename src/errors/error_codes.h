@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "errors/exit_status.h"
+
 namespace tovak {
 
 // The program's numbered error codes.
@@ -58,9 +60,10 @@ class TovakError : public std::exception {
 // The end of the program, thrown by endProgram and caught in main, so the
 // terminal is restored on the way out. `report` holds lines (UTF-8 text) that
 // must still be readable after the terminal is restored, such as a fatal
-// report or "*Break*"; main prints them on the normal screen.
+// report or "*Break*"; main prints them on the normal screen. `status` is
+// one of ExitStatus.
 struct ProgramEnd {
-  int status = 0;
+  int status = ExitStatus::Success;
   std::vector<std::string> report;
 };
 

@@ -137,7 +137,7 @@ void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line) {
   session.console.printLine("");
   session.console.printLine(stopRow(category));
   session.channel.closeQuietly();
-  throw ProgramEnd{0, {std::string(ZeroValueMessage), stopRow(cp437StringToUtf8(category))}};
+  throw ProgramEnd{ExitStatus::Failure, {std::string(ZeroValueMessage), stopRow(cp437StringToUtf8(category))}};
 }
 
 // The bottom border, the channel's closing rule, and the end of the showing.

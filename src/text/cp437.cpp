@@ -1,6 +1,7 @@
 #include "text/cp437.h"
 
 #include <array>
+#include <string_view>
 #include <unordered_map>
 
 namespace tovak {
@@ -108,17 +109,39 @@ char32_t decodeUtf8(std::string_view text, size_t& at) {
   return c;
 }
 
-// The plain stand-in for a box-drawing byte (179-218): - or = for a
-// horizontal line, | for a vertical one, + for a corner, tee or cross.
-char boxFallback(uint8_t code) {
-  switch (code) {
-    case 196: return '-';
-    case 205: return '=';
-    case 179:
-    case 186: return '|';
-    default: return '+';
-  }
-}
+// The one-cell ASCII stand-in of every code, chosen for what the glyph
+// means: letters with marks lose the marks (é e, Å A), Greek letters and
+// signs become the Latin letter or sign they read as (µ u, π p, Ω O, ° o,
+// ² 2, · ., ± +, ≈ ~), arrows point the same way (→ > ↑ ^), box lines keep
+// their direction (- = for horizontal, | for vertical, + for a corner, tee or
+// cross), shades and blocks become #, and code 0 and the no-break space a
+// blank. Printable ASCII stands for itself.
+constexpr std::array<char, 256> AsciiStandIns = [] {
+  std::array<char, 256> table{};
+  for (int code = 32; code < 127; ++code) table[code] = static_cast<char>(code);
+  // 0-31: blank ☺ ☻ ♥ ♦ ♣ ♠ • ◘ ○ ◙ ♂ ♀ ♪ ♫ ☼ ► ◄ ↕ ‼ ¶ § ▬ ↨ ↑ ↓ → ← ∟ ↔ ▲ ▼
+  constexpr std::string_view Low = " oo*****#oomfdd*><|!PS-|^v><L-^v";
+  static_assert(Low.size() == 32);
+  for (int code = 0; code < 32; ++code) table[code] = Low[code];
+  table[127] = '^';  // ⌂
+  // 128-175: Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù ÿ Ö Ü ¢ £ ¥ ₧ ƒ
+  //          á í ó ú ñ Ñ ª º ¿ ⌐ ¬ ½ ¼ ¡ « »
+  constexpr std::string_view Latin = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--//!<>";
+  static_assert(Latin.size() == 48);
+  for (int code = 128; code < 176; ++code) table[code] = Latin[code - 128];
+  // 176-223: shades, box lines, blocks.
+  for (int code = 176; code < 224; ++code) table[code] = '#';
+  for (int code = 179; code <= 218; ++code) table[code] = '+';
+  table[196] = '-';  // ─
+  table[205] = '=';  // ═
+  table[179] = '|';  // │
+  table[186] = '|';  // ║
+  // 224-255: α ß Γ π Σ σ µ τ Φ Θ Ω δ ∞ φ ε ∩ ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■ no-break space
+  constexpr std::string_view Greek = "asGpSsutFOOd8fen=+><||/~o..vn2# ";
+  static_assert(Greek.size() == 32);
+  for (int code = 224; code < 256; ++code) table[code] = Greek[code - 224];
+  return table;
+}();
 
 }  // namespace
 
@@ -153,26 +176,6 @@ std::string utf8ToCp437(std::string_view utf8) {
 }
 
 // A plain ASCII stand-in for a byte's glyph.
-char cp437ToAscii(uint8_t code) {
-  if (code >= 32 && code <= 126) return static_cast<char>(code);
-  if (code >= 179 && code <= 218) return boxFallback(code);
-  switch (code) {
-    case 0:
-    case 255: return ' ';
-    case 16:
-    case 26: return '>';
-    case 17:
-    case 27: return '<';
-    case 176:
-    case 177:
-    case 178:
-    case 219:
-    case 220:
-    case 221:
-    case 222:
-    case 223: return '#';
-    default: return '?';
-  }
-}
+char cp437ToAscii(uint8_t code) { return AsciiStandIns[code]; }
 
 }  // namespace tovak

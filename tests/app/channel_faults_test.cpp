@@ -101,7 +101,7 @@ TEST_F(ChannelFaults, AFullDiskEndsTheProgramAndKeepsEveryByteWrittenBeforeIt) {
     return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
   });
   ASSERT_EQ(cut.ending, Ending::ProgramEnded) << cut.escaped;
-  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.status, 1);
   ASSERT_EQ(cut.report.size(), 2u);
   EXPECT_EQ(cut.report[0], "ERROR 61 in 0 <--");
   EXPECT_TRUE(cut.report[1].starts_with("Disk full")) << cut.report[1];

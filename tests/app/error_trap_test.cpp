@@ -96,7 +96,7 @@ TEST(ErrorTrap, EachCodeTakesItsBranchWithItsMessage) {
       EXPECT_EQ(run.row(22), "");
       EXPECT_EQ(run.row(23), errorMessage(c.code) + " (while testing the trap)");
       ASSERT_TRUE(outcome.end);
-      EXPECT_EQ(outcome.end->status, 0);
+      EXPECT_EQ(outcome.end->status, 1);  // a failure, never success
       EXPECT_EQ(outcome.end->report,
                 (std::vector<std::string>{c.messageRow, errorMessage(c.code) + " (while testing the trap)"}));
     }
@@ -171,7 +171,7 @@ TEST(ErrorTrap, FailureWhileHandlingEndsWithItsOwnReport) {
     end = e;
   }
   ASSERT_TRUE(end);
-  EXPECT_EQ(end->status, 0);
+  EXPECT_EQ(end->status, 1);
   EXPECT_EQ(end->report, std::vector<std::string>{"Device fault (while reading a key)"});
   // The overflow message was shown; no ERROR row for the second failure.
   EXPECT_EQ(rowText(console, 21), OverflowRow);
@@ -187,7 +187,7 @@ TEST(ErrorTrap, FatalReportPrintsMessageAndWhereThenEnds) {
     fatalReport(run.session, TovakError(ErrorCode::DeviceTimeout, "while writing the table copy to LPT1:"));
     FAIL() << "fatalReport returned";
   } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.status, 1);
     EXPECT_EQ(end.report,
               std::vector<std::string>{"Device timeout (while writing the table copy to LPT1:)"});
   }

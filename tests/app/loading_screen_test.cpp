@@ -181,5 +181,55 @@ TEST_F(LoadingScreen, MissingFileFailsBeforeThePrecisionNote) {
   for (int r = 2; r <= 24; ++r) EXPECT_EQ(run.row(r), "") << r;
 }
 
+// A catalogue named on the command line: no question, straight to the
+// precision note and the dots; only the beep after loading sounds.
+TEST_F(LoadingScreen, NamedCatalogueIsLoadedWithoutTheQuestion) {
+  dir_.write("ZARADUZ", catalogueOf(1, "STANDARD"));
+  dir_.write("mine.cat", catalogueOf(3, "MINE"));
+  HeadlessRun run("{ENTER}");
+  run.session.startCatalogue = "mine.cat";
+  EXPECT_TRUE(runScreen(run));
+  EXPECT_FALSE(run.session.startCatalogue);  // used once
+  EXPECT_TRUE(run.session.trapArmed);
+  EXPECT_EQ(run.session.catalogue.categoryCount, 3);
+  EXPECT_EQ(run.session.catalogue.category(1).name, "MINE 1");
+  EXPECT_EQ(run.backend.bells(), 1);
+  EXPECT_EQ(run.backend.waits(), 1);  // the ready prompt's key only
+  EXPECT_EQ(run.row(1),
+            "╞════════════════   T o v a k !    T o v a k !    T o v a k !   ═════F1=Help═══╡");
+  const auto& note = pageLines(PageId::PrecisionNote);
+  for (int r = 2; r <= 8; ++r) EXPECT_EQ(run.row(r), "") << r;
+  for (int r = 9; r <= 19; ++r) EXPECT_EQ(run.row(r), shown(note[static_cast<size_t>(r - 9)])) << r;
+  EXPECT_EQ(run.row(20), " Loading...");
+  EXPECT_EQ(run.screenText().find("Data file:"), std::string::npos);
+}
+
+// The same screen as for the name typed at the prompt, whatever came before.
+TEST_F(LoadingScreen, NamedCatalogueShowsWhatATypedNameShows) {
+  dir_.write("Mine", catalogueOf(2, "MINE"));
+  HeadlessRun typed("mine{ENTER}");
+  EXPECT_FALSE(runScreen(typed));
+  HeadlessRun named;
+  named.session.startCatalogue = "Mine";
+  named.console.printText("left over from before");
+  EXPECT_FALSE(runScreen(named));
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(named.row(r), typed.row(r)) << r;
+}
+
+TEST_F(LoadingScreen, NamedCatalogueThatCannotBeOpenedGoesToTheTrap) {
+  HeadlessRun run;
+  run.session.startCatalogue = "nothere";
+  try {
+    showLoadingScreen(run.session);
+    FAIL() << "the screen returned";
+  } catch (const TovakError& error) {
+    EXPECT_EQ(error.code(), ErrorCode::FileNotFound);
+  }
+  EXPECT_FALSE(run.session.startCatalogue);
+  EXPECT_TRUE(run.session.trapArmed);
+  EXPECT_EQ(run.row(1), TitleBar);
+  for (int r = 2; r <= 25; ++r) EXPECT_EQ(run.row(r), "") << r;
+}
+
 }  // namespace
 }  // namespace tovak

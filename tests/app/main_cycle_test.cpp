@@ -173,5 +173,36 @@ TEST_F(MainCycle, EmptyCatalogueCanOnlyBeLeftThroughTheExitBox) {
   EXPECT_EQ(run.session.table.chosenNumber, 0);
 }
 
+// A catalogue named on the command line that cannot be loaded: the
+// wrong-file message, then the ordinary loading screen with its question.
+TEST_F(MainCycle, NamedCatalogueThatFailsBringsTheOrdinaryLoadingScreen) {
+  dir_.write("ZARADUZ", TwoCategories);
+  dir_.write("SHORT", "CATEGORY 1, u1\r\nunit 1, u1\r\n");  // ends inside a category
+  for (const char* name : {"missing", "SHORT", ""}) {
+    SCOPED_TRACE(name);
+    HeadlessRun message;
+    message.session.startCatalogue = name;
+    EXPECT_FALSE(runCycle(message));
+    EXPECT_EQ(message.row(23), WrongFileRow);
+    EXPECT_EQ(message.row(25), PressAKeyBar);
+
+    HeadlessRun again(std::string("k") + Load);
+    again.session.startCatalogue = name;
+    EXPECT_FALSE(runCycle(again));
+    EXPECT_EQ(again.session.catalogue.categoryCount, 2);
+    EXPECT_EQ(again.row(25), ChooserBar);
+    EXPECT_EQ(again.backend.bells(), 3);  // the trap, the question, the end of loading
+  }
+}
+
+TEST_F(MainCycle, NamedCatalogueLeadsToTheChooser) {
+  dir_.write("OTHER", "OTHER 1, o\r\none, o, 1\r\n///\r\n");
+  HeadlessRun run("{ENTER}");
+  run.session.startCatalogue = "other";
+  EXPECT_FALSE(runCycle(run));
+  EXPECT_EQ(run.session.catalogue.categoryCount, 1);
+  EXPECT_EQ(run.row(25), ChooserBar);
+}
+
 }  // namespace
 }  // namespace tovak

@@ -373,7 +373,7 @@ TEST(LineEntry, CtrlCShowsBreakAndEndsTheProgram) {
       ask ? enterText(e.console(), true) : std::to_string(enterWholeNumber(e.console(), false));
       ADD_FAILURE() << "the program did not end";
     } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.status, 0);
+      EXPECT_EQ(end.status, 130);  // as for an interrupt
       EXPECT_EQ(end.report, std::vector<std::string>{"*Break*"});
     }
     EXPECT_EQ(e.run.row(11), "*Break*");

@@ -38,7 +38,10 @@ TEST(GlyphTable, WithoutUtf8BoxesBecomePlainCharacters) {
   };
   const Case cases[] = {{201, L'+'}, {187, L'+'}, {200, L'+'}, {188, L'+'}, {206, L'+'},
                         {205, L'='}, {196, L'-'}, {186, L'|'}, {179, L'|'}, {198, L'+'},
-                        {26, L'>'},  {27, L'<'},  {0, L' '},   {'x', L'x'}};
+                        {26, L'>'},  {27, L'<'},  {0, L' '},   {'x', L'x'},
+                        // the catalogue's and the pages' letters and signs
+                        {230, L'u'}, {253, L'2'}, {248, L'o'}, {250, L'.'}, {227, L'p'},
+                        {234, L'O'}, {143, L'A'}, {130, L'e'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(table[c.code], c.expected);
@@ -47,6 +50,7 @@ TEST(GlyphTable, WithoutUtf8BoxesBecomePlainCharacters) {
     SCOPED_TRACE(code);
     EXPECT_GE(table[code], 32);
     EXPECT_LE(table[code], 126);
+    if (code != '?' && code != 168) EXPECT_NE(table[code], L'?');  // 168 is the inverted ?
   }
 }
 

@@ -77,9 +77,13 @@ class Refuses(unittest.TestCase):
         L = "LENGTH !!"
         cases = [
             ("name too long", LENGTH + [unit(L, "x", "n" * 45, "abcd", "2")], "longer than 48"),
-            ("heading too long", [heading("C" * 45, "ab"), unit("C" * 45, "a", "a", "ab", "1")],
-             "longer than 46"),
+            ("heading too long", [heading("C" * 44, "ab"), unit("C" * 44, "a", "a", "ab", "1")],
+             "longer than 45"),
             ("symbol twice", LENGTH + [unit(L, "x", "other", "ft", "2")], "symbols used twice"),
+            ("symbol of another unit elsewhere",
+             LENGTH + [heading("SPEED", "m/s"), unit("SPEED", "mps", "metre per second", "m/s", "1"),
+                       unit("SPEED", "fps", "foot per second", "ft", "0.3048")],
+             "already means 'foot' in LENGTH !!"),
             ("example not 1", [heading("L", "m"), unit("L", "m", "metre", "m", "2")], "value 1"),
             ("no example unit", [heading("L", "m"), unit("L", "ft", "foot", "ft", "1")],
              "example symbol"),
@@ -102,6 +106,16 @@ class Refuses(unittest.TestCase):
             with self.subTest(label):
                 self.assertRefused(rows, words)
 
+    def test_fit_limits_are_inclusive(self):
+        # A heading of 45 characters and a unit of 48 are the longest that fit.
+        rows = [heading("C" * 43, "ab"), unit("C" * 43, "a", "n" * 46, "ab", "1")]
+        self.assertEqual(generate(table(*rows)).count(b"\r\n"), 3)
+
+    def test_a_symbol_may_recur_for_the_same_unit(self):
+        rows = LENGTH + [heading("TYPOGRAPHY", "mm"), unit("TYPOGRAPHY", "tmm", "millimetre", "mm", "1"),
+                         unit("TYPOGRAPHY", "tft", "foot", "ft", "304.8")]
+        self.assertIn(b"foot,ft,304.8\r\n", generate(table(*rows)))
+
     def test_limits(self):
         many = []
         for n in range(77):
@@ -110,6 +124,45 @@ class Refuses(unittest.TestCase):
         crowded = [heading("C", "s0")]
         crowded += [unit("C", f"u{n}", "u", f"s{n}", "1") for n in range(1199)]
         self.assertRefused(crowded, "at most 1199")
+
+
+class DocumentsTheCategories(unittest.TestCase):
+    ROWS = LENGTH + [heading("DISTANCE", "m", "alias")]
+
+    def headings(self):
+        with tempfile.TemporaryDirectory() as directory:
+            path = Path(directory) / "definitions.tsv"
+            path.write_text(table(*self.ROWS), encoding="utf-8")
+            return make_zaraduz.read_table(path)
+
+    def test_list_names_common_unit_count_and_aliases(self):
+        listing = make_zaraduz.category_list(self.headings())
+        self.assertIn("| 1 | LENGTH !! | m | metre | 2 |", listing)
+        self.assertIn("| 2 | DISTANCE | m | alias of LENGTH !! | |", listing)
+        self.assertIn("1 category and 1 alias (2 of the 76 headings); 2 units and 2 end marks"
+                      " (4 of the 1199 lines).", listing)
+
+    def test_list_replaces_only_the_text_between_the_markers(self):
+        readme = (f"# Top\n{make_zaraduz.LIST_BEGIN}\nold list\n{make_zaraduz.LIST_END}\nafter\n")
+        written = make_zaraduz.with_list(readme, "new list\n")
+        self.assertEqual(written, f"# Top\n{make_zaraduz.LIST_BEGIN}\nnew list\n"
+                                  f"{make_zaraduz.LIST_END}\nafter\n")
+        with self.assertRaises(make_zaraduz.DefinitionError):
+            make_zaraduz.with_list("# no markers\n", "new list\n")
+
+    def test_check_fails_when_the_list_is_stale(self):
+        with tempfile.TemporaryDirectory() as directory:
+            folder = Path(directory)
+            (folder / "definitions.tsv").write_text(table(*self.ROWS), encoding="utf-8")
+            readme = folder / "README.md"
+            readme.write_text(f"{make_zaraduz.LIST_BEGIN}\n{make_zaraduz.LIST_END}\n")
+            paths = ["--definitions", str(folder / "definitions.tsv"),
+                     "--output", str(folder / "ZARADUZ"), "--readme", str(readme)]
+            self.assertEqual(make_zaraduz.main(paths), 0)
+            self.assertIn("| 1 | LENGTH !! |", readme.read_text())
+            self.assertEqual(make_zaraduz.main(paths + ["--check"]), 0)
+            readme.write_text(readme.read_text().replace("| 2 |", "| 3 |"))
+            self.assertEqual(make_zaraduz.main(paths + ["--check"]), 1)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -19,7 +20,7 @@
 namespace tovak::test {
 namespace {
 
-constexpr size_t ChooserWidth = 47;  // name, dots and example symbol
+constexpr size_t ScreenWidth = 80;
 constexpr size_t FieldRoom = 53;     // name field before its ".." and symbol
 constexpr int MinCategories = 60;
 constexpr int MinUnits = 900;
@@ -104,12 +105,15 @@ TEST_F(LoadedCatalogue, LoadsEveryCategoryWithinTheLimits) {
       << "the file ends right after the last end mark";
 }
 
-TEST_F(LoadedCatalogue, CategoryRowsFitTheChooserWithADot) {
+TEST_F(LoadedCatalogue, CategoryRowsFitTheChooserAndTheTableTitle) {
   std::set<std::string> names;
   for (int p = 1; p <= catalogue->categoryCount; ++p) {
     const CategoryEntry& entry = catalogue->category(p);
     SCOPED_TRACE(std::to_string(p) + " " + entry.name);
-    EXPECT_LT(entry.name.size() + entry.exampleSymbol.size(), ChooserWidth);
+    // The title line of the table is not cut: it must not wrap.
+    const std::string title =
+        "A table of units for: " + entry.name + "  [e.g., " + entry.exampleSymbol + "]...";
+    EXPECT_LE(title.size(), ScreenWidth) << title;
     EXPECT_FALSE(entry.name.empty() || entry.exampleSymbol.empty());
     EXPECT_TRUE(std::none_of(entry.name.begin(), entry.name.end(), [](char c) {
       return c >= 'a' && c <= 'z';
@@ -136,6 +140,23 @@ TEST_F(LoadedCatalogue, UnitsFitTheNameFieldInBothModes) {
         EXPECT_EQ(field.substr(0, shown.size()), shown);
         EXPECT_EQ(field.substr(field.size() - unit.symbol.size()), unit.symbol);
       }
+    }
+  }
+}
+
+TEST_F(LoadedCatalogue, ASymbolNamesOneUnitThroughoutTheCatalogue) {
+  // Where a symbol recurs in another category it is the same unit there (a
+  // millilitre among the cooking measures, an inch in typography).
+  std::map<std::string, std::pair<std::string, std::string>> meaning;  // symbol: name, category
+  for (int p = 1; p <= catalogue->categoryCount; ++p) {
+    const TableState state = located(static_cast<int16_t>(p));
+    for (int i = state.firstIndex + 1; i < state.endIndex; ++i) {
+      const UnitEntry& unit = catalogue->unit(i);
+      const auto first =
+          meaning.try_emplace(unit.symbol, unit.name, catalogue->category(p).name).first;
+      EXPECT_EQ(first->second.first, unit.name)
+          << unit.symbol << " in " << catalogue->category(p).name << " and in "
+          << first->second.second;
     }
   }
 }
@@ -179,7 +200,12 @@ TEST_F(LoadedCatalogue, CoversTheQuantitiesPeopleLookFor) {
       "rad/s",    "K",     "N\xFAm", "kg\xFAm/s", "Pa\xFAs", "m\xFD/s", "C",       "A",
       "V",        "\xEA",  "S",      "F",         "H",       "Wb",      "T",       "cd",
       "cd/m\xFD", "lx",    "Bq",     "Gy",        "Sv",      "mol",     "B",       "B/s",
-      "L/100 km", "km/L",  "mm",     "kg/m",      "mL"};
+      "L/100 km", "km/L",  "mm",     "kg/m",      "mL",
+      // ratios, catalytic activity, dose rate, molar energy, energy density, U-value,
+      // R-value, radiant exposure, resistivity, conductivity, second moment of area,
+      // molar mass, specific volume, heat capacity and entropy, wavenumber
+      "1", "kat", "Sv/s", "J/mol", "J/m3", "W/(m\xFD\xFAK)", "m\xFD\xFAK/W", "J/m\xFD",
+      "\xEA\xFAm", "S/m", "m4", "kg/mol", "m3/kg", "J/K", "m-1"};
   std::set<std::string> present;
   for (int p = 1; p <= catalogue->categoryCount; ++p)
     present.insert(catalogue->category(p).exampleSymbol);
@@ -189,8 +215,18 @@ TEST_F(LoadedCatalogue, CoversTheQuantitiesPeopleLookFor) {
     if (resolveCategory(*catalogue, static_cast<int16_t>(p)) != p)
       aliases.insert(catalogue->category(p).name);
   }
-  EXPECT_EQ(aliases.count("WEIGHT"), 1u);
-  EXPECT_EQ(aliases.count("CAPACITY"), 1u);
+  EXPECT_EQ(aliases, std::set<std::string>{"WEIGHT"});
+  // The other everyday words stand in the names of the categories they mean.
+  const std::map<std::string, std::string> words = {
+      {"m3", "CAPACITY"}, {"Pa", "STRESS"}, {"V", "VOLTAGE"}, {"km/L", "MILEAGE"}};
+  for (const auto& [symbol, word] : words) {
+    int named = 0;
+    for (int p = 1; p <= catalogue->categoryCount; ++p) {
+      const CategoryEntry& entry = catalogue->category(p);
+      if (entry.exampleSymbol == symbol && entry.name.find(word) != std::string::npos) ++named;
+    }
+    EXPECT_EQ(named, 1) << word;
+  }
 }
 
 TEST_F(LoadedCatalogue, CategorySevenSuitsTheTypicalRun) {

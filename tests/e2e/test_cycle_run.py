@@ -106,7 +106,7 @@ def test_fatal_report(binary):
         run.wait_for("Name the disk file:")
         run.type("/dev/full")
         run.keys("Enter")
-        assert run.wait_exit() == 0
+        assert run.wait_exit() == 1  # a failure, never success
         run.assert_terminal_restored()
         text = run.text()
         assert "ERROR 61 in 0 <--" in text, run.framed_screen()

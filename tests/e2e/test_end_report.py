@@ -1,6 +1,6 @@
 """A report that ends the program (here the stop after a zero value in the
 catalogue) can still be read on the normal screen once the terminal is
-restored."""
+restored, and the program ends with status 1."""
 
 import tmux_driver as e2e
 
@@ -15,7 +15,7 @@ ZERO_CATALOGUE = (
 def test(run):
     run.open_list()
     run.choose("1")
-    assert run.wait_exit() == 0
+    assert run.wait_exit() == 1  # the stop is a failure
     run.assert_terminal_restored()
     rows = [r for r in run.screen() if r]
     assert "error... zero value in data." in rows, run.framed_screen()

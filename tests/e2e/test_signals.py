@@ -1,8 +1,10 @@
-"""SIGTERM, SIGHUP and SIGINT while the program waits for a key (on the
-loading screen; SIGTERM and SIGHUP also at a table pause): it ends,
-dies of the signal, and leaves the terminal as it found it. A crash signal
-(SIGSEGV, SIGABRT) also puts the terminal back before the program dies.
-Closing the terminal ends the program."""
+"""Every signal whose default action ends a process, sent while the program
+waits for a key (on the loading screen; some also at a table pause): it
+ends, dies of the signal (status 128 + n), and leaves the terminal as it
+found it (`stty -a` as before, the normal screen, the cursor shown). A crash
+signal also puts the terminal back before the program dies. SIGPIPE and
+SIGXFSZ are ignored: the program goes on as before. Closing the terminal
+ends the program."""
 
 import signal
 import sys
@@ -50,12 +52,39 @@ def test_closed_terminal(run):
         time.sleep(e2e.POLL_INTERVAL)
 
 
+def test_ignored(run, sig):
+    """The signal changes nothing: the same screen, keys still work, and the
+    way out is the ordinary one."""
+    rows = run.wait_for("Data file:")
+    run.send_signal(sig)
+    run.send_signal(sig)
+    time.sleep(0.2)
+    assert not run.exited(), f"the program ended on {sig.name}"
+    assert run.screen() == rows, run.framed_screen()
+    run.load()
+    run.leave()
+
+
+ENDING = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGUSR1,
+          signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF,
+          signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMAX]
+CRASH = [signal.SIGSEGV, signal.SIGABRT, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
+         signal.SIGTRAP, signal.SIGSYS]
+
+
+def name(sig):
+    return {signal.SIGRTMIN: "SIGRTMIN", signal.SIGRTMAX: "SIGRTMAX"}.get(sig, signal.Signals(sig).name)
+
+
 if __name__ == "__main__":
-    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGSEGV, signal.SIGABRT):
-        print(f"signal {sig.name}")
+    for sig in ENDING + CRASH:
+        print(f"signal {name(sig)}")
         e2e.main(lambda run: test_signal(run, sig), catalogue=e2e.SMALL_CATALOGUE)
-    for sig in (signal.SIGTERM, signal.SIGHUP):
-        print(f"signal {sig.name} at a table pause")
+    for sig in (signal.SIGPIPE, signal.SIGXFSZ):
+        print(f"signal {name(sig)} is ignored")
+        e2e.main(lambda run: test_ignored(run, sig), catalogue=e2e.SMALL_CATALOGUE)
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1):
+        print(f"signal {name(sig)} at a table pause")
         e2e.main(lambda run: test_signal_at_table(run, sig), catalogue=e2e.SMALL_CATALOGUE)
     print("terminal closed")
     e2e.main(test_closed_terminal, catalogue=e2e.SMALL_CATALOGUE)

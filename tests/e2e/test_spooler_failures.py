@@ -68,7 +68,7 @@ def print_to_lpt1(run):
 
 
 def assert_ended_with(run, present, absent):
-    assert run.wait_exit() == 0
+    assert run.wait_exit() == 1
     run.assert_terminal_restored()
     text = run.text()
     for line in present:

@@ -1,6 +1,6 @@
 """Editing keys reach the typed entry through the terminal (Backspace as
 127, Home, End, Del, Ctrl+Left, Esc), and Ctrl+C ends the program with
-"*Break*" still readable on the normal screen afterwards."""
+status 130 and "*Break*" still readable on the normal screen afterwards."""
 
 import tmux_driver as e2e
 
@@ -33,7 +33,7 @@ def test(run):
 
     run.keys("C-c")
     status = run.wait_exit()
-    assert status == 0, status
+    assert status == 130, status  # as for an interrupt
     run.assert_terminal_restored()
     assert "*Break*" in run.text(), run.framed_screen()
 

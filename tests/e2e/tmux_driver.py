@@ -5,10 +5,11 @@ holding the catalogue and any other files the test gives) and its own tmux
 server on a socket inside that directory, so tests never meet each other or a
 user's tmux. The pane runs a wrapper shell:
 
-    tovak; echo $? > status; stty -a > stty.txt; (the pane then stays open)
+    stty -a > stty-before.txt; tovak ARGS; echo $? > status; stty -a > stty.txt
+    (the pane then stays open)
 
 so after the program ends a test can read its exit status, the terminal's
-line mode, and what the pane shows.
+line mode (and compare it with the one before), and what the pane shows.
 
 Writing a test: a script tests/e2e/test_<name>.py (tests/e2e/tests.cmake
 registers every such script with CTest as e2e_<name>; re-run cmake after
@@ -33,7 +34,7 @@ main() takes the program from --tovak PATH (CTest passes the freshly built
 binary) or the environment variable TOVAK_BIN, starts a TovakRun with the
 keyword arguments given (catalogue= bytes of ZARADUZ, files= {name: bytes},
 locale= "C.UTF-8", term= "xterm-256color", width= 80, height= 25,
-extra_env= {}), calls the test, prints the last screen if it fails, and
+extra_env= {}, args= [] for the program's command line), calls the test, prints the last screen if it fails, and
 always shuts the tmux server down. Several runs in one script: call main()
 once per run, or take program_from_args() and use
 `with e2e.TovakRun(binary, ...) as run:` directly.
@@ -90,7 +91,7 @@ class TovakRun:
     """One run of the program in its own tmux server and directory."""
 
     def __init__(self, binary, catalogue=None, files=None, locale="C.UTF-8",
-                 term="xterm-256color", width=80, height=25, extra_env=None):
+                 term="xterm-256color", width=80, height=25, extra_env=None, args=()):
         self.binary = os.path.abspath(binary)
         self.catalogue = catalogue
         self.files = dict(files or {})
@@ -99,6 +100,7 @@ class TovakRun:
         self.width = width
         self.height = height
         self.extra_env = dict(extra_env or {})
+        self.args = list(args)
         self.dir = None
         self.socket = None
         self._tovak_pid = None
@@ -124,7 +126,8 @@ class TovakRun:
         env = {"LANG": self.locale, "LC_ALL": self.locale, "TERM": self.term}
         env.update(self.extra_env)
         assignments = " ".join(f"{k}={shlex.quote(v)}" for k, v in env.items())
-        wrapper = (f"{shlex.quote(self.binary)}; echo $? > status; "
+        program = " ".join(shlex.quote(a) for a in [self.binary, *self.args])
+        wrapper = (f"stty -a > stty-before.txt 2>&1; {program}; echo $? > status; "
                    "stty -a > stty.txt 2>&1; exec sleep 3600")
         command = f"cd {shlex.quote(self.dir)} && exec env {assignments} sh -c {shlex.quote(wrapper)}"
         self.tmux("new-session", "-d", "-s", "e2e", "-x", str(self.width),
@@ -262,7 +265,8 @@ class TovakRun:
 
     def assert_terminal_restored(self):
         """After the end: normal screen, cursor shown, normal cursor keys,
-        echo and line mode back."""
+        echo and line mode back, and every setting of `stty -a` as it was
+        before the program started."""
         problems = []
         if self.pane("alternate_on") != "0":
             problems.append("the alternate screen is still on")
@@ -274,6 +278,13 @@ class TovakRun:
         for flag in ("echo", "icanon", "isig", "icrnl", "opost"):
             if flag not in modes:
                 problems.append(f"stty shows -{flag}")
+        before = os.path.join(self.dir, "stty-before.txt")
+        if os.path.exists(before):
+            with open(before) as f:
+                old, new = line_modes(f.read()), line_modes(self.stty())
+            if old != new:
+                problems.append("stty differs from before the program: "
+                                f"{sorted(set(old) - set(new))} became {sorted(set(new) - set(old))}")
         if problems:
             raise AssertionError("terminal not restored: " + "; ".join(problems) +
                                  "\n" + self.stty() + self.framed_screen())
@@ -338,6 +349,12 @@ class TovakRun:
     def read_file(self, name):
         with open(os.path.join(self.dir, name), "rb") as f:
             return f.read()
+
+
+def line_modes(stty_output):
+    """The settings of `stty -a` output, without the window size."""
+    text = re.sub(r"\b(rows|columns) \d+;", "", stty_output)
+    return text.split()
 
 
 def children(pid):

@@ -1,7 +1,8 @@
 """The installed program: `cmake --install BUILD --prefix P` into a fresh
 prefix (with a blank in its path) puts the program in P/bin, the standard
-catalogue in P/share/tovak and the manual page in P/share/man/man1; the
-manual page renders without a warning; and the installed program, started
+catalogue in P/share/tovak, the compressed manual page in P/share/man/man1
+and the copyright file and changelog in P/share/doc/tovak; the manual page
+renders without a warning; and the installed program, started
 from a directory without a catalogue (once directly, once through a
 symbolic link elsewhere), loads the catalogue of its own prefix on Enter
 alone.
@@ -10,6 +11,7 @@ alone.
 """
 
 import argparse
+import gzip
 import os
 import shutil
 import subprocess
@@ -40,13 +42,17 @@ def check_files(prefix):
     assert os.access(program, os.X_OK), f"no program at {program}"
     with open(os.path.join(prefix, "share", "tovak", "ZARADUZ"), "rb") as f:
         assert f.read() == x.standard_catalogue_bytes(), "the installed catalogue differs"
-    page = os.path.join(prefix, "share", "man", "man1", "tovak.1")
+    page = os.path.join(prefix, "share", "man", "man1", "tovak.1.gz")
     assert os.path.isfile(page), f"no manual page at {page}"
+    for name in ("copyright", "changelog.gz"):
+        path = os.path.join(prefix, "share", "doc", "tovak", name)
+        assert os.path.isfile(path), f"no {name} at {path}"
     return program, page
 
 
 def check_manual_page(page):
-    """man -l renders the installed page, and groff finds nothing to warn of."""
+    """man -l renders the installed page (compressed), and groff finds nothing
+    to warn of."""
     env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
     if shutil.which("man"):
         result = subprocess.run(["man", "-l", page], capture_output=True, text=True,
@@ -54,7 +60,9 @@ def check_manual_page(page):
         assert result.returncode == 0 and not result.stderr, result.stderr
         assert "tables of equivalent measures and rates" in result.stdout, result.stdout[:400]
     if shutil.which("groff"):
-        result = subprocess.run(["groff", "-ww", "-z", "-man", "-Tutf8", page],
+        with gzip.open(page, "rt") as f:
+            source = f.read()
+        result = subprocess.run(["groff", "-ww", "-z", "-man", "-Tutf8"], input=source,
                                 capture_output=True, text=True, env=env, timeout=60)
         assert result.returncode == 0 and not result.stderr, result.stderr
 

@@ -1,24 +1,29 @@
-"""The Debian package that `cpack -G DEB` makes from the build.
+"""The Debian package that `cpack -G DEB` makes from the build. Each check
+makes the package in a temporary directory and unpacks it there with
+dpkg-deb -x; nothing is installed into or removed from the system.
 
     package_deb.py --build BUILD_DIR contents
-        builds the package in a temporary directory and checks it: its name,
-        its files under /usr, the catalogue it carries, and that its Depends
-        names the package of every shared library the program needs.
-    package_deb.py --build BUILD_DIR install
-        also installs it with apt-get, runs the installed tovak under tmux
-        from an empty directory (Enter alone loads the standard catalogue),
-        finds its manual page with man, and removes the package again, also
-        when a check fails. Needs root; exits with 77 (skipped) when not
-        root, without apt-get or dpkg, or when a tovak is already installed
-        (it is left alone then).
+        its name, its files under /usr, the catalogue it carries, the
+        changelog, copyright file and manual page as Debian wants them, a
+        stripped and hardened program, and a Depends that names the package
+        of every shared library the program needs.
+    package_deb.py --build BUILD_DIR run
+        runs the unpacked /usr/bin/tovak under tmux from an empty directory
+        (Enter alone loads the catalogue beside it, in the unpacked
+        usr/share/tovak), and renders the unpacked manual page with man.
+    package_deb.py --build BUILD_DIR lintian
+        runs lintian on the package: no error, no warning and no info; the
+        only override is the one for the placeholder maintainer address. Exits
+        with 77 (skipped) without lintian, and for a build that links the
+        runtime in (a standalone program, not one a distribution takes).
 
 Exits with 77 when cpack or dpkg-deb is missing, and for a sanitizer or
 fuzzing build (whose program needs its sanitizer libraries).
 """
 
 import argparse
-import fcntl
 import glob
+import gzip
 import os
 import re
 import shutil
@@ -27,14 +32,18 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import expected_table as x  # noqa: E402
-from install_run import load_on_enter  # noqa: E402
+from install_run import check_manual_page, load_on_enter  # noqa: E402
 
 SKIPPED = 77
-FILES = ("./usr/bin/tovak", "./usr/share/tovak/ZARADUZ", "./usr/share/man/man1/tovak.1")
-LOCK_FILE = os.path.join(tempfile.gettempdir(), "tovak-package-test.lock")
+FILES = ("./usr/bin/tovak", "./usr/share/tovak/ZARADUZ", "./usr/share/man/man1/tovak.1.gz",
+         "./usr/share/doc/tovak/copyright", "./usr/share/doc/tovak/changelog.gz")
+PLACEHOLDER_ADDRESS = "tovak@localhost"
+# What the package's override may hide from lintian: the placeholder address.
+MAINTAINER_TAGS = ("bogus-mail-host", "bogus-mail-host-in-debian-changelog")
 
 
 def skip(reason):
@@ -53,6 +62,23 @@ def make_package(cpack, build, out):
     packages = glob.glob(os.path.join(out, "*.deb"))
     assert len(packages) == 1, packages
     return packages[0]
+
+
+def unpack(package, work):
+    tree = os.path.join(work, "tree")
+    run("dpkg-deb", "-x", package, tree)
+    return tree
+
+
+def cache_value(build, name):
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        match = re.search(rf"^{name}:\w+=(.*)$", f.read(), re.M)
+    return match.group(1) if match else None
+
+
+def project_version():
+    with open(os.path.join(SOURCE_DIR, "CMakeLists.txt")) as f:
+        return re.search(r"project\(tovak VERSION (\S+)", f.read()).group(1)
 
 
 def library_packages(program):
@@ -77,89 +103,166 @@ def library_packages(program):
     return packages
 
 
-def check_contents(package, work):
-    fields = run("dpkg-deb", "-f", package, "Package", "Architecture", "Depends")
+def check_gzip_header(path):
+    """Compressed as Debian wants: gzip -9 without the name or time stamp."""
+    with open(path, "rb") as f:
+        header = f.read(10)
+    assert header[:3] == b"\x1f\x8b\x08", f"{path} is not gzip"
+    assert header[3] & 0x08 == 0, f"{path} keeps the file's name"
+    assert header[4:8] == b"\0\0\0\0", f"{path} keeps a time stamp"
+    assert header[8] == 2, f"{path} is not compressed with gzip -9"
+
+
+def check_documents(tree, maintainer):
+    doc = os.path.join(tree, "usr", "share", "doc", "tovak")
+    check_gzip_header(os.path.join(doc, "changelog.gz"))
+    check_gzip_header(os.path.join(tree, "usr", "share", "man", "man1", "tovak.1.gz"))
+
+    with gzip.open(os.path.join(doc, "changelog.gz"), "rt") as f:
+        changelog = f.read()
+    heading = re.match(r"tovak \(([^)]+)\) \w+; urgency=\w+\n\n  \* ", changelog)
+    assert heading, changelog
+    assert heading.group(1) == project_version(), f"the latest entry is {heading.group(1)}"
+    trailers = re.findall(r"^ -- (.+?)  (\w{3}, \d{2} \w{3} \d{4} [\d:]{8} [+-]\d{4})$", changelog, re.M)
+    entries = re.findall(r"^tovak \(", changelog, re.M)
+    assert len(trailers) == len(entries), changelog
+    assert all(name == maintainer for name, _ in trailers), (trailers, maintainer)
+
+    with open(os.path.join(doc, "copyright")) as f:
+        copyright_file = f.read()
+    with open(os.path.join(SOURCE_DIR, "LICENSE")) as f:
+        licence = f.read()
+    assert licence.startswith("MIT License\n\nCopyright (c) "), licence[:80]
+    assert "the tovak authors" in licence.splitlines()[2]
+    assert copyright_file.startswith(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"), copyright_file
+    paragraph = re.search(r"^Files: \*\nCopyright: (.+)\nLicense: Expat\n((?: .*\n)+)", copyright_file, re.M)
+    assert paragraph, copyright_file
+    assert paragraph.group(1).endswith("the tovak authors"), paragraph.group(1)
+    # The licence text is LICENSE's permission notice, line for line.
+    shipped = [line[1:] for line in paragraph.group(2).splitlines()]
+    shipped = ["" if line == "." else line for line in shipped]
+    notice = licence[licence.index("Permission is hereby granted"):].rstrip("\n").splitlines()
+    assert shipped == notice, "the copyright file's licence text differs from LICENSE"
+
+
+def elf(program, *options):
+    return run("readelf", "-W", *options, program)
+
+
+def check_program(program, static_runtime):
+    """Stripped, PIE, full RELRO, stack protector, fortified calls; linked to
+    the system's shared curses and C++ runtime unless the build links them in."""
+    sections = elf(program, "-S")
+    for name in (".symtab", ".debug_info", ".comment", ".note "):
+        assert name not in sections, f"the program keeps its {name.strip()} section"
+    assert "Position-Independent Executable" in elf(program, "-h")
+    dynamic = elf(program, "-d")
+    assert re.search(r"\(FLAGS_1\)\s+Flags: .*\bNOW\b.*\bPIE\b", dynamic), dynamic
+    assert "GNU_RELRO" in elf(program, "-l")
+    symbols = elf(program, "--dyn-syms")
+    assert "__stack_chk_fail" in symbols, "no stack protector"
+    assert re.search(r"__\w+_chk\b", symbols.replace("__stack_chk_fail", "")), "no fortified calls"
+    needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]", dynamic))
+    shared = {"libncursesw.so.6", "libtinfo.so.6", "libstdc++.so.6"}
+    if static_runtime:
+        assert not needed & shared, needed
+    else:
+        assert shared <= needed, needed
+
+
+def check_contents(package, work, build):
+    fields = run("dpkg-deb", "-f", package, "Package", "Maintainer", "Depends")
     assert re.search(r"^Package: tovak$", fields, re.M), fields
+    maintainer = re.search(r"^Maintainer: (.*)$", fields, re.M).group(1)
+    assert maintainer == cache_value(build, "TOVAK_MAINTAINER"), fields
     depends = re.search(r"^Depends: (.*)$", fields, re.M)
     assert depends, fields
     named = {d.strip().split(" ")[0] for d in depends.group(1).split(",")}
     listing = run("dpkg-deb", "-c", package)
     for path in FILES:
-        assert re.search(r" " + re.escape(path) + r"(\.gz)?$", listing, re.M), listing
-    tree = os.path.join(work, "tree")
-    run("dpkg-deb", "-x", package, tree)
+        assert re.search(r" " + re.escape(path) + r"$", listing, re.M), listing
+    tree = unpack(package, work)
     with open(os.path.join(tree, "usr", "share", "tovak", "ZARADUZ"), "rb") as f:
         assert f.read() == x.standard_catalogue_bytes(), "the packaged catalogue differs"
+    check_documents(tree, maintainer)
+    program = os.path.join(tree, "usr", "bin", "tovak")
+    static_runtime = cache_value(build, "TOVAK_STATIC_RUNTIME") == "ON"
+    if shutil.which("readelf"):
+        check_program(program, static_runtime)
     if shutil.which("ldd") and shutil.which("dpkg"):
-        needed = library_packages(os.path.join(tree, "usr", "bin", "tovak"))
+        needed = library_packages(program)
         missing = needed - named
         assert not missing, f"Depends ({depends.group(1)}) lacks {sorted(missing)}"
+    if not static_runtime and cache_value(build, "TOVAK_DPKG_SHLIBDEPS") not in (None, "", "TOVAK_DPKG_SHLIBDEPS-NOTFOUND"):
+        for name in ("libncursesw6", "libtinfo6", "libstdc++6"):
+            assert name in named, f"Depends ({depends.group(1)}) lacks {name}"
     print(f"Depends: {depends.group(1)}")
 
 
-def installed():
-    result = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", "tovak"],
-                            capture_output=True, text=True)
-    return result.returncode == 0 and "installed" in result.stdout.split()
+def check_run(package, work):
+    """The unpacked program finds the catalogue of its own tree."""
+    tree = unpack(package, work)
+    if shutil.which("man") or shutil.which("groff"):
+        check_manual_page(os.path.join(tree, "usr", "share", "man", "man1", "tovak.1.gz"))
+    standard = x.read_catalogue(x.standard_catalogue_bytes())
+    load_on_enter(os.path.join(tree, "usr", "bin", "tovak"), standard.categories)
 
 
-def apt_get(*args):
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    return run("apt-get", "-y", "-o", "DPkg::Lock::Timeout=120", *args, env=env)
-
-
-def check_install(package):
-    """Installs the package, runs it, and always removes it again."""
-    apt_get("install", "--no-install-recommends", os.path.abspath(package))
-    try:
-        assert installed(), "dpkg does not list tovak after the install"
-        assert os.path.isfile("/usr/share/tovak/ZARADUZ")
-        page = run("man", "-w", "tovak").strip() if shutil.which("man") else None
-        assert page is None or page.startswith("/usr/share/man/man1/tovak.1"), page
-        standard = x.read_catalogue(x.standard_catalogue_bytes())
-        load_on_enter("/usr/bin/tovak", standard.categories)
-    finally:
-        apt_get("remove", "--purge", "tovak")
-    assert not installed(), "tovak is still installed"
-    assert not os.path.exists("/usr/bin/tovak") and not os.path.exists("/usr/share/tovak")
+def check_lintian(package, work):
+    tree = unpack(package, work)
+    overrides = os.path.join(tree, "usr", "share", "lintian", "overrides", "tovak")
+    maintainer = run("dpkg-deb", "-f", package, "Maintainer").strip()
+    # The override ships only with the placeholder address, and only for it.
+    assert os.path.exists(overrides) == (f"<{PLACEHOLDER_ADDRESS}>" in maintainer), maintainer
+    report = run("lintian", "--fail-on", "none", "--pedantic", "--display-info", "--display-experimental",
+                 "--show-overrides", "--no-tag-display-limit", package, timeout=600)
+    print(report, end="")
+    # Errors and warnings, and the infos too (such as hardening-no-bindnow or
+    # binary-has-unneeded-section); the pedantic and experimental tags are shown only.
+    problems = [line for line in report.splitlines() if re.match(r"[EWI]: ", line)]
+    for line in report.splitlines():
+        tag = re.match(r"O: [^:]+: (\S+)(.*)$", line)
+        if tag and not (tag.group(1) in MAINTAINER_TAGS and PLACEHOLDER_ADDRESS in tag.group(2)):
+            problems.append(f"{line} (an override for more than the maintainer address)")
+    if os.path.exists(overrides):
+        with open(overrides) as f:
+            for line in f:
+                line = line.strip()
+                if line and not line.startswith("#") and not re.match(
+                        rf"tovak: ({'|'.join(MAINTAINER_TAGS)}) .*{re.escape(PLACEHOLDER_ADDRESS)}", line):
+                    problems.append(f"the override file also hides: {line}")
+    assert not problems, "lintian:\n" + "\n".join(problems)
 
 
 def instrumented(build):
     """True for a sanitizer or fuzzing build: not one to make packages of."""
-    try:
-        with open(os.path.join(build, "CMakeCache.txt")) as f:
-            cache = f.read()
-    except OSError:
-        return False
-    return bool(re.search(r"^TOVAK_(SANITIZE|BUILD_FUZZ):BOOL=ON$", cache, re.M))
+    return "ON" in (cache_value(build, "TOVAK_SANITIZE"), cache_value(build, "TOVAK_BUILD_FUZZ"))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--cpack", default="cpack")
-    parser.add_argument("what", choices=("contents", "install"))
+    parser.add_argument("what", choices=("contents", "run", "lintian"))
     args = parser.parse_args()
     if not shutil.which(args.cpack) or not shutil.which("dpkg-deb"):
         skip("cpack or dpkg-deb is not installed")
     if instrumented(args.build):
         skip("packages are made from plain builds, not sanitizer or fuzzing ones")
-    if args.what == "install":
-        if os.geteuid() != 0:
-            skip("installing a package needs root")
-        if not shutil.which("apt-get") or not shutil.which("dpkg") or not shutil.which("tmux"):
-            skip("apt-get, dpkg or tmux is not installed")
+    if args.what == "lintian":
+        if not shutil.which("lintian"):
+            skip("lintian is not installed (tools/deps.sh --test installs it)")
+        if cache_value(args.build, "TOVAK_STATIC_RUNTIME") == "ON":
+            skip("a build with TOVAK_STATIC_RUNTIME=ON is a standalone program, not one to package")
+    if args.what == "run" and not shutil.which("tmux"):
+        skip("tmux is not installed")
     work = tempfile.mkdtemp(prefix="tovak-deb-")
     try:
         package = make_package(args.cpack, args.build, work)
-        if args.what == "contents":
-            check_contents(package, work)
-        else:
-            with open(LOCK_FILE, "w") as lock:  # one install at a time on this machine
-                fcntl.flock(lock, fcntl.LOCK_EX)
-                if installed() or os.path.exists("/usr/bin/tovak"):
-                    skip("a tovak is already installed; it is left alone")
-                check_install(package)
+        {"contents": lambda: check_contents(package, work, args.build),
+         "run": lambda: check_run(package, work),
+         "lintian": lambda: check_lintian(package, work)}[args.what]()
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("ok")

@@ -325,6 +325,28 @@ TEST_F(TableLinesTest, LongTitleContinuesOnTheScreenAndStaysOneChannelRow) {
   EXPECT_EQ(run.row(18), "These are EQUIVALENT MEASURES:");
 }
 
+TEST_F(TableLinesTest, TitleTakesOneRowWhileNameAndSymbolHoldAtMostFortyFive) {
+  struct Case {
+    size_t name, symbol;
+    bool oneRow;
+  };
+  for (const Case c : {Case{44, 1, true}, Case{40, 5, true}, Case{45, 1, false}, Case{40, 6, false}}) {
+    SCOPED_TRACE(std::to_string(c.name) + " + " + std::to_string(c.symbol));
+    const std::string name(c.name, 'N'), symbol(c.symbol, 's');
+    fillCatalogue(run.session.catalogue, {{name, symbol, {{"metre", symbol, 1.0}}}});
+    run.locate(1);
+    startShowing("NUL");
+    showToEnd();
+    const std::string title = "A table of units for: " + name + "  [e.g., " + symbol + "]...";
+    int at = 25;  // the latest title, below those of the cases before
+    while (at > 1 && !run.row(at).starts_with("A table of units for:")) --at;
+    // A title of 80 characters fills its row, and the next row stays empty.
+    EXPECT_EQ(run.row(at), title.substr(0, 80));
+    EXPECT_EQ(run.row(at + 1), c.oneRow ? "" : title.substr(80));
+    EXPECT_EQ(run.row(at + (c.oneRow ? 2 : 3)), "These are EQUIVALENT MEASURES:");
+  }
+}
+
 TEST_F(TableLinesTest, ZeroValueStopsTheProgramAfterTheLinesBefore) {
   CategorySpec category = lengthCategory();
   category.units[2].value = 0.0;
@@ -335,7 +357,7 @@ TEST_F(TableLinesTest, ZeroValueStopsTheProgramAfterTheLinesBefore) {
     showTableLines(run.session);
     FAIL() << "the showing went on past a zero value";
   } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.status, 1);  // the stop is a failure
     EXPECT_EQ(end.report, (std::vector<std::string>{"error... zero value in data.",
                                                     "STOP (in the table of LENGTH, line 3)"}));
   }

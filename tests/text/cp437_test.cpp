@@ -83,13 +83,49 @@ TEST(Cp437, AsciiFallbacks) {
       {'A', 'A'}, {' ', ' '}, {'~', '~'}, {0, ' '},   {255, ' '}, {196, '-'}, {205, '='},
       {179, '|'}, {186, '|'}, {201, '+'}, {187, '+'}, {198, '+'}, {181, '+'}, {197, '+'},
       {218, '+'}, {26, '>'},  {27, '<'},  {16, '>'},  {17, '<'},  {176, '#'}, {178, '#'},
-      {219, '#'}, {223, '#'}, {1, '?'},   {127, '?'}, {227, '?'}, {130, '?'},
+      {219, '#'}, {223, '#'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));
     EXPECT_EQ(cp437ToAscii(c.code), c.ascii);
   }
   for (int code = 32; code < 127; ++code) EXPECT_EQ(cp437ToAscii(static_cast<uint8_t>(code)), code);
+}
+
+// The glyphs of the standard catalogue and the stored pages, and their
+// neighbours, stand for what they mean.
+TEST(Cp437, AsciiStandInsKeepTheMeaning) {
+  struct Case {
+    const char* glyph;
+    char ascii;
+  };
+  const Case cases[] = {
+      {"µ", 'u'}, {"²", '2'}, {"°", 'o'}, {"·", '.'}, {"π", 'p'}, {"Ω", 'O'}, {"Å", 'A'},
+      {"é", 'e'}, {"É", 'E'}, {"Ç", 'C'}, {"ü", 'u'}, {"ñ", 'n'}, {"Ö", 'O'}, {"æ", 'a'},
+      {"ß", 's'}, {"α", 'a'}, {"Σ", 'S'}, {"δ", 'd'}, {"±", '+'}, {"≈", '~'}, {"≤", '<'},
+      {"≥", '>'}, {"÷", '/'}, {"∞", '8'}, {"√", 'v'}, {"ⁿ", 'n'}, {"£", 'L'}, {"¥", 'Y'},
+      {"→", '>'}, {"←", '<'}, {"↑", '^'}, {"↓", 'v'}, {"▲", '^'}, {"▼", 'v'}, {"•", '*'},
+      {"§", 'S'}, {"¶", 'P'}, {"«", '<'}, {"»", '>'}, {"■", '#'}, {"\u00A0", ' '},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.glyph);
+    const std::string code = utf8ToCp437(c.glyph);
+    ASSERT_EQ(code.size(), 1u);
+    ASSERT_NE(code, "?");
+    EXPECT_EQ(cp437ToAscii(static_cast<uint8_t>(code[0])), c.ascii);
+  }
+}
+
+// Every code has a printable one-cell stand-in; only the question marks
+// (? and the inverted one) stand as '?'.
+TEST(Cp437, EveryCodeHasAPrintableStandIn) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const char c = cp437ToAscii(static_cast<uint8_t>(code));
+    EXPECT_GE(c, 32);
+    EXPECT_LE(c, 126);
+    if (code != '?' && code != 168) EXPECT_NE(c, '?');
+  }
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// The program's exit statuses, one table for every way it ends.
+#pragma once
+
+namespace tovak::ExitStatus {
+
+// The exit confirmation answered Y; a command for scripts that did its work.
+inline constexpr int Success = 0;
+// The fatal report of the error trap, the stop after a zero value, an
+// internal error, a failed write of a command for scripts, or --check that
+// found problems.
+inline constexpr int Failure = 1;
+// The program cannot start (no terminal, an unusable TERM) or a usage error.
+inline constexpr int CannotStart = 2;
+// --list, --table or --check: the catalogue cannot be loaded.
+inline constexpr int CatalogueUnusable = 3;
+// --table: a data error (a zero value, an overflow).
+inline constexpr int DataError = 4;
+// Ctrl+C in a typed entry ("*Break*"), as for an interrupt.
+inline constexpr int Break = 130;
+
+// The status of an end by signal `sig`, as a shell reports it.
+constexpr int bySignal(int sig) { return 128 + sig; }
+
+}  // namespace tovak::ExitStatus
