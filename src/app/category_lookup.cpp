@@ -35,7 +35,7 @@ std::string candidateList(const UnitCatalogue& catalogue, const std::vector<int1
     list += std::to_string(numbers[k]) + " " + cp437StringToUtf8(catalogue.category(numbers[k]).name);
   }
   if (numbers.size() > MostCandidates) {
-    list += " and " + std::to_string(numbers.size() - MostCandidates) + " more";
+    list += " and " + std::to_string(numbers.size() - MostCandidates) + " others";
   }
   return list;
 }

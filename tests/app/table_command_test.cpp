@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "app/script_commands.h"
 #include "app/table_formats.h"
 #include "catalogue/catalogue_reader.h"
+#include "errors/error_codes.h"
 #include "table/new_table_dialog.h"
 #include "table/table_fixture.h"
 #include "table/table_lines.h"
@@ -265,25 +268,56 @@ TEST_F(TableCommand, StandardCatalogueIsFoundAsTheLoadingScreenFindsIt) {
   EXPECT_EQ(missing.err, "tovak: cannot load the catalogue 'ZARADUZ': File not found (error 53)\n");
 }
 
+// The standard catalogue, loaded once.
+UnitCatalogue& standardCatalogue() {
+  static const auto catalogue = [] {
+    auto loaded = std::make_unique<UnitCatalogue>();
+    CatalogueFile file;
+    openCatalogue(file, StandardCatalogue.string(), {});
+    loadCatalogue(file, *loaded, [] {});
+    return loaded;
+  }();
+  return *catalogue;
+}
+
+// The line of the unit named `name` in category `chosen`, 0 when none is.
+int lineOf(UnitCatalogue& catalogue, int16_t chosen, const std::string& name) {
+  TableState table;
+  locateCategory(catalogue, table, resolveCategory(catalogue, chosen));
+  for (int index = table.firstIndex + 1; index < table.endIndex; ++index) {
+    if (catalogue.unit(index).name == name) return index - table.firstIndex;
+  }
+  return 0;
+}
+
 TEST_F(TableCommand, TwelveInchesInTheStandardCatalogue) {
   const std::string path = StandardCatalogue.string();
-  const ScriptResult text = run({"--catalogue", path, "--table", "LENGTH", "--line", "17", "--amount", "12"});
+  const int inch = lineOf(standardCatalogue(), 1, "inch");
+  const int foot = lineOf(standardCatalogue(), 1, "foot (international)");
+  ASSERT_GT(inch, 0);
+  ASSERT_GT(foot, 0);
+  const std::string line = std::to_string(inch);
+  const ScriptResult text = run({"--catalogue", path, "--table", "LENGTH", "--line", line, "--amount", "12"});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("\n> 17 :     12.000000 x inch" + std::string(47, '.') + "in <\n"), std::string::npos);
-  EXPECT_NE(text.out.find("\n| 18 :      1.000000 x foot (international)"), std::string::npos);
+  auto number = [](int n) { return (n < 10 ? " " : "") + std::to_string(n); };
+  EXPECT_NE(text.out.find("\n> " + number(inch) + " :     12.000000 x inch" + std::string(47, '.') + "in <\n"),
+            std::string::npos);
+  EXPECT_NE(text.out.find("\n| " + number(foot) + " :      1.000000 x foot (international)"), std::string::npos);
   EXPECT_NE(text.out.find("\n|  1 :      0.304800 x metre"), std::string::npos);
   const ScriptResult csv =
-      run({"--catalogue", path, "--table", "1", "--line", "17", "--amount", "12", "--format", "csv"});
+      run({"--catalogue", path, "--table", "1", "--line", line, "--amount", "12", "--format", "csv"});
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_NE(csv.out.find("\r\n1,0.3048,metre,m,0,0\r\n"), std::string::npos);
-  EXPECT_NE(csv.out.find("\r\n17,12,inch,in,1,0\r\n"), std::string::npos);
-  EXPECT_NE(csv.out.find("\r\n18,1,foot (international),ft,0,0\r\n"), std::string::npos);
+  EXPECT_NE(csv.out.find("\r\n" + line + ",12,inch,in,1,0\r\n"), std::string::npos);
+  EXPECT_NE(csv.out.find("\r\n" + std::to_string(foot) + ",1,foot (international),ft,0,0\r\n"),
+            std::string::npos);
 }
 
 // The table screen after the new-table dialog typed `keys`, with the channel
-// on a disk file: the bytes of that file.
-std::string screenPrintout(const UnitCatalogue& catalogue, int16_t chosen, const std::string& keys,
-                           const std::filesystem::path& file) {
+// on a disk file: the bytes of that file, or nothing when the showing ends in
+// the overflow of an amount (error 6).
+std::optional<std::string> screenPrintout(const UnitCatalogue& catalogue, int16_t chosen,
+                                          const std::string& keys, const std::filesystem::path& file) {
   TableRun run(keys);
   run.session.catalogue = catalogue;
   run.locate(chosen);
@@ -294,16 +328,18 @@ std::string screenPrintout(const UnitCatalogue& catalogue, int16_t chosen, const
   run.session.channel.open();
   run.session.table.lineIndex = run.session.table.firstIndex;
   showTableHead(run.session);
-  while (showTableLines(run.session) == ShowResult::PageFull) {
+  try {
+    while (showTableLines(run.session) == ShowResult::PageFull) {
+    }
+  } catch (const TovakError& error) {
+    if (error.code() == ErrorCode::Overflow) return std::nullopt;
+    throw;
   }
   return readFile(file);
 }
 
 TEST_F(TableCommand, Cp437TextIsTheDiskCopyOfTheTableScreen) {
-  UnitCatalogue catalogue;
-  CatalogueFile file;
-  openCatalogue(file, StandardCatalogue.string(), {});
-  loadCatalogue(file, catalogue, [] {});
+  UnitCatalogue& catalogue = standardCatalogue();
   const std::filesystem::path copy = dir.path() / "copy.txt";
   // Every category as the dialog leaves it for its example line, amount 1,
   // in both modes.
@@ -320,7 +356,7 @@ TEST_F(TableCommand, Cp437TextIsTheDiskCopyOfTheTableScreen) {
       cp437Words.insert(cp437Words.end(), {"--encoding", "cp437"});
       const ScriptResult result = run(cp437Words);
       ASSERT_EQ(result.status, 0) << result.err;
-      EXPECT_EQ(result.out, screenPrintout(catalogue, p, keys, copy));
+      EXPECT_EQ(result.out, screenPrintout(catalogue, p, keys, copy).value_or("(overflow)"));
       // The default encoding is the same rows in UTF-8 with LF.
       std::string utf8;
       for (size_t at = 0; at < result.out.size();) {
@@ -331,15 +367,19 @@ TEST_F(TableCommand, Cp437TextIsTheDiskCopyOfTheTableScreen) {
       EXPECT_EQ(run(words).out, utf8);
     }
   }
-  // Chosen lines and amounts, measures and rates.
+  // Chosen lines and amounts, measures and rates; where the screen's showing
+  // overflows, the command fails with status 4 and writes nothing.
   struct Case {
     int16_t category;
     const char* line;
     const char* amount;
     bool rates;
   };
-  const Case cases[] = {{1, "17", "12", false}, {1, "20", "0.25", true}, {7, "3", "12", false},
-                        {5, "2", "1E-7", true}, {4, "9", "12345.678", false}};
+  const std::string inch = std::to_string(lineOf(catalogue, 1, "inch"));
+  const Case cases[] = {{1, inch.c_str(), "12", false}, {1, "20", "0.25", true}, {7, "3", "12", false},
+                        {5, "2", "1E-7", true}, {4, "9", "12345.678", false},
+                        {1, "1", "1E30", false}};  // a nanometre's line then overflows
+  int overflows = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + " line " + c.line + " amount " + c.amount);
     std::vector<std::string> words = {"--catalogue", StandardCatalogue.string(), "--table",
@@ -347,10 +387,13 @@ TEST_F(TableCommand, Cp437TextIsTheDiskCopyOfTheTableScreen) {
                                       c.amount, "--encoding", "cp437"};
     if (c.rates) words.push_back("--rates");
     const ScriptResult result = run(words);
-    ASSERT_EQ(result.status, 0) << result.err;
     const std::string keys = std::string(c.line) + "{ENTER}" + c.amount + "{ENTER}" + (c.rates ? "2" : "1");
-    EXPECT_EQ(result.out, screenPrintout(catalogue, c.category, keys, copy));
+    const std::optional<std::string> printout = screenPrintout(catalogue, c.category, keys, copy);
+    EXPECT_EQ(result.status, printout ? 0 : 4) << result.err;
+    EXPECT_EQ(result.out, printout.value_or(""));
+    overflows += printout ? 0 : 1;
   }
+  EXPECT_GE(overflows, 1) << "no case compared the overflow";
 }
 
 TEST(TableFormats, ShortestDecimalReadsBackAsTheSameSingle) {

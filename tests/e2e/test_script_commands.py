@@ -34,23 +34,24 @@ def single(value):
 
 def formats_agree(binary, cwd):
     """CSV, JSON and text of one table say the same, over the standard catalogue."""
-    options = ["--table", "LENGTH", "--line", "17", "--amount", "12"]
+    catalogue = x.read_catalogue(x.standard_catalogue_bytes())
+    units = catalogue.categories[0].units
+    inch = 1 + [u[0] for u in units].index(b"inch")
+    options = ["--table", "LENGTH", "--line", str(inch), "--amount", "12"]
     rows = list(csv.reader(io.StringIO(tovak(binary, cwd, *options, "--format", "csv").stdout.decode(),
                                        newline="")))
     assert rows[0] == ["line", "amount", "name", "symbol", "basis", "per"], rows[0]
     table = json.loads(tovak(binary, cwd, *options, "--format", "json").stdout)
     assert (table["number"], table["category"], table["symbol"], table["mode"], table["line"],
-            table["amount"]) == (1, "LENGTH !!", "m", "measures", 17, 12), table
+            table["amount"]) == (1, "LENGTH !!", "m", "measures", inch, 12), table
     text = tovak(binary, cwd, *options).stdout.decode().split("\n")
     assert text[-1] == "" and len(text) == 8 + len(rows) - 1 + 2, len(text)
     assert len(table["lines"]) == len(rows) - 1 > 50
-    catalogue = x.read_catalogue(x.standard_catalogue_bytes())
-    units = catalogue.categories[0].units
     for k, (row, line) in enumerate(zip(rows[1:], table["lines"]), 1):
         name, symbol = x.glyphs(units[k - 1][0]), x.glyphs(units[k - 1][1])
-        assert row == [str(k), row[1], name, symbol, "1" if k == 17 else "0", "0"], row
+        assert row == [str(k), row[1], name, symbol, "1" if k == inch else "0", "0"], row
         assert (line["line"], line["name"], line["symbol"], line["basis"], line["per"]) == \
-            (k, name, symbol, k == 17, False), line
+            (k, name, symbol, k == inch, False), line
         # Both read back as the single-precision value of the amount.
         exact = 0.0254 * 12 / units[k - 1][2]  # the basis total over the unit's value
         assert single(float(row[1])) == single(line["amount"]) == single(exact), (row, line, exact)

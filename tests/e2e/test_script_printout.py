@@ -1,6 +1,6 @@
 """The table for scripts in code page 437 is the printout's disk file, byte
-for byte: on a terminal, the table of category 1 refitted with N (line 17,
-amount 12, rates) and the table of category 7 as first shown are each
+for byte: on a terminal, the table of category 1 refitted with N (the inch's
+line, amount 12, rates) and the table of category 7 as first shown are each
 printed to a disk file with P and D; then `tovak --table ... --encoding
 cp437`, run in the same directory on the same catalogue, must write exactly
 those bytes, and its default text must be the same rows in UTF-8."""
@@ -54,15 +54,20 @@ def same_bytes(want, got, what):
     raise AssertionError(f"{what}: {len(want_rows)} rows in the printout, {len(got_rows)} from the script")
 
 
+# The line of the inch in category 1.
+INCH = str(1 + [u[0] for u in x.read_catalogue(x.standard_catalogue_bytes()).categories[0].units]
+           .index(b"inch"))
+
+
 def test(run):
     run.open_table("1")
-    refit(run, "17", "12", "2")
+    refit(run, INCH, "12", "2")
     disk = printout(run, "inches.txt")
-    assert b"> 17 :     12.000000 per inch" in disk, disk[:800]
-    cp437 = script_table(run, "--table", "1", "--line", "17", "--amount", "12", "--rates",
+    assert b">%3s :     12.000000 per inch" % INCH.encode() in disk, disk[:800]
+    cp437 = script_table(run, "--table", "1", "--line", INCH, "--amount", "12", "--rates",
                          "--encoding", "cp437")
-    same_bytes(disk, cp437, "category 1, line 17 at 12, rates")
-    utf8 = script_table(run, "--table", "LENGTH", "--line", "17", "--amount", "12", "--rates")
+    same_bytes(disk, cp437, f"category 1, line {INCH} at 12, rates")
+    utf8 = script_table(run, "--table", "LENGTH", "--line", INCH, "--amount", "12", "--rates")
     assert utf8 == "\n".join(x.glyphs(row) for row in disk.split(b"\r\n")).encode(), utf8[:400]
 
     run.type("c")
