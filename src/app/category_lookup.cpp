@@ -52,14 +52,23 @@ CategoryLookup byNumber(const UnitCatalogue& catalogue, std::string_view typed) 
                  std::to_string(catalogue.categoryCount)};
 }
 
+// The typed text in code page 437; ASCII is the same in both.
+std::string asCp437(std::string_view typed) {
+  for (char c : typed) {
+    if (static_cast<unsigned char>(c) >= 0x80) return utf8ToCp437(typed);
+  }
+  return std::string(typed);
+}
+
 }  // namespace
 
 CategoryLookup findCategory(const UnitCatalogue& catalogue, std::string_view typed) {
   if (onlyDigits(typed)) return byNumber(catalogue, typed);
   const std::string quoted = "'" + std::string(typed) + "'";
   if (typed.empty()) return {0, "an empty category name"};
-  const std::string wanted = comparable(utf8ToCp437(typed));
-  const std::string wantedAsTyped = upperCase(utf8ToCp437(typed));
+  const std::string cp437 = asCp437(typed);
+  const std::string wanted = comparable(cp437);
+  const std::string wantedAsTyped = upperCase(cp437);
   std::vector<int16_t> exact, beginning, inside;
   for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
     const Bytes& name = catalogue.category(n).name;
