@@ -176,11 +176,26 @@ TEST_F(OutputChannelTest, RefusedWritesGetTheirCodes) {
 }
 
 TEST_F(OutputChannelTest, AFullDiskIsCode61AndTheChannelCanStillBeClosed) {
-  ASSERT_EQ(openOn("/dev/full"), 0);
-  EXPECT_EQ(raisedCode([&] { channel.writeLine("row"); }), ErrorCode::DiskFull);
-  EXPECT_TRUE(channel.isOpen());
-  EXPECT_EQ(raisedCode([&] { channel.close(); }), 0);
-  EXPECT_FALSE(channel.isOpen());
+  // A child that may write no byte to any file: the first write meets a
+  // full disk. The child reports which step went wrong, 0 for none.
+  const fs::path path = work.path() / "full.txt";
+  const int step = filetest::raisedCodeInChild(
+      [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0, 0};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(255);
+      },
+      [&] {
+        OutputChannel own;
+        own.channelName = path.string();
+        if (raisedCode([&] { own.open(); }) != 0) ::_exit(1);
+        if (raisedCode([&] { own.writeLine("row"); }) != ErrorCode::DiskFull) ::_exit(2);
+        if (!own.isOpen()) ::_exit(3);
+        if (raisedCode([&] { own.close(); }) != 0) ::_exit(4);
+        if (own.isOpen()) ::_exit(5);
+      });
+  EXPECT_EQ(step, 0);
+  EXPECT_EQ(readFile(path), "");
 }
 
 TEST_F(OutputChannelTest, RowsWrittenBeforeTheDiskFillsStayInTheFile) {
