@@ -27,7 +27,7 @@ namespace {
 
 const char* const SpoolerWhere = "handing the printout to the print spooler";
 const char* const SpoolerTimeoutWhere =
-    "handing the printout to the print spooler: no answer before the deadline";
+    "the print spooler took longer than the deadline";
 const char* const DeviceWhere = "opening the printer port";
 
 // Failures of open(2) that mean the device is not there for us.
