@@ -4,10 +4,13 @@
 // ended; names match in any case part by part; catalogue texts with control
 // codes show as glyphs while the disk copy keeps their bytes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,36 @@ TEST_F(FileSafety, APrintoutToAPipeIsRefusedWithoutWaiting) {
   const CycleOutcome outcome = hardening::runCycle(showCategory("1") + "PDpipe{ENTER}");
   ASSERT_EQ(outcome.ending, Ending::KeysRanOut) << outcome.escaped;
   EXPECT_GE(rowStarting(outcome, WrongFileRow), 0);
+}
+
+// The process's address space in bytes, from /proc/self/statm; 0 unknown.
+std::uintmax_t addressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  std::uintmax_t pages = 0;
+  if (!(statm >> pages)) return 0;
+  return pages * static_cast<std::uintmax_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(FileSafety, ACatalogueTooLargeToHoldBringsTheWrongFileMessage) {
+  // Above the bound: refused from its size (a sparse file of 2 GiB).
+  const fs::path huge = dir_.write("HUGE", "");
+  fs::resize_file(huge, std::uintmax_t{2} << 30);
+  const CycleOutcome refused = hardening::runCycle("HUGE{ENTER}");
+  ASSERT_EQ(refused.ending, Ending::KeysRanOut) << refused.escaped;
+  EXPECT_GE(rowStarting(refused, WrongFileRow), 0);
+
+#if !defined(__SANITIZE_ADDRESS__)
+  // Within the bound, but more than memory may hold: the same message, not
+  // the end of the program.
+  dir_.write("BIG", Length + std::string(15u << 20, '\n'));
+  const CycleOutcome big = hardening::runCycleInChild("BIG{ENTER}", [] {
+    const std::uintmax_t used = addressSpace();
+    const rlimit limit{used + (8u << 20), used + (8u << 20)};
+    return used != 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+  });
+  ASSERT_EQ(big.ending, Ending::KeysRanOut) << big.escaped;
+  EXPECT_GE(rowStarting(big, WrongFileRow), 0);
+#endif
 }
 
 TEST_F(FileSafety, ATableEndsWhereItsFileEnded) {
