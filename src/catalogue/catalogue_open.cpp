@@ -97,8 +97,8 @@ ReadResult readRegularFile(const std::string& path) {
       } catch (const std::bad_alloc&) {
         result = failed(ErrorCode::PathFileAccessError, OutOfMemoryWhere);
       }
-      result.identity = {static_cast<uint64_t>(status.st_dev),
-                         static_cast<uint64_t>(status.st_ino), true};
+      result.identity = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+                         true};
     }
   }
   ::close(fd);

@@ -66,8 +66,7 @@ int writeAll(int fd, std::string_view data, bool guardPipe) {
 // take more, never past the deadline. A device that says it is ready and
 // then takes nothing (one without poll(2)) is given short pauses instead.
 int writeAllBefore(int fd, std::string_view data, bool guardPipe,
-                   std::chrono::steady_clock::time_point until,
-                   std::chrono::milliseconds stall) {
+                   std::chrono::steady_clock::time_point until, std::chrono::milliseconds stall) {
   using Clock = std::chrono::steady_clock;
   PipeSignalGuard guard(guardPipe);
   bool readyButFull = false;

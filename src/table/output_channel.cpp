@@ -63,8 +63,8 @@ bool isNullDevice(const struct stat& status) {
 
 // True when the status is that of the protected file.
 bool isProtected(const struct stat& status, const FileIdentity& protectedFile) {
-  const FileIdentity file{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
-                          true};
+  const FileIdentity file{static_cast<uint64_t>(status.st_dev),
+                          static_cast<uint64_t>(status.st_ino), true};
   return file.sameFileAs(protectedFile);
 }
 
@@ -166,9 +166,9 @@ void OutputChannel::write(std::string_view text) {
         raiseError(fileWriteFailureCode(error), WriteWhere);
       break;
     case Sink::Device:
-      if (const int error = writeAllBefore(channel.fd, channel.column.fit(text), true,
-                                           std::chrono::steady_clock::now() + printerDeadline,
-                                           printerDeadline);
+      if (const int error =
+              writeAllBefore(channel.fd, channel.column.fit(text), true,
+                             std::chrono::steady_clock::now() + printerDeadline, printerDeadline);
           error != 0)
         raiseError(printerFailureCode(error), WriteWhere);
       break;

@@ -26,8 +26,7 @@ namespace tovak {
 namespace {
 
 const char* const SpoolerWhere = "handing the printout to the print spooler";
-const char* const SpoolerTimeoutWhere =
-    "the print spooler took longer than the deadline";
+const char* const SpoolerTimeoutWhere = "the print spooler took longer than the deadline";
 const char* const DeviceWhere = "opening the printer port";
 
 // Failures of open(2) that mean the device is not there for us.
@@ -100,7 +99,7 @@ SpoolerEnd waitForSpooler(pid_t pid, Clock::time_point until) {
     const pid_t ended = ::waitpid(pid, &status, WNOHANG);
     if (ended == pid) {
       return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? SpoolerEnd::Succeeded
-                                                            : SpoolerEnd::Failed;
+                                                           : SpoolerEnd::Failed;
     }
     if (ended < 0 && errno != EINTR) return SpoolerEnd::Failed;
     if (Clock::now() >= until) return SpoolerEnd::StillRunning;

@@ -46,7 +46,8 @@ std::string twentyUnits() {
 // output channel.
 CycleOutcome runWatchingWrites(const std::string& keys, const std::function<void()>& action) {
   HeadlessBackend backend(keys);
-  return hardening::runCycleOn(backend, [&](Session& session) { session.channel.afterWrite = action; });
+  return hardening::runCycleOn(backend,
+                               [&](Session& session) { session.channel.afterWrite = action; });
 }
 
 // Keys that load ZARADUZ, show category 1 and ask for a printout to `name`.
@@ -109,10 +110,9 @@ TEST_F(ChannelFaults, EachWriteIsInTheFileBeforeTheNextOne) {
   const std::string copy = test::readFile(dir_.path() / "whole.txt");
   const fs::path watched = dir_.path() / "watched.txt";
   std::vector<std::string> seen;  // what the file held after each write
-  const CycleOutcome outcome =
-      runWatchingWrites(printoutTo("watched.txt"), [&] {
-        if (fs::exists(watched)) seen.push_back(test::readFile(watched));
-      });
+  const CycleOutcome outcome = runWatchingWrites(printoutTo("watched.txt"), [&] {
+    if (fs::exists(watched)) seen.push_back(test::readFile(watched));
+  });
   ASSERT_EQ(outcome.ending, Ending::KeysRanOut);
   // After each write the file holds everything written so far and more
   // than after the write before: nothing is held back.

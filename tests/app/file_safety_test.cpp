@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/cycle_run.h"
+#include "support/fresh_process.h"
 #include "support/test_support.h"
 
 namespace tovak {
@@ -72,8 +73,7 @@ TEST_F(FileSafety, APrintoutOverTheLoadedCatalogueCannotBeWritten) {
   const Case cases[] = {
       {"the standard file by its name", "{ENTER}", "ZARADUZ", dir_.path() / "ZARADUZ"},
       {"through a link", "{ENTER}", "link", dir_.path() / "ZARADUZ"},
-      {"by its whole path", "{ENTER}", (dir_.path() / "ZARADUZ").string(),
-       dir_.path() / "ZARADUZ"},
+      {"by its whole path", "{ENTER}", (dir_.path() / "ZARADUZ").string(), dir_.path() / "ZARADUZ"},
       {"a typed catalogue, its directory in another case", "shelf/units{ENTER}", "SHELF/units",
        units},
   };
@@ -112,27 +112,38 @@ std::uintmax_t addressSpace() {
   return pages * static_cast<std::uintmax_t>(::sysconf(_SC_PAGESIZE));
 }
 
-TEST_F(FileSafety, ACatalogueTooLargeToHoldBringsTheWrongFileMessage) {
-  // Above the bound: refused from its size (a sparse file of 2 GiB).
+TEST_F(FileSafety, ACatalogueAboveTheBoundBringsTheWrongFileMessage) {
+  // Refused from its size (a sparse file of 2 GiB).
   const fs::path huge = dir_.write("HUGE", "");
   fs::resize_file(huge, std::uintmax_t{2} << 30);
   const CycleOutcome refused = hardening::runCycle("HUGE{ENTER}");
   ASSERT_EQ(refused.ending, Ending::KeysRanOut) << refused.escaped;
   EXPECT_GE(rowStarting(refused, WrongFileRow), 0);
+}
 
 #if !defined(__SANITIZE_ADDRESS__)
-  // Within the bound, but more than memory may hold: the same message, not
-  // the end of the program.
-  dir_.write("BIG", Length + std::string(15u << 20, '\n'));
-  const CycleOutcome big = hardening::runCycleInChild("BIG{ENTER}", [] {
-    const std::uintmax_t used = addressSpace();
-    const rlimit limit{used + (8u << 20), used + (8u << 20)};
-    return used != 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
-  });
-  ASSERT_EQ(big.ending, Ending::KeysRanOut) << big.escaped;
-  EXPECT_GE(rowStarting(big, WrongFileRow), 0);
-#endif
+TEST_F(FileSafety, ACatalogueThatMemoryCannotHoldBringsTheWrongFileMessage) {
+  // Within the bound, but more than memory may hold: the wrong-file message,
+  // not the end of the program. Run in a fresh process (given the file's
+  // path), where no memory freed by earlier tests lets the allocation
+  // through.
+  const std::string role = test::freshProcessRole();
+  if (role.empty()) {
+    std::ofstream out(dir_.path() / "BIG", std::ios::binary);
+    out << Length << std::string(15u << 20, '\n');
+    out.close();
+    EXPECT_EQ(test::rerunInFreshProcess((dir_.path() / "BIG").string()), 0);
+    return;
+  }
+  fs::remove_all(dir_.path());  // this process's own directory is not used
+  const std::uintmax_t used = addressSpace();
+  const rlimit limit{used + (8u << 20), used + (8u << 20)};
+  if (used == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(90);
+  const CycleOutcome big = hardening::runCycle(role + "{ENTER}");
+  if (big.ending != Ending::KeysRanOut) ::_exit(91);
+  ::_exit(rowStarting(big, WrongFileRow) >= 0 ? 0 : 92);
 }
+#endif
 
 TEST_F(FileSafety, ATableEndsWhereItsFileEnded) {
   struct Case {
@@ -178,8 +189,10 @@ TEST_F(FileSafety, TheFirstKeyOfANameCountsAsTyped) {
     std::string typed;
     std::string category;
   };
-  const Case cases[] = {
-      {"mixed", "LOWER"}, {"MIXED", "UPPER"}, {"sub/inner/UNITS", "INNER"}, {"SUB\\INNER\\units", "INNER"}};
+  const Case cases[] = {{"mixed", "LOWER"},
+                        {"MIXED", "UPPER"},
+                        {"sub/inner/UNITS", "INNER"},
+                        {"SUB\\INNER\\units", "INNER"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     const CycleOutcome outcome = hardening::runCycle(c.typed + "{ENTER}{ENTER}");
@@ -196,7 +209,8 @@ TEST_F(FileSafety, TheFirstKeyOfANameCountsAsTyped) {
 // feed, the cursor codes 28 to 31, a bell, an escape sequence, and a
 // carriage return and line feed inside a quoted name.
 const std::string ControlCatalogue =
-    "TAB\tVT\x0b" "FF\f, s\x1c\x1d\r\n"
+    "TAB\tVT\x0b"
+    "FF\f, s\x1c\x1d\r\n"
     "metre, s\x1c\x1d, 1\r\n"
     "form\ffeed, \x1e\x1f, 2\r\n"
     "\"line\r\nbreak\", lb, 4\r\n"
@@ -246,7 +260,9 @@ TEST_F(FileSafety, TheDiskCopyAndTheNewTableDialogKeepTheirParts) {
   ASSERT_EQ(copied.ending, Ending::KeysRanOut) << copied.escaped;
   const std::string copy = test::readFile(dir_.path() / "copy.txt");
   // The channel gets the bytes as read.
-  EXPECT_NE(copy.find("A table of units for: TAB\tVT\x0b" "FF\f  [e.g., s\x1c\x1d]..."), std::string::npos);
+  EXPECT_NE(copy.find("A table of units for: TAB\tVT\x0b"
+                      "FF\f  [e.g., s\x1c\x1d]..."),
+            std::string::npos);
   EXPECT_NE(copy.find("x form\ffeed.."), std::string::npos);
   EXPECT_NE(copy.find("x line\r\nbreak.."), std::string::npos);
 

@@ -1,18 +1,22 @@
 // A catalogue that memory cannot hold: opening or loading it under a limit
 // on the address space takes the wrong-file branch (not the end of the
-// program), and the catalogue loaded before stays whole.
+// program), and the catalogue loaded before stays whole. Each case runs in
+// a fresh process of the test program, so that no memory freed by earlier
+// tests lets the allocations through.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/io_fixtures.h"
 #include "errors/error_codes.h"
+#include "support/fresh_process.h"
 #include "support/test_support.h"
 
 namespace tovak {
@@ -32,12 +36,10 @@ constexpr bool AddressSanitizer = false;
 
 // The process's address space in bytes, from /proc/self/statm; 0 unknown.
 std::uintmax_t addressSpace() {
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm == nullptr) return 0;
-  unsigned long pages = 0;
-  const int read = std::fscanf(statm, "%lu", &pages);
-  std::fclose(statm);
-  return read == 1 ? pages * static_cast<std::uintmax_t>(::sysconf(_SC_PAGESIZE)) : 0;
+  std::ifstream statm("/proc/self/statm");
+  std::uintmax_t pages = 0;
+  if (!(statm >> pages)) return 0;
+  return pages * static_cast<std::uintmax_t>(::sysconf(_SC_PAGESIZE));
 }
 
 // Limits the address space to what is in use and `room` more.
@@ -50,18 +52,30 @@ bool limitAddressSpace(std::uintmax_t room) {
 
 const std::string Small = "LENGTH, m\r\nmetre, m, 1\r\ninch, in, 0.0254\r\n///\r\n";
 
-// What a child found: 0 when all held, else the number of the check that
-// failed.
-int childSteps(const std::filesystem::path& big, std::uintmax_t room, bool limitAfterOpen) {
+// Writes a catalogue of 15 MiB (within the bound): the small catalogue, then
+// blank lines.
+void writeBig(const std::filesystem::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << Small;
+  const std::string block(1u << 20, '\n');
+  for (int i = 0; i < 15; ++i) out << block;
+}
+
+// Loads the small catalogue, limits the memory (before opening the big
+// file, or between opening and loading it) and tries the big file. 0 when
+// all held, else the number of the check that failed.
+int tryUnderLimit(const std::filesystem::path& big, bool limitAfterOpen) {
   auto catalogue = std::make_unique<UnitCatalogue>();
   CatalogueFile file;
   file.openBytes(Small);
   loadCatalogue(file, *catalogue, {});
   const auto before = std::make_unique<UnitCatalogue>(*catalogue);
-  if (!limitAfterOpen && !limitAddressSpace(room)) return 90;
+  // Room for neither the bytes nor the reader's copy of them; after the
+  // open, room for the bytes but not for the copy.
+  if (!limitAfterOpen && !limitAddressSpace(4u << 20)) return 90;
   const int code = filetest::raisedCode([&] {
     openCatalogue(file, big.string(), {});
-    if (limitAfterOpen && !limitAddressSpace(room)) ::_exit(90);
+    if (limitAfterOpen && !limitAddressSpace(8u << 20)) ::_exit(90);
     loadCatalogue(file, *catalogue, {});
   });
   if (code != ErrorCode::PathFileAccessError) return code == 0 ? 91 : 92;
@@ -74,27 +88,16 @@ int childSteps(const std::filesystem::path& big, std::uintmax_t room, bool limit
   return 0;
 }
 
-// Runs childSteps in a child process and gives its exit status.
-int inChild(const std::function<int()>& steps) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) ::_exit(steps());
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 TEST(CatalogueMemory, AFileThatMemoryCannotHoldIsAWrongFile) {
   if (AddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
+  // The fresh process is given "open:" or "load:" and the file's path.
+  const std::string role = test::freshProcessRole();
+  if (!role.empty()) ::_exit(tryUnderLimit(role.substr(5), role.starts_with("load:")));
   test::TempDir dir;
-  // Within the bound, so only memory refuses it: a catalogue, then 15 MiB
-  // of blank lines.
-  const std::filesystem::path big =
-      dir.write("BIG", Small + std::string(15u << 20, '\n'));
-  // Room for neither the bytes: the open fails.
-  EXPECT_EQ(inChild([&] { return childSteps(big, 4u << 20, false); }), 0);
-  // Room for the bytes, not for the copy the reader makes: the load fails.
-  EXPECT_EQ(inChild([&] { return childSteps(big, 8u << 20, true); }), 0);
+  const std::filesystem::path big = dir.path() / "BIG";
+  writeBig(big);
+  EXPECT_EQ(test::rerunInFreshProcess("open:" + big.string()), 0);
+  EXPECT_EQ(test::rerunInFreshProcess("load:" + big.string()), 0);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(OpenCatalogue, EveryPartOfAPathMatchesInAnyCase) {
       {"sub/Deeper/inner", 0, "inner"},
       {"Sub/inner", ErrorCode::FileNotFound, ""},  // not in that directory
       {"Sub/Deep/inner", ErrorCode::PathNotFound, ""},
-      {"Sub/deeper/INNER", 0, "inner"},            // the first key upper-cased
+      {"Sub/deeper/INNER", 0, "inner"},  // the first key upper-cased
       {"SUB\\DEEPER\\Inner", 0, "inner"},
       {"./Sub/./DEEPER/../Deeper/inner", 0, "inner"},
       {(work.path() / "SUB" / "deeper" / "inner").string(), 0, "inner"},

@@ -2,6 +2,7 @@
 // disk files; the bytes each receives; and the codes of its failures.
 #include "table/output_channel.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -9,15 +10,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue/io_fixtures.h"
@@ -240,8 +239,9 @@ TEST_F(OutputChannelTest, NoNameReachesTheProtectedFile) {
   fs::create_symlink(catalogue, work.path() / "Data" / "link");
   fs::create_hard_link(catalogue, work.path() / "Data" / "hard");
   channel.protectedFile = identityOf(catalogue);
-  const std::vector<std::string> names = {"ZARADUZ",   "./ZARADUZ",  "Data/../ZARADUZ",
-                                          "DATA/link", "data\\hard", (work.path() / "ZARADUZ").string()};
+  const std::vector<std::string> names = {"ZARADUZ",         "./ZARADUZ",
+                                          "Data/../ZARADUZ", "DATA/link",
+                                          "data\\hard",      (work.path() / "ZARADUZ").string()};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     EXPECT_EQ(openOn(name), ErrorCode::PermissionDenied);  // the cannot-write branch
@@ -276,14 +276,10 @@ TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
     int code;
   };
   const std::vector<Case> cases = {
-      {"folder", ErrorCode::PathFileAccessError},
-      {"pipe", ErrorCode::PathFileAccessError},
-      {"socket", ErrorCode::PathFileAccessError},
-      {"/dev/zero", ErrorCode::PathFileAccessError},
-      {"/dev/full", ErrorCode::PathFileAccessError},
-      {"/dev/tty", ErrorCode::PathFileAccessError},
-      {"zero-link", ErrorCode::PathFileAccessError},
-      {"/dev/loop0", ErrorCode::PathFileAccessError},
+      {"folder", ErrorCode::PathFileAccessError},    {"pipe", ErrorCode::PathFileAccessError},
+      {"socket", ErrorCode::PathFileAccessError},    {"/dev/zero", ErrorCode::PathFileAccessError},
+      {"/dev/full", ErrorCode::PathFileAccessError}, {"/dev/tty", ErrorCode::PathFileAccessError},
+      {"zero-link", ErrorCode::PathFileAccessError}, {"/dev/loop0", ErrorCode::PathFileAccessError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
