@@ -22,17 +22,20 @@ namespace tovak {
 // refused before it is read.
 inline constexpr std::uintmax_t MaxCatalogueFileBytes = 16u * 1024 * 1024;
 
-// Channel 1 opened on a catalogue file: its bytes, read whole at open.
+// Channel 1 opened on a catalogue file: its bytes, read whole at open, and
+// the identity of the file they came from.
 class CatalogueFile {
  public:
   bool isOpen() const { return open_; }
-  void openBytes(std::string bytes);  // for tests and fuzzing
+  void openBytes(std::string bytes, FileIdentity identity = {});
   void close();
   const std::string& bytes() const { return bytes_; }
+  const FileIdentity& identity() const { return identity_; }
 
  private:
   bool open_ = false;
   std::string bytes_;
+  FileIdentity identity_;
 };
 
 // Reads items from the bytes of a catalogue file by the file's rules.
@@ -65,16 +68,21 @@ class ItemReader {
 };
 
 // Opens `name` as the catalogue file, mapping every failure onto an error
-// code of the wrong-file branch. The name is taken as it stands, then matched
-// case-insensitively in its directory when exactly one file matches; the
-// default name is also looked for in `fallbackDirs`.
+// code of the wrong-file branch. Each part of the name is taken as it
+// stands, or else as the one entry of its directory that has it in another
+// case (several such entries: the file is not found); the default name is
+// also looked for in `fallbackDirs`. A file larger than
+// MaxCatalogueFileBytes is refused (code 75) before it is read.
 void openCatalogue(CatalogueFile& file, const std::string& name,
                    const std::vector<std::filesystem::path>& fallbackDirs);
 
 // Fills the catalogue from the open file, calling `onCategory` for each
 // category read (the loading screen prints a dot). Closes the file and sets
-// categoryCount at the end. Refuses a file with more than 1199 unit entries
-// and end marks (error 62, nothing of it kept past entry 1200).
+// categoryCount, lastFilledUnit and sourceFile at the end; entries the file
+// did not reach are emptied. Refuses a file with more than 1199 unit entries
+// and end marks (error 62, nothing of it kept past entry 1200). A refused
+// file, or one that memory cannot hold (code 75), leaves the catalogue as
+// it was.
 void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
                    const std::function<void()>& onCategory);
 

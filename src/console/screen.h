@@ -45,6 +45,11 @@ class Screen {
   void printText(std::string_view text);
   void printLine(std::string_view text);
   void printZoned(std::string_view text);
+  // The same as printText and printLine for a text that is data (a
+  // catalogue's names and symbols): every byte shows as its glyph, and none
+  // acts as a control code.
+  void printGlyphs(std::string_view text);
+  void printGlyphsLine(std::string_view text);
   void tabTo(int column);
   virtual void beep();
 
@@ -66,15 +71,15 @@ class Screen {
   virtual ~Screen() = default;
 
  private:
-  void writeChar(uint8_t code);
+  void writeChar(uint8_t code, bool glyph = false);
   bool actOnControl(uint8_t code);
   void writeTab();
   void clearWindowRows();
   void stepRight();
   void stepLeft();
   void stepVertically(int direction);
-  void printItem(std::string_view text);
-  size_t storeRun(std::string_view text);
+  void printItem(std::string_view text, bool glyphs = false);
+  size_t storeRun(std::string_view text, bool glyphs);
   void writeBlanksTo(int target);
   void newLine();
   void scrollWindow();
