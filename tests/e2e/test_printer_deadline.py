@@ -49,7 +49,7 @@ def hanging_spooler(binary, bin_dir):
            "TOVAK_PRINT_TIMEOUT": "2"}
     with e2e.TovakRun(binary, catalogue=e2e.SMALL_CATALOGUE, extra_env=env) as run:
         print_to_lpt1(run)
-        assert run.wait_exit(timeout=20) == 0
+        assert run.wait_exit(timeout=20) == 1  # the fatal report
         run.assert_terminal_restored()
         text = run.text()
         assert "ERROR 24 in 0 <--" in text, run.framed_screen()
