@@ -33,3 +33,21 @@ int signalWakeFd();
 void clearSignalWake();
 
 }  // namespace tovak
+
+// Job control. SIGTSTP sent from outside and SIGCONT only note themselves
+// and wake the key wait, which suspends the program (the terminal restored
+// first) or paints the screen again.
+namespace tovak {
+
+void installJobControlSignals();
+void removeJobControlSignals();
+// Whether SIGTSTP came since the last call.
+bool takeStopRequest();
+// Whether SIGCONT came since the last call.
+bool takeContinued();
+// Stops the process group as the shell stops a job (SIGTSTP with its
+// default action); returns once continued. In a process group that no
+// shell controls the stop is not possible and this returns at once.
+void stopAsJob();
+
+}  // namespace tovak
