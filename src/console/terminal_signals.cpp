@@ -170,6 +170,9 @@ namespace {
 
 volatile sig_atomic_t stopRequested = 0;
 volatile sig_atomic_t continued = 0;
+// SIGTSTP was ignored when the program started (the parent wants no
+// stops): it stays ignored, and the program is never stopped.
+bool stopIgnored = false;
 
 void onStopRequest(int) {
   stopRequested = 1;
@@ -186,12 +189,15 @@ void onContinue(int) {
 void installJobControlSignals() {
   stopRequested = 0;
   continued = 0;
-  setHandler(SIGTSTP, onStopRequest, 0);
+  struct sigaction current {};
+  sigaction(SIGTSTP, nullptr, &current);
+  stopIgnored = current.sa_handler == SIG_IGN;
+  if (!stopIgnored) setHandler(SIGTSTP, onStopRequest, 0);
   setHandler(SIGCONT, onContinue, SA_RESTART);
 }
 
 void removeJobControlSignals() {
-  ::signal(SIGTSTP, SIG_DFL);
+  if (!stopIgnored) ::signal(SIGTSTP, SIG_DFL);
   ::signal(SIGCONT, SIG_DFL);
 }
 
@@ -208,6 +214,7 @@ bool takeContinued() {
 }
 
 void stopAsJob() {
+  if (stopIgnored) return;
   struct sigaction previous {};
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;

@@ -47,7 +47,8 @@ bool takeStopRequest();
 bool takeContinued();
 // Stops the process group as the shell stops a job (SIGTSTP with its
 // default action); returns once continued. In a process group that no
-// shell controls the stop is not possible and this returns at once.
+// shell controls the stop is not possible, and where SIGTSTP was ignored
+// when the program started it is not wanted: this then returns at once.
 void stopAsJob();
 
 }  // namespace tovak
