@@ -3,7 +3,8 @@
 the terminal is the shell's again (normal screen, cursor shown, normal
 cursor keys) and the shell's prompt shows; after `fg` the whole screen is
 back exactly, colours, cursor place and cursor visibility included, and the
-next key does what it would have done. Without job control (the pane's
+next key does what it would have done. The same screen after SIGSTOP and
+`fg`. Without job control (the pane's
 wrapper), SIGSTOP and SIGCONT after the terminal was reset, and Ctrl+L after
 a reset, paint the whole screen again; neither is taken as a key."""
 
@@ -56,6 +57,15 @@ def test_job_control(run):
     run.type("c")  # the next key is the table's command, as it would have been
     run.wait_for("Enter a Category Number")
     stop_and_fg(run, lambda: run.keys("C-z"))
+
+    # SIGSTOP cannot be caught: the shell takes the terminal as the program
+    # left it, and the screen comes back with the SIGCONT of `fg`.
+    before = run.picture()
+    run.send_signal(signal.SIGSTOP)
+    run.wait_until(lambda: "Stopped" in run.text(), "the shell to report the stopped job")
+    run.type("fg")
+    run.keys("Enter")
+    wait_picture(run, before, "the whole screen after SIGSTOP and fg")
     leave_from_shell(run)
 
 
