@@ -192,7 +192,7 @@ void installJobControlSignals() {
   struct sigaction current {};
   sigaction(SIGTSTP, nullptr, &current);
   stopIgnored = current.sa_handler == SIG_IGN;
-  if (!stopIgnored) setHandler(SIGTSTP, onStopRequest, 0);
+  if (!stopIgnored) setHandler(SIGTSTP, onStopRequest, SA_RESTART);
   setHandler(SIGCONT, onContinue, SA_RESTART);
 }
 
