@@ -169,6 +169,21 @@ ENTRIES = {
 }
 
 # Inputs that once made a target fail, by target: {"name": bytes}.
+# --- the terminal's key bytes (first byte: 1 UTF-8, 0 the C locale) -------------
+
+KEY_BYTES = {
+    "letters": b"\x01abc\r",
+    "cursor-keys": b"\x01\x1bOA\x1b[1;5D\x1b[3~\x1b[15;2~",
+    "alt-keys": b"\x01\x1by\x1b \x1b\x7f\x1b\xc3\xa9",
+    "lone-escapes": b"\x01\x1b\x1b\x1b[\x1bO",
+    "cut-off": b"\x01\x1b[1;",
+    "utf8": b"\x01\xc3\xa9\xcf\x80\xe4\xb8\xad\xc3",
+    "invalid-utf8": b"\x01\xe9\xff\x80\xc0\xaf\xed\xa0\x80",
+    "latin1-in-c": b"\x00\xe9\xe9\x1b\xe9",
+    "controls": b"\x01\x1a\x0c\x00\x03",
+    "reports": b"\x01\x1b[200~x\x1b[201~\x1b[<0;1;2M\x1b[?1;2c",
+}
+
 FINDINGS = {}
 
 SEEDS = {
@@ -178,6 +193,7 @@ SEEDS = {
     "fuzz_number_format": FORMATS,
     "fuzz_screen": SCREENS,
     "fuzz_line_entry": ENTRIES,
+    "fuzz_key_decoder": KEY_BYTES,
 }
 
 

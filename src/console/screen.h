@@ -52,6 +52,10 @@ class Screen {
   void printGlyphsLine(std::string_view text);
   void tabTo(int column);
   virtual void beep();
+  // Whether the terminal shows the cursor: hidden while the program waits
+  // for one key and echoes nothing, shown during a typed entry.
+  void setCursorShown(bool shown) { cursorShown_ = shown; }
+  bool cursorShown() const { return cursorShown_; }
 
   // Inspection, for backends and tests.
   const Cell& cell(int row, int column) const { return cells_[order_[row - 1]][column - 1]; }
@@ -105,6 +109,7 @@ class Screen {
   int top_ = 1;
   int bottom_ = 24;
   Colours colours_{};
+  bool cursorShown_ = false;
   uint64_t generation_ = 0;
 };
 
