@@ -14,30 +14,6 @@ const char* const TooManyUnitsWhere = "reading the catalogue file: more units th
 const char* const OverflowWhere =
     "reading the catalogue file: a value beyond the range of a double";
 
-// A category heading as read: its name, and its example symbol when that
-// was read too.
-struct CategoryRead {
-  std::string_view name;
-  std::string_view exampleSymbol;
-  bool symbolRead = false;
-};
-
-// A unit entry as read: its name, and its symbol and value when those were
-// read too (not after an end mark).
-struct UnitRead {
-  std::string_view name;
-  std::string_view symbol;
-  double value = 0.0;
-  bool unitRead = false;
-};
-
-// What a load read, in the order of the file: category entries from 1 and
-// unit entries from 2. The texts are views into the reader's bytes.
-struct LoadJournal {
-  std::vector<CategoryRead> categories;
-  std::vector<UnitRead> units;
-};
-
 // Reads one category's units, up to its end mark or the end of the file.
 void readUnits(ItemReader& reader, LoadJournal& journal) {
   while (!reader.atEnd()) {
@@ -45,26 +21,35 @@ void readUnits(ItemReader& reader, LoadJournal& journal) {
       raiseError(ErrorCode::InputPastEnd, TooManyUnitsWhere);
     UnitRead& unit = journal.units.emplace_back();
     unit.name = reader.readStringView();
+    unit.nameAt = reader.lastItem();
     if (unit.name == EndMark || reader.atEnd()) break;
     unit.symbol = reader.readStringView();
+    unit.symbolAt = reader.lastItem();
     unit.value = reader.readNumber();
+    unit.valueAt = reader.lastItem();
     unit.unitRead = true;
   }
 }
 
+}  // namespace
+
 // Reads the categories, printing a dot for each through `onCategory`.
-void readCategories(ItemReader& reader, const std::function<void()>& onCategory,
-                    LoadJournal& journal) {
+void readCatalogueItems(ItemReader& reader, const std::function<void()>& onCategory,
+                        LoadJournal& journal) {
   while (!reader.atEnd() && journal.categories.size() < static_cast<size_t>(MaxCategories)) {
     CategoryRead& entry = journal.categories.emplace_back();
     entry.name = reader.readStringView();
+    entry.nameAt = reader.lastItem();
     if (entry.name == EndMark || reader.atEnd()) break;
     if (onCategory) onCategory();
     entry.exampleSymbol = reader.readStringView();
+    entry.symbolAt = reader.lastItem();
     entry.symbolRead = true;
     readUnits(reader, journal);
   }
 }
+
+namespace {
 
 // Writes a text over a catalogue string, in the room it already has when
 // that is enough.
@@ -120,7 +105,7 @@ void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
   journal.categories.reserve(static_cast<size_t>(MaxCategories));
   journal.units.reserve(static_cast<size_t>(UnitTableSize) - 1);
   try {
-    readCategories(reader, onCategory, journal);
+    readCatalogueItems(reader, onCategory, journal);
   } catch (const TovakError& error) {
     if (error.code() != ErrorCode::Overflow) throw;
     raiseError(ErrorCode::InputPastEnd, OverflowWhere);
