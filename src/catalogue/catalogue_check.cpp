@@ -277,7 +277,9 @@ void checkCategory(Checked& c, size_t k, bool failed) {
     report(c, lineOf(c, c.model.records[last]),
            "the file ends inside category " + shown(name) + ", without its end mark \"///\"");
   }
-  if (category.units.empty() || earlier) return;
+  // The category that the reader was reading when it failed has not shown all its units.
+  const bool cutShort = failed && k + 1 == c.categories.size();
+  if (category.units.empty() || earlier || cutShort) return;
   bool basis = false;
   for (size_t a = 0; a < category.units.size(); ++a) {
     const Record& unit = c.model.records[category.units[a]];

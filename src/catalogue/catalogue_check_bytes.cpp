@@ -13,7 +13,7 @@ namespace tovak::check {
 namespace {
 
 constexpr char CtrlZ = 26;
-constexpr size_t ShownLength = 40;
+constexpr size_t ShownLength = 64;
 
 // The length of the UTF-8 sequence of two to four bytes at `pos` (well
 // formed: no overlong forms, no surrogates, nothing above U+10FFFF), or 0.

@@ -28,7 +28,7 @@ class LineMap {
 };
 
 // A text of the file in double quotes as UTF-8, control bytes as ^A to ^_,
-// long texts cut after 40 characters.
+// long texts cut after 64 characters.
 std::string shown(std::string_view text);
 // "1 line", "2 lines".
 std::string counted(size_t count, std::string_view one, std::string_view many);
