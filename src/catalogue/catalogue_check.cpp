@@ -176,7 +176,7 @@ void checkValue(Checked& c, const Record& record, const UnitRead& unit) {
   const std::string_view name = c.model.item(record, 0).text;
   const std::string stops = "its table stops at this line with \"error... zero value in data.\"";
   const size_t after = textAfterBlank(c.kept, value.span.end);
-  if (after != std::string_view::npos) {
+  if (after != std::string_view::npos && !record.splitReported) {
     const size_t nextEnd = std::min(c.kept.find_first_of(",\r\n", after), c.kept.size());
     report(c, value.line,
            "the value " + shown(c.kept.substr(value.span.at, nextEnd - value.span.at)) + " of unit " +
@@ -184,6 +184,7 @@ void checkValue(Checked& c, const Record& record, const UnitRead& unit) {
                " is the value, and the next item begins at " + shown(c.kept.substr(after, nextEnd - after)));
     return;
   }
+  if (after != std::string_view::npos) return;
   const std::string_view text = value.text;
   const std::string rest = unconvertedPart(text);
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {

@@ -72,6 +72,12 @@ bool itemsShift(const ReadModel& model, const std::vector<ItemLine>& lines, size
   return false;
 }
 
+// True for a text of digits alone, an optional sign before them.
+bool isDigits(std::string_view text) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 const char* kindName(RecordKind kind) {
   switch (kind) {
     case RecordKind::Heading: return "heading";
@@ -132,7 +138,13 @@ std::string shiftMessage(const ReadModel& model, const ItemLine& line, std::stri
                describe(model, next, line.number, true);
       }
     }
-    return counts + describe(model, next, line.number, true);
+    std::string message = counts + describe(model, next, line.number, true);
+    if (record.kind == RecordKind::Unit && record.items.size() == 3 && isDigits(model.item(record, 2).text) &&
+        isDigits(model.item(next, 0).text))
+      message += " (is " + shown(std::string(model.item(record, 2).text) + "," +
+                                 std::string(model.item(next, 0).text)) +
+                 " a decimal comma? values are written with a point)";
+    return message;
   }
   return "the items of this line are read out of their places: " +
          describe(model, record, line.number, false);
@@ -153,6 +165,17 @@ void checkLayout(ReadModel& model, std::string_view kept, Problems& problems) {
       for (size_t k = n; k <= last; ++k)
         for (size_t i = lines[k].first; i < lines[k].first + lines[k].count; ++i)
           model.records[model.items[i].record].shifted = true;
+      // A line with an item too many holds its own entry whole: only the
+      // entries after it are shifted.
+      const size_t wanted = itemsOf(lines[n].shows);
+      const bool ownEntryWhole = culprit.items.front() == lines[n].first && culprit.kind == lines[n].shows &&
+                                 lines[n].count > wanted && model.items[culprit.items.back()].line == lines[n].number;
+      if (ownEntryWhole) {
+        Record& own = model.records[model.items[lines[n].first].record];
+        own.shifted = false;
+        own.splitReported = own.kind == RecordKind::Unit &&
+                            textAfterBlank(kept, model.item(own, 2).span.end) != std::string_view::npos;
+      }
       std::string message = shiftMessage(model, lines[n], kept);
       if (last + 1 == lines.size()) {
         message += "; the items after it shift up to the end of the file";

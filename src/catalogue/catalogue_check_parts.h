@@ -55,6 +55,7 @@ struct Record {
   size_t category = 0;        // index into the journal's categories
   size_t unit = 0;            // for a unit or a closing end mark: index into the journal's units
   bool shifted = false;       // its items stand out of their lines (see checkLayout)
+  bool splitReported = false;  // checkLayout reported the blank inside its value
 };
 
 struct ReadModel {

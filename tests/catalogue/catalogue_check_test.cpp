@@ -133,6 +133,12 @@ TEST(CatalogueCheck, ValuesAndShiftedItems) {
        "LENGTH,m\r\nmetre,m,1\r\nfoot,ft,0.3048,x\r\ninch,0.0254\r\nyard,yd,0.9144\r\n///\r\n",
        {"3: the unit line has 4 items, not 3: \"x\" became the name of the next unit, \"inch\" (line 4) its "
         "symbol and \"0.0254\" (line 4) its value; the items after it shift up to line 4"}},
+      {"a decimal comma: the line's own unit is checked, the items after it are shifted",
+       "LENGTH,m\r\nmetre,m,1\r\ninch,in,0,0254\r\nfoot,0.3048\r\nyard,yd,0.9144\r\n///\r\n",
+       {"3: the unit line has 4 items, not 3: \"0254\" became the name of the next unit, \"foot\" (line 4) "
+        "its symbol and \"0.3048\" (line 4) its value (is \"0,0254\" a decimal comma? values are written "
+        "with a point); the items after it shift up to line 4",
+        "3: the value of unit \"inch\" is 0, not greater than zero: " + ZeroStop}},
       {"a heading without its example symbol",
        "LENGTH\r\nmetre,m,1\r\nfoot,ft,0.3048\r\n///\r\nMASS,kg\r\nkilogram,kg,1\r\n///\r\n",
        {"1: the heading line has 1 item, not 2: \"LENGTH\" became a category's name and \"metre\" (line 2) "
