@@ -26,8 +26,11 @@ using namespace check;
 namespace {
 
 // Measures tables put "x " before the name, rates tables "per "; the name
-// field then cuts prefix, name and dots to 53 characters less the symbol,
-// and leaves the symbol out when prefix, name and symbol exceed 75.
+// field then cuts prefix, name and dots to 53 characters less the symbol
+// (so a name is whole up to 51 characters with the symbol in a table of
+// measures, 49 in one of rates), and leaves the symbol out when prefix, name
+// and symbol exceed 75.
+constexpr size_t MeasuresNameRoom = 51;
 constexpr size_t RatesSymbolRoom = 71;
 constexpr size_t MeasuresSymbolRoom = 73;
 const char* const Refused = ": the loading screen refuses the file";
@@ -222,6 +225,10 @@ void checkUnit(Checked& c, const Record& record) {
       effect = "the table cuts the name and leaves out the symbol";
     } else if (length > RatesSymbolRoom) {
       effect = "the table cuts the name, and a table of rates leaves out the symbol";
+    } else if (length == UnitFitLength + 1) {
+      effect = "a table of rates leaves no dots between the name and the symbol";
+    } else if (length <= MeasuresNameRoom) {
+      effect = "a table of rates cuts the name";
     }
     report(c, name.line,
            "the unit name " + shown(name.text) + " and its symbol " + shown(symbol.text) + " are " +

@@ -192,21 +192,20 @@ TEST(CatalogueCheck, WhatDoesNotFitTheScreens) {
        name43 + ",mm\r\nmetre,mm,1\r\n///\r\n" + name44 + ",km\r\nkilometre,km,1\r\n///\r\n",
        {"4: the category name \"" + name44 + "\" and its example symbol \"km\" are 46 characters together, "
         "more than 45: the table's title runs past column 80"}},
-      {"unit names and symbols of 48, 49, 72 and 74 characters",
-       "LENGTH,m\r\nmetre,m,1\r\n" + std::string(46, 'a') + ",ft,1\r\n" + std::string(47, 'b') + ",ft,2\r\n" +
-           std::string(70, 'c') + ",ft,3\r\n" + std::string(72, 'd') + ",ft,4\r\n///\r\n",
-       {"4: the unit name \"" + std::string(47, 'b') + "\" and its symbol \"ft\" are 49 characters together, "
+      {"unit names and symbols of 48 to 74 characters",
+       "LENGTH,m\r\nmetre,m,1\r\n" + std::string(46, 'a') + ",s1,1\r\n" + std::string(47, 'b') + ",s2,2\r\n" +
+           std::string(48, 'c') + ",s3,3\r\n" + std::string(50, 'd') + ",s4,4\r\n" + std::string(70, 'e') +
+           ",s5,5\r\n" + std::string(72, 'f') + ",s6,6\r\n///\r\n",
+       {"4: the unit name \"" + std::string(47, 'b') + "\" and its symbol \"s2\" are 49 characters together, "
+        "more than 48: a table of rates leaves no dots between the name and the symbol",
+        "5: the unit name \"" + std::string(48, 'c') + "\" and its symbol \"s3\" are 50 characters together, "
+        "more than 48: a table of rates cuts the name",
+        "6: the unit name \"" + std::string(50, 'd') + "\" and its symbol \"s4\" are 52 characters together, "
         "more than 48: the table cuts the name",
-        "4: the units \"" + std::string(46, 'a') + "\" (line 3) and \"" + std::string(47, 'b') +
-            "\" of category \"LENGTH\" have the same symbol \"ft\"",
-        "5: the unit name \"" + std::string(64, 'c') + "...\" and its symbol \"ft\" are 72 characters "
+        "7: the unit name \"" + std::string(64, 'e') + "...\" and its symbol \"s5\" are 72 characters "
         "together, more than 48: the table cuts the name, and a table of rates leaves out the symbol",
-        "5: the units \"" + std::string(46, 'a') + "\" (line 3) and \"" + std::string(64, 'c') +
-            "...\" of category \"LENGTH\" have the same symbol \"ft\"",
-        "6: the unit name \"" + std::string(64, 'd') + "...\" and its symbol \"ft\" are 74 characters "
-        "together, more than 48: the table cuts the name and leaves out the symbol",
-        "6: the units \"" + std::string(46, 'a') + "\" (line 3) and \"" + std::string(64, 'd') +
-            "...\" of category \"LENGTH\" have the same symbol \"ft\""}},
+        "8: the unit name \"" + std::string(64, 'f') + "...\" and its symbol \"s6\" are 74 characters "
+        "together, more than 48: the table cuts the name and leaves out the symbol"}},
       {"77 categories", categories,
        {"229: more than 76 categories: the loading screen reads the first 76, never the rest of the file "
         "from here"}},
