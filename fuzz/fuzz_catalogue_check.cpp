@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(problem.line >= 1 && problem.line <= lines);
     require(!problem.message.empty() && problem.message.find('\n') == std::string::npos);
   }
-  require(std::is_sorted(check.problems.begin(), check.problems.end(),
-                         [](const CatalogueProblem& a, const CatalogueProblem& b) { return a.line < b.line; }));
+  require(std::is_sorted(
+      check.problems.begin(), check.problems.end(),
+      [](const CatalogueProblem& a, const CatalogueProblem& b) { return a.line < b.line; }));
   require(check.categories >= 0 && check.categories <= MaxCategories);
   if (!check.problems.empty()) return 0;
   auto catalogue = std::make_unique<UnitCatalogue>();
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   require(catalogue->categoryCount == check.categories);
   int units = 0;
-  for (int i = 2; i <= UnitTableSize; ++i) units += catalogue->unit(i).name.empty() || catalogue->unit(i).name == EndMark ? 0 : 1;
+  for (int i = 2; i <= UnitTableSize; ++i)
+    units += catalogue->unit(i).name.empty() || catalogue->unit(i).name == EndMark ? 0 : 1;
   require(units <= check.units);
   return 0;
 }

@@ -19,7 +19,8 @@ constexpr int Unreadable = 3;
 // The refusal of a file larger than a catalogue may be, when it is one.
 std::string sizeRefusal(const std::string& name, std::uintmax_t size) {
   return "tovak: " + name + ": the file has " + std::to_string(size) + " bytes, more than the " +
-         std::to_string(MaxCatalogueFileBytes) + " that a catalogue may have; the loading screen refuses it\n";
+         std::to_string(MaxCatalogueFileBytes) +
+         " that a catalogue may have; the loading screen refuses it\n";
 }
 
 // The size of the file that `name` names, 0 when it cannot be told.

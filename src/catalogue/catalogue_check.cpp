@@ -61,12 +61,11 @@ std::string numberText(double value) {
 }
 
 // Adds a record of `kind` with the items read of it.
-size_t addRecord(Checked& c, RecordKind kind, size_t category, size_t unit,
+size_t addRecord(Checked& c, RecordKind kind, size_t unit,
                  std::initializer_list<std::pair<std::string_view, ItemSpan>> items) {
   const size_t index = c.model.records.size();
   Record& record = c.model.records.emplace_back();
   record.kind = kind;
-  record.category = category;
   record.unit = unit;
   for (const auto& [text, span] : items) {
     if (!span.read()) break;
@@ -91,29 +90,32 @@ void buildModel(Checked& c) {
     CategoryModel& category = c.categories.emplace_back();
     if (!read.nameAt.read()) break;
     if (read.name == EndMark) {
-      category.endMark = addRecord(c, RecordKind::EndMark, k, 0, {{read.name, read.nameAt}});
+      category.endMark = addRecord(c, RecordKind::EndMark, 0, {{read.name, read.nameAt}});
       continue;
     }
-    category.heading = addRecord(c, RecordKind::Heading, k, 0,
+    category.heading = addRecord(c, RecordKind::Heading, 0,
                                  {{read.name, read.nameAt}, {read.exampleSymbol, read.symbolAt}});
     if (!read.symbolRead) continue;
     while (u < journal.units.size() && journal.units[u].nameAt.read()) {
       const UnitRead& unit = journal.units[u];
       if (unit.name == EndMark) {
-        category.endMark = addRecord(c, RecordKind::EndMark, k, u++, {{unit.name, unit.nameAt}});
+        category.endMark = addRecord(c, RecordKind::EndMark, u++, {{unit.name, unit.nameAt}});
         break;
       }
-      category.units.push_back(addRecord(
-          c, RecordKind::Unit, k, u,
-          {{unit.name, unit.nameAt},
-           {unit.symbol, unit.symbolAt},
-           {unit.valueAt.read() ? valueText(c.kept, unit.valueAt) : std::string_view(), unit.valueAt}}));
+      category.units.push_back(
+          addRecord(c, RecordKind::Unit, u,
+                    {{unit.name, unit.nameAt},
+                     {unit.symbol, unit.symbolAt},
+                     {unit.valueAt.read() ? valueText(c.kept, unit.valueAt) : std::string_view(),
+                      unit.valueAt}}));
       ++u;
     }
   }
 }
 
-void report(Checked& c, int line, std::string message) { c.problems.push_back({line, std::move(message)}); }
+void report(Checked& c, int line, std::string message) {
+  c.problems.push_back({line, std::move(message)});
+}
 
 int lineOf(const Checked& c, const Record& record) { return c.model.item(record, 0).line; }
 
@@ -125,13 +127,14 @@ int lastTextLine(const Checked& c, size_t end) {
 
 // Control bytes (below 32) in a text of a heading or a unit.
 void checkControlBytes(Checked& c, int line, std::string_view what, std::string_view text) {
-  const auto control = std::find_if(text.begin(), text.end(),
-                                     [](char b) { return static_cast<uint8_t>(b) < 32 && b != '\r' && b != '\n'; });
+  const auto control = std::find_if(text.begin(), text.end(), [](char b) {
+    return static_cast<uint8_t>(b) < 32 && b != '\r' && b != '\n';
+  });
   if (control == text.end()) return;
   report(c, line,
          std::string(what) + " " + shown(text) + " holds the control byte " +
-             std::to_string(static_cast<int>(*control)) +
-             " (shown as ^" + static_cast<char>(*control + 64) + ")");
+             std::to_string(static_cast<int>(*control)) + " (shown as ^" +
+             static_cast<char>(*control + 64) + ")");
 }
 
 // A quoted text that holds a line end: its closing quote is probably
@@ -152,22 +155,28 @@ void checkHeading(Checked& c, const Record& record) {
   if (record.items.size() < 2) {
     if (checkLineEndInside(c, name)) return;
     if (name.text.empty()) {
-      report(c, name.line, "an empty line at the end of the file is read as one more category, with an empty name");
+      report(
+          c, name.line,
+          "an empty line at the end of the file is read as one more category, with an empty name");
     } else {
-      report(c, name.line, "the file ends after the category name " + shown(name.text) +
-                               ": it is counted as a category without an example symbol");
+      report(c, name.line,
+             "the file ends after the category name " + shown(name.text) +
+                 ": it is counted as a category without an example symbol");
     }
     return;
   }
   const Item& symbol = c.model.item(record, 1);
   if (name.text.empty())
-    report(c, name.line, "an empty category name (an empty line, or nothing before a comma): the list shows an empty category");
+    report(c, name.line,
+           "an empty category name (an empty line, or nothing before a comma): the list shows an "
+           "empty category");
   const size_t length = name.text.size() + symbol.text.size();
   if (length > HeadingFitLength)
     report(c, name.line,
-           "the category name " + shown(name.text) + " and its example symbol " + shown(symbol.text) +
-               " are " + std::to_string(length) + " characters together, more than " +
-               std::to_string(HeadingFitLength) + ": the table's title runs past column 80");
+           "the category name " + shown(name.text) + " and its example symbol " +
+               shown(symbol.text) + " are " + std::to_string(length) +
+               " characters together, more than " + std::to_string(HeadingFitLength) +
+               ": the table's title runs past column 80");
   for (const Item* item : {&name, &symbol}) checkLineEndInside(c, *item);
   checkControlBytes(c, name.line, "the category name", name.text);
   checkControlBytes(c, symbol.line, "the example symbol", symbol.text);
@@ -182,23 +191,32 @@ void checkValue(Checked& c, const Record& record, const UnitRead& unit) {
   if (after != std::string_view::npos && !record.splitReported) {
     const size_t nextEnd = std::min(c.kept.find_first_of(",\r\n", after), c.kept.size());
     report(c, value.line,
-           "the value " + shown(c.kept.substr(value.span.at, nextEnd - value.span.at)) + " of unit " +
-               shown(name) + " has a blank inside, which ends it: " + shown(value.text) +
-               " is the value, and the next item begins at " + shown(c.kept.substr(after, nextEnd - after)));
+           "the value " + shown(c.kept.substr(value.span.at, nextEnd - value.span.at)) +
+               " of unit " + shown(name) + " has a blank inside, which ends it: " +
+               shown(value.text) + " is the value, and the next item begins at " +
+               shown(c.kept.substr(after, nextEnd - after)));
     return;
   }
   if (after != std::string_view::npos) return;
   const std::string_view text = value.text;
   const std::string rest = unconvertedPart(text);
+  const size_t control = text.find('\t');
+  if (control != std::string_view::npos &&
+      text.find_first_not_of(" \t\r\n", control) != std::string_view::npos)
+    report(c, value.line,
+           "the value " + shown(text) + " of unit " + shown(name) +
+               " holds the control byte 9 (shown as ^I), which the conversion skips");
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-    report(c, value.line, "unit " + shown(name) + " has an empty value, which reads as 0: " + stops);
+    report(c, value.line,
+           "unit " + shown(name) + " has an empty value, which reads as 0: " + stops);
   } else if (text.front() == '"') {
     report(c, value.line,
            "the value " + shown(text) + " of unit " + shown(name) +
                " stands in double quotes, which make it read as 0: " + stops);
   } else if (!rest.empty()) {
-    std::string message = "the value " + shown(text) + " of unit " + shown(name) + " reads only as " +
-                          numberText(unit.value) + ": " + shown(rest) + " is ignored";
+    std::string message = "the value " + shown(text) + " of unit " + shown(name) +
+                          " reads only as " + numberText(unit.value) + ": " + shown(rest) +
+                          " is ignored";
     if (!(unit.value > 0.0)) message += ", and " + stops;
     report(c, value.line, message);
   } else if (!(unit.value > 0.0)) {
@@ -213,8 +231,9 @@ void checkUnit(Checked& c, const Record& record) {
   const UnitRead& unit = c.journal.units[record.unit];
   if (record.items.size() < 2) {
     if (checkLineEndInside(c, name)) return;
-    report(c, name.line, "the file ends after the unit name " + shown(name.text) +
-                             ", without the unit's symbol and value");
+    report(c, name.line,
+           "the file ends after the unit name " + shown(name.text) +
+               ", without the unit's symbol and value");
     return;
   }
   const Item& symbol = c.model.item(record, 1);
@@ -268,19 +287,22 @@ void checkCategory(Checked& c, size_t k, bool failed) {
   const int line = lineOf(c, heading);
   const std::optional<size_t> earlier = earlierWithSymbol(c, k, symbol);
   if (category.units.empty() && category.endMark && !earlier) {
-    report(c, line,
-           "the heading of category " + shown(name) + " is followed by \"///\" (an alias), but no earlier category has its example symbol " +
-               shown(symbol) + ": its table is empty");
+    report(
+        c, line,
+        "the heading of category " + shown(name) +
+            " is followed by \"///\" (an alias), but no earlier category has its example symbol " +
+            shown(symbol) + ": its table is empty");
   }
   if (!category.units.empty() && earlier) {
     const CategoryRead& first = c.journal.categories[*earlier];
     report(c, line,
-           "category " + shown(name) + " has the example symbol of category " + shown(first.name) + " (line " +
-               std::to_string(c.lines.lineOf(first.nameAt.at)) + "): choosing it shows the units of " +
-               shown(first.name) + ", never its own");
+           "category " + shown(name) + " has the example symbol of category " + shown(first.name) +
+               " (line " + std::to_string(c.lines.lineOf(first.nameAt.at)) +
+               "): choosing it shows the units of " + shown(first.name) + ", never its own");
   }
   const size_t last = category.units.empty() ? *category.heading : category.units.back();
-  const bool lastComplete = c.model.records[last].items.size() == itemsOf(c.model.records[last].kind);
+  const bool lastComplete =
+      c.model.records[last].items.size() == itemsOf(c.model.records[last].kind);
   if (!category.endMark && !failed && lastComplete) {
     report(c, lineOf(c, c.model.records[last]),
            "the file ends inside category " + shown(name) + ", without its end mark \"///\"");
@@ -298,8 +320,9 @@ void checkCategory(Checked& c, size_t k, bool failed) {
       const Record& other = c.model.records[category.units[b]];
       if (c.model.item(other, 1).text != unitSymbol) continue;
       std::string message = "the units " + shown(c.model.item(other, 0).text) + " (line " +
-                            std::to_string(lineOf(c, other)) + ") and " + shown(c.model.item(unit, 0).text) +
-                            " of category " + shown(name) + " have the same symbol " + shown(unitSymbol);
+                            std::to_string(lineOf(c, other)) + ") and " +
+                            shown(c.model.item(unit, 0).text) + " of category " + shown(name) +
+                            " have the same symbol " + shown(unitSymbol);
       if (unitSymbol == symbol) message += ": the later one is the basis line";
       report(c, lineOf(c, unit), message);
       break;
@@ -319,7 +342,8 @@ void checkFailure(Checked& c, int16_t code, const ItemReader& reader) {
     const std::string_view text = c.kept.substr(failed.at, failed.end - failed.at);
     const UnitRead& unit = journal.units.back();
     report(c, c.lines.lineOf(failed.at),
-           "the value " + shown(text) + " of unit " + shown(unit.name) + " is beyond the range of a double" + Refused);
+           "the value " + shown(text) + " of unit " + shown(unit.name) +
+               " is beyond the range of a double" + Refused);
     return;
   }
   std::string what;
@@ -357,13 +381,17 @@ void checkUnread(Checked& c, const ItemReader& reader) {
   const std::vector<CategoryRead>& categories = c.journal.categories;
   if (!categories.empty() && categories.back().name == EndMark) {
     std::string message =
-        "an end mark \"///\" stands where a category's name should: the list shows it as one more category, \"///\"";
-    if (restUnread) message += ", and the rest of the file, from line " + std::to_string(c.lines.lineOf(next)) + ", is never read";
+        "an end mark \"///\" stands where a category's name should: the list shows it as one more "
+        "category, \"///\"";
+    if (restUnread)
+      message += ", and the rest of the file, from line " + std::to_string(c.lines.lineOf(next)) +
+                 ", is never read";
     report(c, c.lines.lineOf(categories.back().nameAt.at), message);
   } else if (restUnread && categories.size() == static_cast<size_t>(MaxCategories)) {
     report(c, c.lines.lineOf(next),
            "more than " + std::to_string(MaxCategories) +
-               " categories: the loading screen reads the first 76, never the rest of the file from here");
+               " categories: the loading screen reads the first 76, never the rest of the file "
+               "from here");
   }
 }
 
@@ -393,7 +421,8 @@ CatalogueCheck checkCatalogue(std::string_view bytes, std::string_view fileName)
     const Record& record = c.model.records[r];
     if (record.shifted || record.items.empty()) continue;
     // The entry that the reader was reading when it failed is reported as the failure.
-    if (failure && r + 1 == c.model.records.size() && record.items.size() < itemsOf(record.kind)) continue;
+    if (failure && r + 1 == c.model.records.size() && record.items.size() < itemsOf(record.kind))
+      continue;
     if (record.kind == RecordKind::Heading) checkHeading(c, record);
     if (record.kind == RecordKind::Unit) checkUnit(c, record);
   }
@@ -401,18 +430,20 @@ CatalogueCheck checkCatalogue(std::string_view bytes, std::string_view fileName)
 
   CatalogueCheck check;
   check.categories = static_cast<int>(journal.categories.size());
-  check.units = static_cast<int>(
-      std::count_if(journal.units.begin(), journal.units.end(), [](const UnitRead& u) { return u.unitRead; }));
+  check.units = static_cast<int>(std::count_if(journal.units.begin(), journal.units.end(),
+                                               [](const UnitRead& u) { return u.unitRead; }));
   check.problems = std::move(c.problems);
-  std::stable_sort(check.problems.begin(), check.problems.end(),
-                   [](const CatalogueProblem& a, const CatalogueProblem& b) { return a.line < b.line; });
+  std::stable_sort(
+      check.problems.begin(), check.problems.end(),
+      [](const CatalogueProblem& a, const CatalogueProblem& b) { return a.line < b.line; });
   return check;
 }
 
 std::string checkReport(std::string_view fileName, const CatalogueCheck& check) {
   std::string out;
   for (const CatalogueProblem& problem : check.problems)
-    out += std::string(fileName) + ":" + std::to_string(problem.line) + ": " + problem.message + "\n";
+    out +=
+        std::string(fileName) + ":" + std::to_string(problem.line) + ": " + problem.message + "\n";
   out += counted(static_cast<size_t>(check.categories), "category", "categories") + ", " +
          counted(static_cast<size_t>(check.units), "unit", "units") + ", " +
          counted(check.problems.size(), "problem", "problems") + "\n";

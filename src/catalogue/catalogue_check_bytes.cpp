@@ -18,7 +18,9 @@ constexpr size_t ShownLength = 64;
 // The length of the UTF-8 sequence of two to four bytes at `pos` (well
 // formed: no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
 size_t utf8SequenceAt(std::string_view bytes, size_t pos) {
-  auto at = [&](size_t k) { return pos + k < bytes.size() ? static_cast<uint8_t>(bytes[pos + k]) : 0; };
+  auto at = [&](size_t k) {
+    return pos + k < bytes.size() ? static_cast<uint8_t>(bytes[pos + k]) : 0;
+  };
   auto follows = [&](size_t k, uint8_t low, uint8_t high) { return at(k) >= low && at(k) <= high; };
   const uint8_t lead = at(0);
   if (lead >= 0xC2 && lead <= 0xDF) return follows(1, 0x80, 0xBF) ? 2 : 0;
@@ -58,12 +60,12 @@ void checkUtf8(std::string_view kept, const LineMap& lines, std::string_view fil
     const std::string_view sequence = kept.substr(pos, length);
     pos += length - 1;
     if (line == lastLine) continue;
-    std::string message = "\"" + std::string(sequence) + "\" looks like UTF-8 (bytes " +
-                          hexBytes(sequence) + "), but the file is read as code page 437, where it is " +
-                          shown(sequence);
+    std::string message =
+        "\"" + std::string(sequence) + "\" looks like UTF-8 (bytes " + hexBytes(sequence) +
+        "), but the file is read as code page 437, where it is " + shown(sequence);
     if (lastLine == 0)
-      message += "; convert the file with: iconv -f UTF-8 -t CP437 " + shellWord(fileName) +
-                 " > NEWFILE";
+      message +=
+          "; convert the file with: iconv -f UTF-8 -t CP437 " + shellWord(fileName) + " > NEWFILE";
     problems.push_back({line, message});
     lastLine = line;
   }
@@ -123,7 +125,8 @@ LineMap::LineMap(std::string_view bytes) {
 }
 
 int LineMap::lineOf(size_t offset) const {
-  return static_cast<int>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin());
+  return static_cast<int>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
+                          starts_.begin());
 }
 
 std::string shown(std::string_view text) {

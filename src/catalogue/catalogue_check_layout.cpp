@@ -66,7 +66,8 @@ bool itemsShift(const ReadModel& model, const std::vector<ItemLine>& lines, size
     for (size_t i = line.first; i < line.first + line.count; ++i) {
       const Item& item = model.items[i];
       if (item.record != model.items[line.first].record) return true;
-      if (item.text == EndMark && model.records[item.record].kind != RecordKind::EndMark) return true;
+      if (item.text == EndMark && model.records[item.record].kind != RecordKind::EndMark)
+        return true;
     }
   }
   return false;
@@ -139,10 +140,11 @@ std::string shiftMessage(const ReadModel& model, const ItemLine& line, std::stri
       }
     }
     std::string message = counts + describe(model, next, line.number, true);
-    if (record.kind == RecordKind::Unit && record.items.size() == 3 && isDigits(model.item(record, 2).text) &&
-        isDigits(model.item(next, 0).text))
-      message += " (is " + shown(std::string(model.item(record, 2).text) + "," +
-                                 std::string(model.item(next, 0).text)) +
+    if (record.kind == RecordKind::Unit && record.items.size() == 3 &&
+        isDigits(model.item(record, 2).text) && isDigits(model.item(next, 0).text))
+      message += " (is " +
+                 shown(std::string(model.item(record, 2).text) + "," +
+                       std::string(model.item(next, 0).text)) +
                  " a decimal comma? values are written with a point)";
     return message;
   }
@@ -168,13 +170,15 @@ void checkLayout(ReadModel& model, std::string_view kept, Problems& problems) {
       // A line with an item too many holds its own entry whole: only the
       // entries after it are shifted.
       const size_t wanted = itemsOf(lines[n].shows);
-      const bool ownEntryWhole = culprit.items.front() == lines[n].first && culprit.kind == lines[n].shows &&
-                                 lines[n].count > wanted && model.items[culprit.items.back()].line == lines[n].number;
+      const bool ownEntryWhole = culprit.items.front() == lines[n].first &&
+                                 culprit.kind == lines[n].shows && lines[n].count > wanted &&
+                                 model.items[culprit.items.back()].line == lines[n].number;
       if (ownEntryWhole) {
         Record& own = model.records[model.items[lines[n].first].record];
         own.shifted = false;
-        own.splitReported = own.kind == RecordKind::Unit &&
-                            textAfterBlank(kept, model.item(own, 2).span.end) != std::string_view::npos;
+        own.splitReported =
+            own.kind == RecordKind::Unit &&
+            textAfterBlank(kept, model.item(own, 2).span.end) != std::string_view::npos;
       }
       std::string message = shiftMessage(model, lines[n], kept);
       if (last + 1 == lines.size()) {

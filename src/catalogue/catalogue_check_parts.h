@@ -51,10 +51,9 @@ struct Item {
 // when the file ended inside it).
 struct Record {
   RecordKind kind = RecordKind::Unit;
-  std::vector<size_t> items;  // indices into ReadModel::items
-  size_t category = 0;        // index into the journal's categories
-  size_t unit = 0;            // for a unit or a closing end mark: index into the journal's units
-  bool shifted = false;       // its items stand out of their lines (see checkLayout)
+  std::vector<size_t> items;   // indices into ReadModel::items
+  size_t unit = 0;             // for a unit or a closing end mark: index into the journal's units
+  bool shifted = false;        // its items stand out of their lines (see checkLayout)
   bool splitReported = false;  // checkLayout reported the blank inside its value
 };
 

@@ -1,9 +1,8 @@
 // --check FILE: the file opened as the loading screen opens it, the report
 // on standard output, and the exit statuses 0, 1 and 3.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -38,13 +37,15 @@ TEST(CheckCommand, StatusZeroWithoutProblems) {
 
 TEST(CheckCommand, StatusOneWithProblemsReportedOnStandardOutput) {
   TempDir dir;
-  const std::string name = dir.write("BAD", "LENGTH,m\r\nmetre,m,1\r\nfoot,ft,0\r\n///\r\n").string();
+  const std::string name =
+      dir.write("BAD", "LENGTH,m\r\nmetre,m,1\r\nfoot,ft,0\r\n///\r\n").string();
   const ScriptResult result = check(name);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, name +
-                            ":3: the value of unit \"foot\" is 0, not greater than zero: its table stops at "
-                            "this line with \"error... zero value in data.\"\n"
-                            "1 category, 2 units, 1 problem\n");
+  EXPECT_EQ(result.out,
+            name +
+                ":3: the value of unit \"foot\" is 0, not greater than zero: its table stops at "
+                "this line with \"error... zero value in data.\"\n"
+                "1 category, 2 units, 1 problem\n");
   EXPECT_EQ(result.err, "");
 }
 
@@ -83,8 +84,9 @@ TEST(CheckCommand, StatusThreeForAFileAboveTheSizeBound) {
   const ScriptResult result = check(path.string());
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "tovak: " + path.string() + ": the file has 16777217 bytes, more than the 16777216 "
-                        "that a catalogue may have; the loading screen refuses it\n");
+  EXPECT_EQ(result.err, "tovak: " + path.string() +
+                            ": the file has 16777217 bytes, more than the 16777216 "
+                            "that a catalogue may have; the loading screen refuses it\n");
   std::filesystem::resize_file(path, MaxCatalogueFileBytes);
   // At the bound the file is read; the NUL bytes after its end mark are dropped.
   const ScriptResult atBound = check(path.string());
@@ -95,7 +97,8 @@ TEST(CheckCommand, StatusThreeForAFileAboveTheSizeBound) {
 // The exit status of the built program for `--check NAME`, without a
 // terminal, and what it wrote to standard output.
 int programStatus(const std::string& name, std::string& out) {
-  const std::string command = (test::binaryDir() / "tovak").string() + " --check '" + name + "' </dev/null 2>/dev/null";
+  const std::string command =
+      (test::binaryDir() / "tovak").string() + " --check '" + name + "' </dev/null 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[4096];
@@ -105,7 +108,8 @@ int programStatus(const std::string& name, std::string& out) {
 }
 
 TEST(CheckCommand, TheProgramExitsWithTheStatus) {
-  if (!std::filesystem::exists(test::binaryDir() / "tovak")) GTEST_SKIP() << "the program is not built";
+  if (!std::filesystem::exists(test::binaryDir() / "tovak"))
+    GTEST_SKIP() << "the program is not built";
   TempDir dir;
   const std::string good = dir.write("GOOD", "LENGTH,m\r\nmetre,m,1\r\n///\r\n").string();
   const std::string bad = dir.write("BAD", "LENGTH,m\nmetre,m,1\n///\n").string();
