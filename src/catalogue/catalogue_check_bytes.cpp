@@ -60,9 +60,12 @@ void checkUtf8(std::string_view kept, const LineMap& lines, std::string_view fil
     const std::string_view sequence = kept.substr(pos, length);
     pos += length - 1;
     if (line == lastLine) continue;
-    std::string message =
-        "\"" + std::string(sequence) + "\" looks like UTF-8 (bytes " + hexBytes(sequence) +
-        "), but the file is read as code page 437, where it is " + shown(sequence);
+    const std::string what = sequence == "\xEF\xBB\xBF"
+                                 ? std::string("a UTF-8 byte order mark")
+                                 : "\"" + std::string(sequence) + "\" looks like UTF-8";
+    std::string message = what + " (bytes " + hexBytes(sequence) +
+                          "), but the file is read as code page 437, where it is " +
+                          shown(sequence);
     if (lastLine == 0)
       message +=
           "; convert the file with: iconv -f UTF-8 -t CP437 " + shellWord(fileName) + " > NEWFILE";

@@ -145,7 +145,7 @@ std::string shiftMessage(const ReadModel& model, const ItemLine& line, std::stri
       message += " (is " +
                  shown(std::string(model.item(record, 2).text) + "," +
                        std::string(model.item(next, 0).text)) +
-                 " a decimal comma? values are written with a point)";
+                 " one number? a value has no comma, and a point before its decimals)";
     return message;
   }
   return "the items of this line are read out of their places: " +

@@ -75,6 +75,11 @@ TEST(CatalogueCheck, LineEndsAndCodePage) {
         "4: \"\xc3\x85\" looks like UTF-8 (bytes C3 85), but the file is read as code page 437, "
         "where it is "
         "\"\u251c\u00e0\""}},
+      {"a byte order mark",
+       "\xef\xbb\xbfLENGTH,m\r\nmetre,m,1\r\n///\r\n",
+       {"1: a UTF-8 byte order mark (bytes EF BB BF), but the file is read as code page 437, where "
+        "it is "
+        "\"\u2229\u2557\u2510\"; convert the file with: iconv -f UTF-8 -t CP437 F > NEWFILE"}},
       {"code page 437 that is not UTF-8",
        "LENGTH,m\r\nmicrometre,\xe6m,1E-6\r\nx,\xe6,1\r\nmetre,m,1\r\n///\r\n",
        {}},
@@ -165,9 +170,8 @@ TEST(CatalogueCheck, ValuesAndShiftedItems) {
        "LENGTH,m\r\nmetre,m,1\r\ninch,in,0,0254\r\nfoot,0.3048\r\nyard,yd,0.9144\r\n///\r\n",
        {"3: the unit line has 4 items, not 3: \"0254\" became the name of the next unit, \"foot\" "
         "(line 4) "
-        "its symbol and \"0.3048\" (line 4) its value (is \"0,0254\" a decimal comma? values are "
-        "written "
-        "with a point); the items after it shift up to line 4",
+        "its symbol and \"0.3048\" (line 4) its value (is \"0,0254\" one number? a value has no "
+        "comma, and a point before its decimals); the items after it shift up to line 4",
         "3: the value of unit \"inch\" is 0, not greater than zero: " + ZeroStop}},
       {"a heading without its example symbol",
        "LENGTH\r\nmetre,m,1\r\nfoot,ft,0.3048\r\n///\r\nMASS,kg\r\nkilogram,kg,1\r\n///\r\n",
