@@ -409,14 +409,15 @@ CatalogueCheck checkCatalogue(std::string_view bytes, std::string_view fileName)
     failure = error.code();
   }
   Checked c{kept, lines, journal, {}, {}, {}};
-  const bool lfAlone = checkBytes(bytes, kept, lines, fileName, c.problems);
+  const LineEnds ends = checkBytes(bytes, kept, lines, fileName, c.problems);
   buildModel(c);
-  if (!lfAlone) checkLayout(c.model, kept, c.problems);
+  if (ends == LineEnds::Fine) checkLayout(c.model, kept, c.problems);
   if (failure) {
     checkFailure(c, *failure, reader);
   } else {
     checkUnread(c, reader);
   }
+  if (ends == LineEnds::MostlyLfAlone) c.model.records.clear();
   for (size_t r = 0; r < c.model.records.size(); ++r) {
     const Record& record = c.model.records[r];
     if (record.shifted || record.items.empty()) continue;
@@ -426,7 +427,8 @@ CatalogueCheck checkCatalogue(std::string_view bytes, std::string_view fileName)
     if (record.kind == RecordKind::Heading) checkHeading(c, record);
     if (record.kind == RecordKind::Unit) checkUnit(c, record);
   }
-  for (size_t k = 0; k < c.categories.size(); ++k) checkCategory(c, k, failure.has_value());
+  if (ends != LineEnds::MostlyLfAlone)
+    for (size_t k = 0; k < c.categories.size(); ++k) checkCategory(c, k, failure.has_value());
 
   CatalogueCheck check;
   check.categories = static_cast<int>(journal.categories.size());

@@ -74,15 +74,15 @@ void checkUtf8(std::string_view kept, const LineMap& lines, std::string_view fil
   }
 }
 
-// Reports lines that end in LF alone and in CR alone; true when LF alone
-// occurs.
-bool checkLineEnds(std::string_view kept, const LineMap& lines, std::string_view fileName,
-                   Problems& problems) {
-  size_t lfAlone = 0, crAlone = 0, firstLf = 0, firstCr = 0;
+// Reports lines that end in LF alone and in CR alone.
+LineEnds checkLineEnds(std::string_view kept, const LineMap& lines, std::string_view fileName,
+                       Problems& problems) {
+  size_t crLf = 0, lfAlone = 0, crAlone = 0, firstLf = 0, firstCr = 0;
   for (size_t pos = 0; pos < kept.size(); ++pos) {
     if (kept[pos] == '\r') {
       if (pos + 1 < kept.size() && kept[pos + 1] == '\n') {
         ++pos;
+        ++crLf;
       } else if (crAlone++ == 0) {
         firstCr = pos;
       }
@@ -90,19 +90,23 @@ bool checkLineEnds(std::string_view kept, const LineMap& lines, std::string_view
       firstLf = pos;
     }
   }
+  const bool mostlyLf = lfAlone * 2 > crLf + lfAlone + crAlone;
   if (lfAlone > 0)
-    problems.push_back({lines.lineOf(firstLf),
-                        counted(lfAlone, "line ends", "lines end") +
-                            " in LF alone, not CR LF: the loading screen runs such a line into the "
-                            "next; convert the file with: sed -i 's/\\r*$/\\r/' " +
-                            shellWord(fileName)});
+    problems.push_back(
+        {lines.lineOf(firstLf),
+         counted(lfAlone, "line ends", "lines end") +
+             " in LF alone, not CR LF: the loading screen runs such a line into the "
+             "next" +
+             (mostlyLf ? " (the entries are checked once the file is converted)" : "") +
+             "; convert the file with: sed -i 's/\\r*$/\\r/' " + shellWord(fileName)});
   if (crAlone > 0)
     problems.push_back({lines.lineOf(firstCr),
                         counted(crAlone, "line ends", "lines end") +
                             " in CR alone, not CR LF: many editors show such lines as one; convert "
                             "the file with: perl -pi -e 's/\\r?\\n|\\r/\\r\\n/g' " +
                             shellWord(fileName)});
-  return lfAlone > 0;
+  if (mostlyLf) return LineEnds::MostlyLfAlone;
+  return lfAlone > 0 ? LineEnds::SomeLfAlone : LineEnds::Fine;
 }
 
 // Reports a Ctrl-Z that hides more than line ends and blanks after it.
@@ -162,12 +166,12 @@ std::string shellWord(std::string_view name) {
   return word + "'";
 }
 
-bool checkBytes(std::string_view raw, std::string_view kept, const LineMap& lines,
-                std::string_view fileName, Problems& problems) {
-  const bool lfAlone = checkLineEnds(kept, lines, fileName, problems);
+LineEnds checkBytes(std::string_view raw, std::string_view kept, const LineMap& lines,
+                    std::string_view fileName, Problems& problems) {
+  const LineEnds ends = checkLineEnds(kept, lines, fileName, problems);
   checkUtf8(kept, lines, fileName, problems);
   checkCtrlZ(raw, kept, lines, problems);
-  return lfAlone;
+  return ends;
 }
 
 size_t itemsOf(RecordKind kind) {

@@ -63,11 +63,16 @@ struct ReadModel {
   const Item& item(const Record& record, size_t k) const { return items[record.items[k]]; }
 };
 
+// How the lines of a file end: in CR LF (CR alone counts as well, the
+// reader takes it as a line end), with some in LF alone (then those lines do
+// not hold the items they show), or mostly in LF alone (then the entries
+// that the reader makes of the file are noise).
+enum class LineEnds { Fine, SomeLfAlone, MostlyLfAlone };
+
 // Line ends other than CR LF, UTF-8 text and a Ctrl-Z before the end, in
-// `raw` (the whole file) and `kept` (the bytes read). True when some line
-// ends in LF alone (the lines then do not hold the items they show).
-bool checkBytes(std::string_view raw, std::string_view kept, const LineMap& lines,
-                std::string_view fileName, Problems& problems);
+// `raw` (the whole file) and `kept` (the bytes read).
+LineEnds checkBytes(std::string_view raw, std::string_view kept, const LineMap& lines,
+                    std::string_view fileName, Problems& problems);
 
 // In a file laid out one heading, unit or end mark per line (most of its
 // lines hold the items of one such entry), reports each line from which

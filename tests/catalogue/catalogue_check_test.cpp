@@ -61,6 +61,12 @@ TEST(CatalogueCheck, LineEndsAndCodePage) {
         "convert the file with: sed -i 's/\\r*$/\\r/' F",
         "3: the value \"0.3048^J///\" of unit \"foot\" reads only as 0.3048: \"///\" is ignored",
         "3: the file ends inside category \"LENGTH\", without its end mark \"///\""}},
+      {"LF alone on most lines: the entries are noise",
+       "LENGTH,m\nmetre,m,1\nfoot,ft,0.3048\n///\n",
+       {"1: 4 lines end in LF alone, not CR LF: the loading screen runs such a line into the next "
+        "(the "
+        "entries are checked once the file is converted); convert the file with: sed -i "
+        "'s/\\r*$/\\r/' F"}},
       {"CR alone",
        "LENGTH,m\r\nmetre,m,1\rfoot,ft,0.3048\r///\r\n",
        {"2: 2 lines end in CR alone, not CR LF: many editors show such lines as one; convert the "
