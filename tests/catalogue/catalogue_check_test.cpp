@@ -38,16 +38,18 @@ void expectProblems(const std::vector<Case>& cases) {
 const std::string ZeroStop = "its table stops at this line with \"error... zero value in data.\"";
 
 TEST(CatalogueCheck, FilesWithoutProblems) {
-  for (
-      const std::string& bytes : {
-          "LENGTH,m\r\nmetre,m,1\r\nfoot,ft,0.3048\r\n///\r\nDISTANCE,m\r\n///\r\n"s,
-          // one item per line, and everything on one line, read the same
-          "LENGTH\r\nm\r\nmetre\r\nm\r\n1\r\n///\r\n"s,
-          "LENGTH,m,metre,m,1,foot,ft,0.3048,///"s,
-          // quotes, blanks, a Ctrl-Z and other number forms
-          "\"LENGTH, OR DISTANCE\", m\r\n  metre ,m, 1\r\n\"foot\",ft,3.048d-1\r\nx,&H10,16\r\n///\r\n\x1a"s,
-          ""s,
-      }) {
+  const std::vector<std::string> files = {
+      "LENGTH,m\r\nmetre,m,1\r\nfoot,ft,0.3048\r\n///\r\nDISTANCE,m\r\n///\r\n"s,
+      // one item per line, and everything on one line, read the same
+      "LENGTH\r\nm\r\nmetre\r\nm\r\n1\r\n///\r\n"s,
+      "LENGTH,m,metre,m,1,foot,ft,0.3048,///"s,
+      // entries spread over lines without shifting the ones after them
+      "LENGTH\r\nm\r\nmetre,m,1\r\nfoot,ft,0.3048\r\n///\r\nMASS,kg\r\nkilogram\r\nkg,1\r\n///\r\n"s,
+      // quotes, blanks, a Ctrl-Z and other number forms
+      "\"LENGTH, OR DISTANCE\", m\r\n  metre ,m, 1\r\n\"foot\",ft,3.048d-1\r\nx,&H10,16\r\n///\r\n\x1a"s,
+      ""s,
+  };
+  for (const std::string& bytes : files) {
     SCOPED_TRACE(bytes);
     EXPECT_EQ(problemLines(bytes), std::vector<std::string>{});
   }
