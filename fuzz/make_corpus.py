@@ -62,6 +62,18 @@ CATALOGUES = {
     "unit-table-overflow": many_units(1199),
 }
 
+# The check of a catalogue: the catalogues above, and files laid out one entry
+# per line with an item too few or too many, UTF-8 text and a missing quote.
+CHECKS = dict(CATALOGUES, **{
+    "item-missing": b"LENGTH,m\r\nmetre,m,1\r\nfoot,0.3048\r\ninch,in,0.0254\r\n///\r\nMASS,kg\r\n///\r\n",
+    "decimal-comma": b"LENGTH,m\r\nmetre,m,1\r\ninch,in,0,0254\r\nfoot,0.3048\r\n///\r\n",
+    "empty-line": b"LENGTH,m\r\nmetre,m,1\r\n\r\nfoot,ft,0.3048\r\n///\r\n",
+    "utf-8": b"LENGTH,m\r\nmicrometre,\xc2\xb5m,1E-6\r\nmetre,m,1\r\n///\r\n",
+    "quote-missing": b"LENGTH,m\r\n\"metre,m,1\r\nfoot\",ft,0.3048\r\n///\r\n",
+    "cr-alone": b"LENGTH,m\rmetre,m,1\r///\r",
+    "no-basis-twice-a-symbol": b"MASS,kg\r\ngram,g,0.001\r\ngrain,g,0.0000648\r\n///\r\nW,x\r\n///\r\n",
+})
+
 # --- the table: two bytes (category, mode and basis total), then a catalogue ----
 
 TABLES = {
@@ -188,6 +200,7 @@ FINDINGS = {}
 
 SEEDS = {
     "fuzz_catalogue_reader": CATALOGUES,
+    "fuzz_catalogue_check": CHECKS,
     "fuzz_table": TABLES,
     "fuzz_convert_number": {f"n{i:02d}": n for i, n in enumerate(NUMBERS)},
     "fuzz_number_format": FORMATS,

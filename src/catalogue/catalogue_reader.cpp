@@ -16,29 +16,6 @@ const char* const OutOfMemoryWhere = "reading the catalogue file: not enough mem
 const char* const OverflowWhere =
     "reading the catalogue file: a value beyond the range of a double";
 
-// A category heading as read: its name, and its example symbol when that
-// was read too (empty otherwise).
-struct CategoryRead {
-  std::string_view name;
-  std::string_view exampleSymbol;
-};
-
-// A unit entry as read: its name, and its symbol and value when those were
-// read too (not after an end mark).
-struct UnitRead {
-  std::string_view name;
-  std::string_view symbol;
-  double value = 0.0;
-  bool unitRead = false;
-};
-
-// What a load read, in the order of the file: category entries from 1 and
-// unit entries from 2. The texts are views into the reader's bytes.
-struct LoadJournal {
-  std::vector<CategoryRead> categories;
-  std::vector<UnitRead> units;
-};
-
 // Reads one category's units, up to its end mark or the end of the file.
 void readUnits(ItemReader& reader, LoadJournal& journal) {
   while (!reader.atEnd()) {
@@ -46,25 +23,35 @@ void readUnits(ItemReader& reader, LoadJournal& journal) {
       raiseError(ErrorCode::InputPastEnd, TooManyUnitsWhere);
     UnitRead& unit = journal.units.emplace_back();
     unit.name = reader.readStringView();
+    unit.nameAt = reader.lastItem();
     if (unit.name == EndMark || reader.atEnd()) break;
     unit.symbol = reader.readStringView();
+    unit.symbolAt = reader.lastItem();
     unit.value = reader.readNumber();
+    unit.valueAt = reader.lastItem();
     unit.unitRead = true;
   }
 }
 
+}  // namespace
+
 // Reads the categories, printing a dot for each through `onCategory`.
-void readCategories(ItemReader& reader, const std::function<void()>& onCategory,
-                    LoadJournal& journal) {
+void readCatalogueItems(ItemReader& reader, const std::function<void()>& onCategory,
+                        LoadJournal& journal) {
   while (!reader.atEnd() && journal.categories.size() < static_cast<size_t>(MaxCategories)) {
     CategoryRead& entry = journal.categories.emplace_back();
     entry.name = reader.readStringView();
+    entry.nameAt = reader.lastItem();
     if (entry.name == EndMark || reader.atEnd()) break;
     if (onCategory) onCategory();
     entry.exampleSymbol = reader.readStringView();
+    entry.symbolAt = reader.lastItem();
+    entry.symbolRead = true;
     readUnits(reader, journal);
   }
 }
+
+namespace {
 
 // Writes a text over a catalogue string that already has room for it.
 void setText(Bytes& text, std::string_view item) {
@@ -155,7 +142,7 @@ void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
     LoadJournal journal;
     journal.categories.reserve(static_cast<size_t>(MaxCategories));
     journal.units.reserve(static_cast<size_t>(UnitTableSize) - 1);
-    readCategories(reader, onCategory, journal);
+    readCatalogueItems(reader, onCategory, journal);
     applyLoad(journal, file.identity(), catalogue);
   } catch (const TovakError& error) {
     if (error.code() != ErrorCode::Overflow) throw;
