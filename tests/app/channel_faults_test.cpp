@@ -16,6 +16,7 @@
 
 #include "app/cycle_run.h"
 #include "console/keys.h"
+#include "support/screen_texts.h"
 #include "support/test_support.h"
 
 namespace tovak {
@@ -25,11 +26,9 @@ namespace fs = std::filesystem;
 using hardening::CycleOutcome;
 using Ending = CycleOutcome::Ending;
 
-const std::string WrongFileRow =
-    std::string(14, ' ') + "ERROR!  Wrong filename, disk, drive, or file format.";
-const std::string CannotWriteRow = "ERROR. Cannot write to the file.  Press a key.";
-const std::string FilePromptBar =
-    "╞═════  Press ENTER to load the file of units' names and values. Or Esc.  ═════╡";
+using test::texts::CannotWriteRow;
+using test::texts::WrongFileRow;
+using test::texts::FilePromptBar;
 
 // One category of 20 units: the first page shows 13, so a printout is the
 // next showing, asked for at the first pause.

@@ -16,6 +16,7 @@
 
 #include "app/cycle_run.h"
 #include "support/fresh_process.h"
+#include "support/screen_texts.h"
 #include "support/test_support.h"
 
 namespace tovak {
@@ -25,9 +26,8 @@ namespace fs = std::filesystem;
 using hardening::CycleOutcome;
 using Ending = CycleOutcome::Ending;
 
-const std::string WrongFileRow =
-    std::string(14, ' ') + "ERROR!  Wrong filename, disk, drive, or file format.";
-const std::string CannotWriteRow = "ERROR. Cannot write to the file.  Press a key.";
+using test::texts::CannotWriteRow;
+using test::texts::WrongFileRow;
 const std::string BottomBorder = " ╚════╩" + test::repeated("═", 71) + "╝";
 
 const std::string Length =
