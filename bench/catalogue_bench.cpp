@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "catalogue/catalogue_reader.h"
+#include "errors/error_codes.h"
 #include "limit_catalogue.h"
 
 namespace tovak::bench {
@@ -73,6 +74,29 @@ void BM_LoadCatalogueFromFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_LoadCatalogueFromFile);
+
+// A 2 GiB file (sparse, so it takes no room) named as the catalogue: it is
+// refused from its size, before anything of it is read.
+void BM_RefuseOversizedCatalogue(benchmark::State& state) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tovak_bench_big_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path path = dir / "HUGE";
+  std::ofstream(path, std::ios::binary).close();
+  std::filesystem::resize_file(path, std::uintmax_t{2} << 30);
+  int refused = 0;
+  for (auto _ : state) {
+    CatalogueFile file;
+    try {
+      openCatalogue(file, path.string(), {});
+    } catch (const TovakError&) {
+      ++refused;
+    }
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["refused"] = refused == static_cast<int>(state.iterations()) ? 1 : 0;
+}
+BENCHMARK(BM_RefuseOversizedCatalogue);
 
 }  // namespace
 }  // namespace tovak::bench

@@ -269,7 +269,13 @@ def main():
         if not loaded:
             failures.append("the file name typed as Z, F2, ARADUZ did not load the catalogue")
 
-        sessions = [run_session(program, workdir, categories) for _ in range(args.sessions)]
+        # Each session is followed at once by the floor program's replay of
+        # it, so that the two of a pair run under the same load of the machine.
+        sessions, floor_cpu = [], []
+        for _ in range(args.sessions):
+            sessions.append(run_session(program, workdir, categories))
+            if args.floor:
+                floor_cpu.append(run_floor(str(Path(args.floor).resolve()), workdir, sessions[-1]))
         cpu = [s.rusage.ru_utime + s.rusage.ru_stime for s in sessions]
         rss_kib = [s.peak_kib for s in sessions]
         scrolls = sessions[0].scrolls
@@ -278,8 +284,6 @@ def main():
             if s.missing:
                 failures.append(f"tables not seen to their end: {s.missing}")
 
-        floor_cpu = ([run_floor(str(Path(args.floor).resolve()), workdir, s) for s in sessions]
-                     if args.floor else [])
 
         pairs = read_pairs(args.pairs)
         conversions = workdir / "conversions.txt"
@@ -329,6 +333,10 @@ def main():
         print(f"\nRatio per table line: GNU units uses {units_per_line / tovak_per_line:.1f} "
               f"times the CPU time of tovak (target: at least 5).")
         if floor_cpu:
+            ratios = sorted(c / f for c, f in zip(cpu, floor_cpu))
+            print(f"tovak's CPU time over the floor program's, session by session: median "
+                  f"{statistics.median(ratios):.2f} (from {ratios[0]:.2f} to {ratios[-1]:.2f}; "
+                  f"target: at most 1.5).")
             print(f"The floor program, which does only the terminal input and output of the "
                   f"session, gets a ratio of {units_per_line / floor_per_line:.1f}; tovak's own "
                   f"work is the remaining {(statistics.median(cpu) - statistics.median(floor_cpu)) * 1000:.1f} ms.")

@@ -1,9 +1,9 @@
 // libFuzzer entry point: any bytes as a catalogue file, loaded into the real
 // UnitCatalogue. Loading either succeeds within the catalogue's limits or
 // raises the wrong-file code 62 and leaves the catalogue as it was; every
-// category then resolved and located stays inside the unit table; and a
-// second loading of the same file over the first (as after a restart of the
-// loading screen) gives the same catalogue.
+// category then resolved and located stays inside the part of the unit
+// table that the file filled; and a second loading of the same file over the
+// first (as after a restart of the loading screen) gives the same catalogue.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,6 +66,8 @@ void checkLoaded(UnitCatalogue& catalogue, int dots) {
     locateCategory(catalogue, state, category);
     require(state.firstIndex >= 1 && state.firstIndex < state.endIndex);
     require(state.endIndex <= UnitTableSize + 1);
+    // No table reaches past what the file filled.
+    require(state.endIndex <= catalogue.lastFilledUnit + 1);
     require(state.basisLine >= 0 && state.basisLine < state.endIndex - state.firstIndex);
     require(catalogue.unit(state.firstIndex).name == EndMark);
   }

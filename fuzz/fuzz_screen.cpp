@@ -101,9 +101,11 @@ int bellsIn(std::string_view text) {
   return bells;
 }
 
-// A text without controls that fits the rest of the row lands at the cursor.
-void checkPrintedInPlace(const Screen& screen, const Screen& before, std::string_view text) {
-  if (before.wrapPending() || hasControl(text) || text.empty()) return;
+// A text without controls (or any text printed as glyphs) that fits the
+// rest of the row lands at the cursor.
+void checkPrintedInPlace(const Screen& screen, const Screen& before, std::string_view text,
+                         bool glyphs = false) {
+  if (before.wrapPending() || (!glyphs && hasControl(text)) || text.empty()) return;
   const int column = before.rawColumn();
   if (static_cast<int>(text.size()) > tovak::ScreenColumns - column + 1) return;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -148,13 +150,15 @@ void runOperation(Screen& screen, Input& in, int& bells) {
     case 10: {
       const std::string text = in.text();
       const Screen before = screen;
-      const int expected = bells + bellsIn(text);
-      const int op = static_cast<int>(in.byte() % 3);
+      const int op = static_cast<int>(in.byte() % 4);
+      const int expected = bells + (op == 3 ? 0 : bellsIn(text));
       if (op == 0) screen.printText(text);
       if (op == 1) screen.printLine(text);
       if (op == 2) screen.printZoned(text);
+      if (op == 3) screen.printGlyphs(text);  // data: no code acts, not even the bell
       require(bells == expected);
       if (op == 0) checkPrintedInPlace(screen, before, text);
+      if (op == 3) checkPrintedInPlace(screen, before, text, true);
       return;
     }
     case 11: {

@@ -62,6 +62,18 @@ CATALOGUES = {
     "unit-table-overflow": many_units(1199),
 }
 
+# The check of a catalogue: the catalogues above, and files laid out one entry
+# per line with an item too few or too many, UTF-8 text and a missing quote.
+CHECKS = dict(CATALOGUES, **{
+    "item-missing": b"LENGTH,m\r\nmetre,m,1\r\nfoot,0.3048\r\ninch,in,0.0254\r\n///\r\nMASS,kg\r\n///\r\n",
+    "decimal-comma": b"LENGTH,m\r\nmetre,m,1\r\ninch,in,0,0254\r\nfoot,0.3048\r\n///\r\n",
+    "empty-line": b"LENGTH,m\r\nmetre,m,1\r\n\r\nfoot,ft,0.3048\r\n///\r\n",
+    "utf-8": b"LENGTH,m\r\nmicrometre,\xc2\xb5m,1E-6\r\nmetre,m,1\r\n///\r\n",
+    "quote-missing": b"LENGTH,m\r\n\"metre,m,1\r\nfoot\",ft,0.3048\r\n///\r\n",
+    "cr-alone": b"LENGTH,m\rmetre,m,1\r///\r",
+    "no-basis-twice-a-symbol": b"MASS,kg\r\ngram,g,0.001\r\ngrain,g,0.0000648\r\n///\r\nW,x\r\n///\r\n",
+})
+
 # --- the table: two bytes (category, mode and basis total), then a catalogue ----
 
 TABLES = {
@@ -194,16 +206,33 @@ ENTRIES = {
 }
 
 # Inputs that once made a target fail, by target: {"name": bytes}.
+# --- the terminal's key bytes (first byte: 1 UTF-8, 0 the C locale) -------------
+
+KEY_BYTES = {
+    "letters": b"\x01abc\r",
+    "cursor-keys": b"\x01\x1bOA\x1b[1;5D\x1b[3~\x1b[15;2~",
+    "alt-keys": b"\x01\x1by\x1b \x1b\x7f\x1b\xc3\xa9",
+    "lone-escapes": b"\x01\x1b\x1b\x1b[\x1bO",
+    "cut-off": b"\x01\x1b[1;",
+    "utf8": b"\x01\xc3\xa9\xcf\x80\xe4\xb8\xad\xc3",
+    "invalid-utf8": b"\x01\xe9\xff\x80\xc0\xaf\xed\xa0\x80",
+    "latin1-in-c": b"\x00\xe9\xe9\x1b\xe9",
+    "controls": b"\x01\x1a\x0c\x00\x03",
+    "reports": b"\x01\x1b[200~x\x1b[201~\x1b[<0;1;2M\x1b[?1;2c",
+}
+
 FINDINGS = {}
 
 SEEDS = {
     "fuzz_catalogue_reader": CATALOGUES,
+    "fuzz_catalogue_check": CHECKS,
     "fuzz_table": TABLES,
     "fuzz_table_command": COMMANDS,
     "fuzz_convert_number": {f"n{i:02d}": n for i, n in enumerate(NUMBERS)},
     "fuzz_number_format": FORMATS,
     "fuzz_screen": SCREENS,
     "fuzz_line_entry": ENTRIES,
+    "fuzz_key_decoder": KEY_BYTES,
 }
 
 

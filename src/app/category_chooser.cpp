@@ -64,7 +64,7 @@ bool drawNextRow(Session& session) {
   const CategoryEntry& entry = session.catalogue.category(p);
   console.moveToColumn(10);
   console.setColours(0, 7);
-  console.printText(chooserRowStart(p, entry));
+  console.printGlyphs(chooserRowStart(p, entry));
   console.printText(formatFreeNumber(p));
   console.tabTo(70);
   console.printText(chooserRowEnd());

@@ -7,6 +7,7 @@
 
 #include "console/line_entry.h"
 #include "console/prompts.h"
+#include "text/strings.h"
 
 namespace tovak {
 
@@ -45,12 +46,15 @@ std::string askFirstKey(Session& session) {
   return readCommandKey(session);
 }
 
-// The file name: the default for Enter, else the first key and the typed rest.
+// The file name: the default for Enter, else the first key and the typed
+// rest. The first key shows upper-cased, but the name keeps it as it was
+// typed, so that of two files differing in case the one typed is opened.
 std::string askFileName(Session& session, const std::string& firstKey) {
   if (firstKey == EnterKey) return std::string(DefaultFileName);
   TextConsole& console = session.console;
   console.printText(firstKey);
-  std::string name = firstKey + enterText(console, false);
+  const std::string& typed = session.lastTypedKey;
+  std::string name = (upperCase(typed) == firstKey ? typed : firstKey) + enterText(console, false);
   console.printLine("");
   return name;
 }

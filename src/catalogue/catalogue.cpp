@@ -1,5 +1,7 @@
 #include "catalogue/catalogue.h"
 
+#include <algorithm>
+
 namespace tovak {
 
 int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber) {
@@ -13,7 +15,8 @@ void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t categor
   catalogue.unit(1).name = Bytes(EndMark);
   int marks = 0;
   bool opened = false;
-  for (int index = 1; index <= UnitTableSize; ++index) {
+  const int last = std::clamp<int>(catalogue.lastFilledUnit, 1, UnitTableSize);
+  for (int index = 1; index <= last; ++index) {
     const UnitEntry& entry = catalogue.unit(index);
     if (entry.name == EndMark) {
       ++marks;
@@ -29,10 +32,10 @@ void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t categor
       state.basisLine = static_cast<int16_t>(index - state.firstIndex);
     }
   }
-  // The closing end mark is missing: the table ends with the unit table.
-  // A category that never opened shows no lines at all.
-  if (!opened) state.firstIndex = UnitTableSize;
-  state.endIndex = UnitTableSize + 1;
+  // The closing end mark is missing: the table ends after the last entry
+  // the file filled. A category that never opened shows no lines at all.
+  if (!opened) state.firstIndex = static_cast<int16_t>(last);
+  state.endIndex = static_cast<int16_t>(last + 1);
 }
 
 }  // namespace tovak

@@ -21,6 +21,18 @@ struct CategoryEntry {
   Bytes exampleSymbol;
 };
 
+// A file as this system knows it, whatever name reaches it: its device and
+// inode. Unknown for a catalogue that came from no file (the null device).
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool known = false;
+
+  bool sameFileAs(const FileIdentity& other) const {
+    return known && other.known && device == other.device && inode == other.inode;
+  }
+};
+
 struct UnitEntry {
   Bytes name;
   Bytes symbol;
@@ -32,6 +44,11 @@ struct UnitCatalogue {
   int16_t categoryCount = 0;
   std::array<CategoryEntry, MaxCategories + 1> categories{};
   std::array<UnitEntry, UnitTableSize + 1> units{};
+  // The last unit-table entry that the last load filled (a whole unit or an
+  // end mark); 1 while nothing is loaded. No table reaches past it.
+  int16_t lastFilledUnit = 1;
+  // The file the catalogue was loaded from; a printout never writes over it.
+  FileIdentity sourceFile;
 
   CategoryEntry& category(int n) { return categories.at(static_cast<size_t>(n)); }
   const CategoryEntry& category(int n) const { return categories.at(static_cast<size_t>(n)); }
@@ -59,8 +76,8 @@ struct TableState {
 int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber);
 
 // Sets firstIndex, endIndex and (when the example unit is found) basisLine for
-// `category`. Never scans past entry UnitTableSize: when the closing end mark
-// is missing, the table ends after the last entry scanned.
+// `category`. Never scans past lastFilledUnit: when the closing end mark is
+// missing, the table ends after the last entry the file filled.
 void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t category);
 
 }  // namespace tovak

@@ -1,17 +1,18 @@
 // Opening the catalogue file: finding it by name on a case-sensitive file
-// system, reading it whole, and turning every failure into a code of the
-// error trap's wrong-file branch.
+// system, reading it whole (up to its bound), and turning every failure into
+// a code of the error trap's wrong-file branch.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <string>
-#include <system_error>
 
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/file_names.h"
+#include "catalogue/path_match.h"
 #include "errors/error_codes.h"
 #include "text/strings.h"
 
@@ -23,11 +24,25 @@ namespace fs = std::filesystem;
 constexpr std::string_view DefaultName = "ZARADUZ";
 const char* const OpenWhere = "opening the catalogue file";
 
-// The bytes of a file, or the code of the failure that kept them back.
+const char* const TooLargeWhere = "opening the catalogue file: larger than 16 MiB";
+const char* const OutOfMemoryWhere = "opening the catalogue file: not enough memory to hold it";
+
+// The bytes of a file and its identity, or the code of the failure that kept
+// them back.
 struct ReadResult {
   int16_t code = 0;
   std::string bytes;
+  FileIdentity identity;
+  const char* where = OpenWhere;
 };
+
+// The result of a failure with its code.
+ReadResult failed(int16_t code, const char* where = OpenWhere) {
+  ReadResult result;
+  result.code = code;
+  result.where = where;
+  return result;
+}
 
 // The code for a failed open(2) or read(2) of the catalogue.
 int16_t readFailureCode(int error) {
@@ -46,61 +61,70 @@ int16_t readFailureCode(int error) {
   }
 }
 
-// Reads an open descriptor to its end.
-ReadResult readAll(int fd) {
+// Reads an open descriptor to its end, refusing more than the bound even
+// when the file grows while it is read.
+ReadResult readAll(int fd, std::uintmax_t expected) {
   ReadResult result;
+  result.bytes.reserve(static_cast<size_t>(expected));
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got == 0) return result;
     if (got > 0) {
+      if (result.bytes.size() + static_cast<size_t>(got) > MaxCatalogueFileBytes)
+        return failed(ErrorCode::PathFileAccessError, TooLargeWhere);
       result.bytes.append(buffer, static_cast<size_t>(got));
     } else if (errno != EINTR) {
-      return {readFailureCode(errno), {}};
+      return failed(readFailureCode(errno));
     }
   }
 }
 
-// Opens and reads one regular file; directories and devices are refused.
-ReadResult readRegularFile(const fs::path& path) {
+// Opens and reads one regular file; directories and devices are refused,
+// and so is a file larger than the bound, before anything of it is read.
+ReadResult readRegularFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return {readFailureCode(errno), {}};
+  if (fd < 0) return failed(readFailureCode(errno));
   struct stat status {};
-  ReadResult result{ErrorCode::PathFileAccessError, {}};
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) result = readAll(fd);
+  ReadResult result = failed(ErrorCode::PathFileAccessError);
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    if (size > MaxCatalogueFileBytes) {
+      result.where = TooLargeWhere;
+    } else {
+      try {
+        result = readAll(fd, size);
+      } catch (const std::bad_alloc&) {
+        result = failed(ErrorCode::PathFileAccessError, OutOfMemoryWhere);
+      }
+      result.identity = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+                         true};
+    }
+  }
   ::close(fd);
   return result;
 }
 
-// The directory that holds `path`, "." for a bare name.
-fs::path directoryOf(const fs::path& path) {
-  return path.has_parent_path() ? path.parent_path() : fs::path(".");
+// The directory part of a path, "." for a bare name.
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The one entry of the directory whose name equals `path`'s name in another
-// case, or an empty path when none or several do.
-fs::path uniqueCaseMatch(const fs::path& path) {
-  const std::string wanted = upperCase(path.filename().string());
-  fs::path match;
-  int matches = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(directoryOf(path), ec), end; !ec && it != end; it.increment(ec)) {
-    if (upperCase(it->path().filename().string()) != wanted) continue;
-    match = it->path();
-    ++matches;
-  }
-  return matches == 1 ? match : fs::path();
-}
-
-// Reads the file as named, or else the one file of its directory that has
-// the name in another case. A missing directory is code 76.
-ReadResult readNamedFile(const fs::path& path) {
-  ReadResult result = readRegularFile(path);
+// Reads the file as named, each part of the name matched without regard to
+// case where the spelling typed does not exist. A missing directory is code
+// 76.
+ReadResult readNamedFile(const std::string& name) {
+  const PathMatch match = matchPathParts(name, true);
+  if (match.code != 0) return failed(match.code);
+  ReadResult result = readRegularFile(match.path);
   if (result.code != ErrorCode::FileNotFound) return result;
-  std::error_code ec;
-  if (!fs::is_directory(directoryOf(path), ec)) return {ErrorCode::PathNotFound, {}};
-  const fs::path match = uniqueCaseMatch(path);
-  return match.empty() ? result : readRegularFile(match);
+  struct stat status {};
+  const std::string directory = directoryOf(match.path);
+  if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    return failed(ErrorCode::PathNotFound);
+  return result;
 }
 
 // True for the standard catalogue's name, in any case, without a directory.
@@ -116,19 +140,19 @@ void openCatalogue(CatalogueFile& file, const std::string& name,
   if (name.empty() || isForbiddenFileName(name)) raiseError(ErrorCode::BadFileName, OpenWhere);
   if (hasDriveLetter(name)) raiseError(ErrorCode::PathNotFound, OpenWhere);
   if (isNullDeviceName(name)) return file.openBytes({});
-  const fs::path path = hostPath(name);
+  const std::string path = hostPath(name);
   ReadResult result = readNamedFile(path);
   if (result.code == ErrorCode::FileNotFound && isDefaultName(name)) {
     for (const fs::path& dir : fallbackDirs) {
-      ReadResult found = readNamedFile(dir / path);
+      ReadResult found = readNamedFile((dir / path).string());
       if (found.code != ErrorCode::FileNotFound && found.code != ErrorCode::PathNotFound) {
         result = std::move(found);
         break;
       }
     }
   }
-  if (result.code != 0) raiseError(result.code, OpenWhere);
-  file.openBytes(std::move(result.bytes));
+  if (result.code != 0) raiseError(result.code, result.where);
+  file.openBytes(std::move(result.bytes), result.identity);
 }
 
 }  // namespace tovak

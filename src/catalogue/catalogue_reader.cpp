@@ -1,6 +1,7 @@
 // The reader that fills the unit catalogue from the open catalogue file.
 #include "catalogue/catalogue_reader.h"
 
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -11,32 +12,9 @@ namespace tovak {
 namespace {
 
 const char* const TooManyUnitsWhere = "reading the catalogue file: more units than the table holds";
+const char* const OutOfMemoryWhere = "reading the catalogue file: not enough memory to hold it";
 const char* const OverflowWhere =
     "reading the catalogue file: a value beyond the range of a double";
-
-// A category heading as read: its name, and its example symbol when that
-// was read too.
-struct CategoryRead {
-  std::string_view name;
-  std::string_view exampleSymbol;
-  bool symbolRead = false;
-};
-
-// A unit entry as read: its name, and its symbol and value when those were
-// read too (not after an end mark).
-struct UnitRead {
-  std::string_view name;
-  std::string_view symbol;
-  double value = 0.0;
-  bool unitRead = false;
-};
-
-// What a load read, in the order of the file: category entries from 1 and
-// unit entries from 2. The texts are views into the reader's bytes.
-struct LoadJournal {
-  std::vector<CategoryRead> categories;
-  std::vector<UnitRead> units;
-};
 
 // Reads one category's units, up to its end mark or the end of the file.
 void readUnits(ItemReader& reader, LoadJournal& journal) {
@@ -45,59 +23,102 @@ void readUnits(ItemReader& reader, LoadJournal& journal) {
       raiseError(ErrorCode::InputPastEnd, TooManyUnitsWhere);
     UnitRead& unit = journal.units.emplace_back();
     unit.name = reader.readStringView();
+    unit.nameAt = reader.lastItem();
     if (unit.name == EndMark || reader.atEnd()) break;
     unit.symbol = reader.readStringView();
+    unit.symbolAt = reader.lastItem();
     unit.value = reader.readNumber();
+    unit.valueAt = reader.lastItem();
     unit.unitRead = true;
   }
 }
 
+}  // namespace
+
 // Reads the categories, printing a dot for each through `onCategory`.
-void readCategories(ItemReader& reader, const std::function<void()>& onCategory,
-                    LoadJournal& journal) {
+void readCatalogueItems(ItemReader& reader, const std::function<void()>& onCategory,
+                        LoadJournal& journal) {
   while (!reader.atEnd() && journal.categories.size() < static_cast<size_t>(MaxCategories)) {
     CategoryRead& entry = journal.categories.emplace_back();
     entry.name = reader.readStringView();
+    entry.nameAt = reader.lastItem();
     if (entry.name == EndMark || reader.atEnd()) break;
     if (onCategory) onCategory();
     entry.exampleSymbol = reader.readStringView();
+    entry.symbolAt = reader.lastItem();
     entry.symbolRead = true;
     readUnits(reader, journal);
   }
 }
 
-// Writes a text over a catalogue string, in the room it already has when
-// that is enough.
+namespace {
+
+// Writes a text over a catalogue string that already has room for it.
 void setText(Bytes& text, std::string_view item) {
   text.clear();
   text.append(item.data(), item.size());
 }
 
-// Writes what the journal holds into the catalogue; entries and fields that
-// the file did not reach keep their contents.
-void applyLoad(const LoadJournal& journal, UnitCatalogue& catalogue) {
+// Makes room in the catalogue's strings for what the journal holds. Only
+// the room changes, so a failure here leaves the catalogue as it was, and
+// the writing that follows needs no memory.
+void reserveRoom(const LoadJournal& journal, UnitCatalogue& catalogue) {
   int i = 1;
   for (const CategoryRead& read : journal.categories) {
     CategoryEntry& entry = catalogue.category(i++);
-    setText(entry.name, read.name);
-    if (read.symbolRead) setText(entry.exampleSymbol, read.exampleSymbol);
+    entry.name.reserve(read.name.size());
+    entry.exampleSymbol.reserve(read.exampleSymbol.size());
   }
   int j = 2;
   for (const UnitRead& read : journal.units) {
     UnitEntry& unit = catalogue.unit(j++);
+    unit.name.reserve(read.name.size());
+    unit.symbol.reserve(read.symbol.size());
+  }
+}
+
+// The last unit-table entry that the journal fills: a whole unit or an end
+// mark (a name that the file ended after is not a unit); 1 for none.
+int16_t lastFilledEntry(const LoadJournal& journal) {
+  int16_t last = 1;
+  int16_t j = 2;
+  for (const UnitRead& read : journal.units) {
+    if (read.unitRead || read.name == EndMark) last = j;
+    ++j;
+  }
+  return last;
+}
+
+// Writes what the journal holds into the catalogue and empties every entry
+// the file did not reach, so that nothing of an earlier load shows through.
+void applyLoad(const LoadJournal& journal, const FileIdentity& source, UnitCatalogue& catalogue) {
+  reserveRoom(journal, catalogue);
+  int i = 1;
+  for (const CategoryRead& read : journal.categories) {
+    CategoryEntry& entry = catalogue.category(i++);
+    setText(entry.name, read.name);
+    setText(entry.exampleSymbol, read.exampleSymbol);
+  }
+  for (; i <= MaxCategories; ++i) catalogue.category(i) = CategoryEntry{};
+  int j = 2;
+  for (const UnitRead& read : journal.units) {
+    UnitEntry& unit = catalogue.unit(j++);
     setText(unit.name, read.name);
-    if (!read.unitRead) continue;
     setText(unit.symbol, read.symbol);
     unit.value = read.value;
   }
+  for (; j <= UnitTableSize; ++j) catalogue.unit(j) = UnitEntry{};
   catalogue.categoryCount = static_cast<int16_t>(journal.categories.size());
+  catalogue.lastFilledUnit = lastFilledEntry(journal);
+  catalogue.sourceFile = source;
 }
 
 }  // namespace
 
 // Takes the bytes of the file; the channel is open from now on.
-void CatalogueFile::openBytes(std::string bytes) {
+void CatalogueFile::openBytes(std::string bytes, FileIdentity identity) {
   bytes_ = std::move(bytes);
+  identity_ = identity;
   open_ = true;
 }
 
@@ -105,6 +126,7 @@ void CatalogueFile::openBytes(std::string bytes) {
 void CatalogueFile::close() {
   bytes_.clear();
   bytes_.shrink_to_fit();
+  identity_ = {};
   open_ = false;
 }
 
@@ -113,19 +135,21 @@ void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
                    const std::function<void()>& onCategory) {
   if (!file.isOpen())
     raiseError(ErrorCode::BadFileNameOrNumber, "reading a catalogue file that is not open");
-  ItemReader reader(file.bytes());
   // The whole file is read before anything is stored, so that a file refused
-  // halfway leaves the catalogue as it was.
-  LoadJournal journal;
-  journal.categories.reserve(static_cast<size_t>(MaxCategories));
-  journal.units.reserve(static_cast<size_t>(UnitTableSize) - 1);
+  // halfway, or one that memory cannot hold, leaves the catalogue as it was.
   try {
-    readCategories(reader, onCategory, journal);
+    ItemReader reader(file.bytes());
+    LoadJournal journal;
+    journal.categories.reserve(static_cast<size_t>(MaxCategories));
+    journal.units.reserve(static_cast<size_t>(UnitTableSize) - 1);
+    readCatalogueItems(reader, onCategory, journal);
+    applyLoad(journal, file.identity(), catalogue);
   } catch (const TovakError& error) {
     if (error.code() != ErrorCode::Overflow) throw;
     raiseError(ErrorCode::InputPastEnd, OverflowWhere);
+  } catch (const std::bad_alloc&) {
+    raiseError(ErrorCode::PathFileAccessError, OutOfMemoryWhere);
   }
-  applyLoad(journal, catalogue);
   file.close();
 }
 

@@ -22,17 +22,30 @@ namespace tovak {
 // refused before it is read.
 inline constexpr std::uintmax_t MaxCatalogueFileBytes = 16u * 1024 * 1024;
 
-// Channel 1 opened on a catalogue file: its bytes, read whole at open.
+// Channel 1 opened on a catalogue file: its bytes, read whole at open, and
+// the identity of the file they came from.
 class CatalogueFile {
  public:
   bool isOpen() const { return open_; }
-  void openBytes(std::string bytes);  // for tests and fuzzing
+  void openBytes(std::string bytes, FileIdentity identity = {});
   void close();
   const std::string& bytes() const { return bytes_; }
+  const FileIdentity& identity() const { return identity_; }
 
  private:
   bool open_ = false;
   std::string bytes_;
+  FileIdentity identity_;
+};
+
+// Where an item stands in the bytes that the reader keeps: from its first
+// byte (after the blanks before it; the opening quote of a quoted item) to
+// the byte that ended it (a quoted item: its closing quote).
+struct ItemSpan {
+  static constexpr size_t NotRead = SIZE_MAX;
+  size_t at = NotRead;
+  size_t end = NotRead;
+  bool read() const { return at != NotRead; }
 };
 
 // Reads items from the bytes of a catalogue file by the file's rules.
@@ -48,6 +61,13 @@ class ItemReader {
   std::string_view readStringView();
   // Also raises error 6 for a value beyond the range of a double.
   double readNumber();
+  // The item read last, or the one whose reading failed; its end is not
+  // read when the end of the file was reached before the item began.
+  ItemSpan lastItem() const { return last_; }
+  // The bytes kept: those before the first Ctrl-Z, without NUL bytes.
+  std::string_view bytes() const { return bytes_; }
+  // The offset of the next byte to be read.
+  size_t position() const { return pos_; }
 
  private:
   std::string_view readQuoted();
@@ -61,20 +81,60 @@ class ItemReader {
 
   std::string bytes_;
   size_t pos_ = 0;
+  ItemSpan last_;
   std::deque<std::string> joined_;  // items with a line feed inside, joined
 };
 
+// A category heading as read: its name, and its example symbol when that
+// was read too.
+struct CategoryRead {
+  std::string_view name;
+  std::string_view exampleSymbol;
+  bool symbolRead = false;
+  ItemSpan nameAt, symbolAt;
+};
+
+// A unit entry as read: its name, and its symbol and value when those were
+// read too (not after an end mark).
+struct UnitRead {
+  std::string_view name;
+  std::string_view symbol;
+  double value = 0.0;
+  bool unitRead = false;
+  ItemSpan nameAt, symbolAt, valueAt;
+};
+
+// What a load read, in the order of the file: category entries from 1 and
+// unit entries from 2. The texts are views into the reader's bytes.
+struct LoadJournal {
+  std::vector<CategoryRead> categories;
+  std::vector<UnitRead> units;
+};
+
+// Reads the items of the catalogue as the loading does, into `journal`,
+// calling `onCategory` for each category: up to 76 categories, raising
+// error 62 past the end of the file or past entry 1200 of the unit table and
+// error 6 for a value beyond the range of a double. What was read before a
+// failure stays in the journal.
+void readCatalogueItems(ItemReader& reader, const std::function<void()>& onCategory,
+                        LoadJournal& journal);
+
 // Opens `name` as the catalogue file, mapping every failure onto an error
-// code of the wrong-file branch. The name is taken as it stands, then matched
-// case-insensitively in its directory when exactly one file matches; the
-// default name is also looked for in `fallbackDirs`.
+// code of the wrong-file branch. Each part of the name is taken as it
+// stands, or else as the one entry of its directory that has it in another
+// case (several such entries: the file is not found); the default name is
+// also looked for in `fallbackDirs`. A file larger than
+// MaxCatalogueFileBytes is refused (code 75) before it is read.
 void openCatalogue(CatalogueFile& file, const std::string& name,
                    const std::vector<std::filesystem::path>& fallbackDirs);
 
 // Fills the catalogue from the open file, calling `onCategory` for each
 // category read (the loading screen prints a dot). Closes the file and sets
-// categoryCount at the end. Refuses a file with more than 1199 unit entries
-// and end marks (error 62, nothing of it kept past entry 1200).
+// categoryCount, lastFilledUnit and sourceFile at the end; entries the file
+// did not reach are emptied. Refuses a file with more than 1199 unit entries
+// and end marks (error 62, nothing of it kept past entry 1200). A refused
+// file, or one that memory cannot hold (code 75), leaves the catalogue as
+// it was.
 void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
                    const std::function<void()>& onCategory);
 

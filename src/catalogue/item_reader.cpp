@@ -113,6 +113,7 @@ Bytes ItemReader::readString() { return Bytes(readStringView()); }
 // The same, as a view into the bytes (or into a joined copy of them).
 std::string_view ItemReader::readStringView() {
   skipBlanks();
+  last_ = {pos_, ItemSpan::NotRead};
   if (atEnd()) raiseError(ErrorCode::InputPastEnd, PastEndWhere);
   return bytes_[pos_] == Quote ? readQuoted() : readUnquoted();
 }
@@ -124,6 +125,7 @@ std::string_view ItemReader::readQuoted() {
   const size_t end = close == std::string::npos ? bytes_.size() : close;
   const std::string_view text = std::string_view(bytes_).substr(pos_, end - pos_);
   pos_ = end;
+  last_.end = end;
   if (atEnd()) return text;
   ++pos_;
   takeSeparator();
@@ -135,6 +137,7 @@ std::string_view ItemReader::readQuoted() {
 std::string_view ItemReader::readUnquoted() {
   const size_t start = pos_;
   pos_ = findItemEnd(bytes_, pos_, false);
+  last_.end = pos_;
   if (atEnd() || bytes_[pos_] != '\n') {
     const std::string_view text = std::string_view(bytes_).substr(start, pos_ - start);
     takeItemEnd();
@@ -152,15 +155,16 @@ std::string_view ItemReader::readUnquoted() {
 // conversion ignores it) and also ends at a blank.
 void ItemReader::readJoined(bool number, std::string& text) {
   while (!atEnd()) {
+    last_.end = pos_;
     const char c = bytes_[pos_++];
-    if (c == ',') break;
+    if (c == ',') return;
     if (c == '\r') {
       takeLineFeed();
-      break;
+      return;
     }
     if (number && c == ' ') {
       takeSeparator();
-      break;
+      return;
     }
     if (c == '\n') {
       if (number) text.push_back(c);
@@ -169,6 +173,7 @@ void ItemReader::readJoined(bool number, std::string& text) {
     }
     text.push_back(c);
   }
+  last_.end = pos_;
 }
 
 // Takes the comma or the carriage return (with its line feed) that ended an
@@ -182,9 +187,11 @@ void ItemReader::takeItemEnd() {
 // item without a line feed is converted where it stands.
 double ItemReader::readNumber() {
   skipBlanks();
+  last_ = {pos_, ItemSpan::NotRead};
   if (atEnd()) raiseError(ErrorCode::InputPastEnd, PastEndWhere);
   const size_t start = pos_;
   pos_ = findItemEnd(bytes_, pos_, true);
+  last_.end = pos_;
   if (atEnd() || bytes_[pos_] != '\n') {
     const std::string_view text = std::string_view(bytes_).substr(start, pos_ - start);
     if (!atEnd() && bytes_[pos_] == ' ') {

@@ -13,6 +13,8 @@ struct ConsoleSession {
 
   TextConsole& console;
   std::string lastKey;  // the key reader's last result
+  // The key reader's last key as it was typed, before it was upper-cased.
+  std::string lastTypedKey;
 };
 
 }  // namespace tovak

@@ -36,6 +36,12 @@ const std::string& FrameWriter::frame(const Screen& screen, bool whole) {
   std::string& out = out_;
   out.clear();
   bool every = false;
+  if (whole) cursorKnown_ = false;
+  const bool shown = screen.cursorShown();
+  const bool cursorChanges = !cursorKnown_ || shown != cursorShown_;
+  cursorKnown_ = true;
+  cursorShown_ = shown;
+  if (cursorChanges && !shown) out += codes_.hideCursor;  // before the cells change
   if (whole) {
     clear(out);
     every = !codes_.clearsInColours;
@@ -46,6 +52,7 @@ const std::string& FrameWriter::frame(const Screen& screen, bool whole) {
     currentKnown_ = false;
   }
   out += moveTo(screen.cursorRow(), screen.cursorColumn());
+  if (cursorChanges && shown) out += codes_.showCursor;  // once it stands where it belongs
   return out;
 }
 

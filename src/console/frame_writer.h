@@ -1,7 +1,7 @@
 // The bytes that bring a terminal from the frame it shows to the screen
 // model's frame: one cursor move per changed stretch of a row, a colour
 // change where the colours change, the glyphs of the changed cells, and the
-// cursor put where the model has it. It knows nothing of curses; the
+// cursor put where the model has it, shown or hidden as the model has it. It knows nothing of curses; the
 // terminal's own sequences come in as TerminalCodes.
 #pragma once
 
@@ -23,6 +23,8 @@ struct TerminalCodes {
   std::string resetColours;  // sent before a cursor move when moves need it
   bool moveNeedsReset = false;
   bool lastCellWraps = false;  // writing row 25, column 80 would scroll the screen
+  std::string hideCursor;      // empty where the terminal cannot
+  std::string showCursor;      // the cursor shown, as an underline where the terminal can
   std::array<std::string, 256> glyphs;  // the bytes shown for each code
 };
 
@@ -31,7 +33,8 @@ class FrameWriter {
   explicit FrameWriter(TerminalCodes codes);
 
   // The bytes for the next frame; `whole` clears the terminal first (the
-  // first frame, and after the terminal was cleared). They stay valid until
+  // first frame, and after the terminal was cleared or reset) and sets the
+  // cursor's visibility again. They stay valid until
   // the next call.
   const std::string& frame(const Screen& screen, bool whole);
 
@@ -57,6 +60,8 @@ class FrameWriter {
   std::string out_;  // the frame being made, its buffer kept from frame to frame
   Colours current_{};
   bool currentKnown_ = false;
+  bool cursorShown_ = false;
+  bool cursorKnown_ = false;
 };
 
 }  // namespace tovak

@@ -99,11 +99,13 @@ Key namedKey(std::string_view written) {
     if (entry.name == name) return Key::extended(entry.scan);
   }
   if (char letter = letterAfter(name, "CTRL-")) return Key::ordinary(letter - 'A' + 1);
-  if (char letter = letterAfter(name, "ALT-")) return Key::extended(LetterScanCodes[letter - 'A']);
+  if (char letter = letterAfter(name, "ALT-")) return Key::extended(letterScanCode(letter));
   badNotation(written);
 }
 
 }  // namespace
+
+uint8_t letterScanCode(char letter) { return LetterScanCodes[static_cast<size_t>(letter - 'A')]; }
 
 // Turns the test notation into the keys it stands for.
 std::vector<Key> parseKeys(std::string_view notation) {

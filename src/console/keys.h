@@ -31,6 +31,10 @@ inline constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, E
 inline constexpr uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117;
 }  // namespace ScanCode
 
+// The PC scan code of the letter key A-Z (`letter` upper case), as its Alt
+// combination sends it.
+uint8_t letterScanCode(char letter);
+
 // Parses the test notation: plain characters stand for themselves, names in
 // braces for special keys: {ENTER} {ESC} {SPACE} {BS} {TAB} {CTRL-C} {F1}..{F12}
 // {UP} {DOWN} {LEFT} {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL}

@@ -44,6 +44,7 @@ LineEditor::LineEditor(TextConsole& console) : console_(console) {
 
 // Reads keys until Enter, then leaves the entry with a new line.
 std::string LineEditor::edit() {
+  console_.setCursorShown(true);
   while (!actOn(console_.readRawKey())) {
   }
   finish();

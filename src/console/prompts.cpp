@@ -81,7 +81,8 @@ void drawStatusBar(Screen& screen, int row, std::string_view caption) {
 // Reads one key for a one-key prompt, upper-cased; Esc goes through the exit
 // confirmation and an extended key through the help page.
 std::string readCommandKey(ConsoleSession& session) {
-  std::string key = upperCase(session.console.readKey());
+  session.lastTypedKey = session.console.readKey();
+  std::string key = upperCase(session.lastTypedKey);
   session.lastKey = key;
   if (key == EscKey) {
     confirmExit(session);

@@ -98,6 +98,15 @@ void Screen::printLine(std::string_view text) {
   newLine();
 }
 
+// Prints a text of data as glyphs and leaves the cursor behind it.
+void Screen::printGlyphs(std::string_view text) { printItem(text, true); }
+
+// Prints a text of data as glyphs, then takes a new line.
+void Screen::printGlyphsLine(std::string_view text) {
+  printItem(text, true);
+  newLine();
+}
+
 // Prints one print item, then moves on to the next print zone.
 void Screen::printZoned(std::string_view text) {
   printItem(text);
@@ -121,10 +130,11 @@ void Screen::beep() {
   if (onBeep) onBeep();
 }
 
-// Writes one character: a control acts, any other code goes into the cell.
-void Screen::writeChar(uint8_t code) {
+// Writes one character: a control acts (unless it is to show as a glyph),
+// any other code goes into the cell.
+void Screen::writeChar(uint8_t code, bool glyph) {
   if (wrapPending_) newLine();
-  if (actOnControl(code)) return;
+  if (!glyph && actOnControl(code)) return;
   writableRow(row_)[column_ - 1] = Cell{code, colours_};
   ++generation_;
   if (column_ == ScreenColumns) {
@@ -188,15 +198,16 @@ void Screen::stepVertically(int direction) {
 }
 
 // Writes the characters of one print item, first taking a new line when it
-// does not fit the rest of a row that already holds something.
-void Screen::printItem(std::string_view text) {
+// does not fit the rest of a row that already holds something. With
+// `glyphs`, control codes are stored as glyphs too.
+void Screen::printItem(std::string_view text, bool glyphs) {
   int room = ScreenColumns - (effectiveColumn() - 1);
   if (static_cast<int>(text.size()) > room && effectiveColumn() != 1) newLine();
   while (!text.empty()) {
-    const size_t stored = storeRun(text);
+    const size_t stored = storeRun(text, glyphs);
     text.remove_prefix(stored);
     if (stored == 0) {
-      writeChar(static_cast<uint8_t>(text.front()));
+      writeChar(static_cast<uint8_t>(text.front()), glyphs);
       text.remove_prefix(1);
     }
   }
@@ -205,11 +216,11 @@ void Screen::printItem(std::string_view text) {
 // Stores the ordinary characters at the start of `text` that fit the rest
 // of the cursor's row, as writeChar would one by one; returns how many.
 // Nothing is stored while a wrap is pending or when `text` starts with a
-// control code.
-size_t Screen::storeRun(std::string_view text) {
+// control code that acts (with `glyphs`, none does).
+size_t Screen::storeRun(std::string_view text, bool glyphs) {
   if (wrapPending_) return 0;
   const size_t fits = std::min(text.size(), static_cast<size_t>(ScreenColumns - column_ + 1));
-  size_t count = 0;
+  size_t count = glyphs ? fits : 0;
   while (count < fits && !ControlCodes[static_cast<uint8_t>(text[count])]) ++count;
   Cell* cell = &writableRow(row_)[column_ - 1];
   for (size_t i = 0; i < count; ++i) cell[i] = Cell{static_cast<uint8_t>(text[i]), colours_};

@@ -45,8 +45,17 @@ class Screen {
   void printText(std::string_view text);
   void printLine(std::string_view text);
   void printZoned(std::string_view text);
+  // The same as printText and printLine for a text that is data (a
+  // catalogue's names and symbols): every byte shows as its glyph, and none
+  // acts as a control code.
+  void printGlyphs(std::string_view text);
+  void printGlyphsLine(std::string_view text);
   void tabTo(int column);
   virtual void beep();
+  // Whether the terminal shows the cursor: hidden while the program waits
+  // for one key and echoes nothing, shown during a typed entry.
+  void setCursorShown(bool shown) { cursorShown_ = shown; }
+  bool cursorShown() const { return cursorShown_; }
 
   // Inspection, for backends and tests.
   const Cell& cell(int row, int column) const { return cells_[order_[row - 1]][column - 1]; }
@@ -66,15 +75,15 @@ class Screen {
   virtual ~Screen() = default;
 
  private:
-  void writeChar(uint8_t code);
+  void writeChar(uint8_t code, bool glyph = false);
   bool actOnControl(uint8_t code);
   void writeTab();
   void clearWindowRows();
   void stepRight();
   void stepLeft();
   void stepVertically(int direction);
-  void printItem(std::string_view text);
-  size_t storeRun(std::string_view text);
+  void printItem(std::string_view text, bool glyphs = false);
+  size_t storeRun(std::string_view text, bool glyphs);
   void writeBlanksTo(int target);
   void newLine();
   void scrollWindow();
@@ -100,6 +109,7 @@ class Screen {
   int top_ = 1;
   int bottom_ = 24;
   Colours colours_{};
+  bool cursorShown_ = false;
   uint64_t generation_ = 0;
 };
 

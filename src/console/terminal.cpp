@@ -8,7 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
+
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cwchar>
@@ -30,12 +33,11 @@ namespace tovak {
 
 namespace {
 
-constexpr int EscapeDelayMs = 50;
-// Wake-ups in a row with input said to be waiting but none to read, after
-// which the terminal counts as gone (end of file on a closed terminal).
-constexpr int EmptyWakeLimit = 100;
-// The longest unknown control sequence read after an Esc.
-constexpr size_t MaxSequenceLength = 16;
+// How long the rest of a key's bytes may take to follow its first: an Esc
+// that nothing follows within it is a lone Esc.
+constexpr std::chrono::milliseconds EscapeDelay{50};
+// Bytes taken from the terminal in one read.
+constexpr size_t ReadSize = 4096;
 
 // The curses colour of each PC palette colour 0-7.
 constexpr std::array<short, 8> CursesColour{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -63,25 +65,30 @@ std::string withoutPadding(const std::string& value) {
   return out;
 }
 
-// The bytes that put the screen back: normal colours, the cursor shown, the
-// keypad back in normal mode and the normal screen.
+// The bytes that put the screen back: normal colours, the cursor shown in
+// the terminal's own style, the keypad back in normal mode and the normal
+// screen.
 std::string restoreBytes() {
   std::string out;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+  for (const char* name : {"sgr0", "Se", "cnorm", "rmkx", "rmcup"})
     out += withoutPadding(capability(name));
   return out;
 }
 
-// The curses key codes of the modified keys this terminal describes.
-ModifiedKeyCodes findModifiedKeys() {
-  ModifiedKeyCodes codes;
-  for (const ModifiedKeyName& name : modifiedKeyNames()) {
-    std::string sequence = capability(name.capability);
-    if (sequence.empty()) continue;
-    int code = key_defined(sequence.c_str());
-    if (code > 0) codes.push_back({code, name.scanCode});
+// The bytes that take the terminal back after a suspension: the program's
+// screen and the keypad's application mode.
+std::string enterBytes() {
+  return withoutPadding(capability("smcup")) + withoutPadding(capability("smkx"));
+}
+
+// The strings this terminal sends for its keys.
+std::vector<KeyString> terminalKeyStrings() {
+  std::vector<KeyString> strings;
+  for (const KeyCapability& key : keyCapabilities()) {
+    std::string bytes = capability(key.name);
+    if (!bytes.empty()) strings.push_back({std::move(bytes), key.key});
   }
-  return codes;
+  return strings;
 }
 
 // A terminfo string with its parameters filled in, without padding marks.
@@ -138,6 +145,10 @@ TerminalCodes terminalCodes(const GlyphTable& glyphs) {
   codes.moveNeedsReset = tigetflag("msgr") != 1;
   codes.lastCellWraps = tigetflag("am") == 1 && tigetflag("xenl") != 1;
   codes.glyphs = glyphBytes(glyphs);
+  codes.hideCursor = withoutPadding(capability("civis"));
+  // The cursor shown as a blinking underline, like a PC's, where the
+  // terminal can set the cursor's style.
+  codes.showCursor = withoutPadding(capability("cnorm")) + filled("Ss", 3);
   return codes;
 }
 
@@ -154,6 +165,17 @@ void passOutputUnchanged() {
   if (::tcsetattr(STDOUT_FILENO, TCSANOW, &mode) == 0) def_prog_mode();
 }
 
+// A read of the terminal returns at once with what is there, none at all
+// included, so the discard of keys typed ahead takes one read and no poll.
+// The wait for a key is a poll(); it tells a closed terminal.
+void readWithoutWaiting() {
+  termios mode{};
+  if (::tcgetattr(STDIN_FILENO, &mode) != 0) return;
+  mode.c_cc[VMIN] = 0;
+  mode.c_cc[VTIME] = 0;
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &mode) == 0) def_prog_mode();
+}
+
 }  // namespace
 
 struct TerminalBackend::Impl {
@@ -162,31 +184,43 @@ struct TerminalBackend::Impl {
   bool alternateScreen = false;
   bool tooSmall = false;
   bool fullRedraw = true;
-  bool foundNothing = false;  // the last read of a key found no input
+  bool signalled = false;  // the wait woke for a signal: look at the window's size
   uint64_t drawnGeneration = 0;
   int drawnRow = 0;  // where the cursor was left, from 1; 0 before the first frame
   int drawnColumn = 0;
+  bool drawnCursorShown = false;
   const Screen* lastScreen = nullptr;
   int caughtSignal = 0;
   GlyphTable glyphs{};
   std::unique_ptr<FrameWriter> writer;
-  ModifiedKeyCodes modified;
+  std::unique_ptr<KeyDecoder> decoder;
+  std::string input;  // bytes read from the terminal, decoded from `inputStart` on
+  size_t inputStart = 0;
+  termios shellMode{};    // the terminal's line mode before the program
+  termios programMode{};  // the program's
+  std::string leaving;    // restoreBytes()
+  std::string entering;   // enterBytes()
 
   void start();
   void present(const Screen& screen);
   void send(const std::string& bytes);
   void checkSize();
-  std::optional<Key> nextKey(bool* readNothing = nullptr);
-  bool readControlSequence(std::optional<Key>& key);
-  bool waitForInput();
+  bool windowResized();
+  std::optional<Key> takeKey();
+  ssize_t readInput();
+  void waitForInput();
+  bool awaitMoreInput(std::chrono::steady_clock::time_point deadline);
+  void handleSignals();
+  void suspend();
+  void resume();
+  void repaint();
   void endIfSignalled();
   [[noreturn]] void endAsHangUp();
 };
 
 // Starts curses in the program's keyboard mode and notes what the terminal can do.
 void TerminalBackend::Impl::start() {
-  termios mode{};
-  ::tcgetattr(STDIN_FILENO, &mode);
+  ::tcgetattr(STDIN_FILENO, &shellMode);
   bool utf8 = localeIsUtf8();
   curses = newterm(nullptr, stdout, stdin);
   if (curses == nullptr) {
@@ -204,23 +238,26 @@ void TerminalBackend::Impl::start() {
     throw std::runtime_error(std::string("cannot use the terminal type \"") + (term ? term : "") +
                              "\": it cannot place the cursor");
   }
+  // Curses draws only the request for a larger window; the keys are read
+  // and decoded here, from the terminal's key strings.
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  nodelay(stdscr, TRUE);  // reads never block; the wait is a poll()
+  keypad(stdscr, TRUE);  // the keypad's application mode, which the key strings describe
+  typeahead(-1);         // curses never looks at the input
   passOutputUnchanged();
-  set_escdelay(EscapeDelayMs);
+  readWithoutWaiting();
+  ::tcgetattr(STDIN_FILENO, &programMode);
   scrollok(stdscr, FALSE);
-  curs_set(1);
   alternateScreen = !capability("smcup").empty();
   glyphs = glyphTable(utf8);
   writer = std::make_unique<FrameWriter>(terminalCodes(glyphs));
-  wrefresh(stdscr);  // curses' own screen, blank and up to date: reads never refresh it
-  modified = findModifiedKeys();
-  installTerminalSignals(restoreBytes(), mode);
+  decoder = std::make_unique<KeyDecoder>(terminalKeyStrings(), utf8);
+  leaving = restoreBytes();
+  entering = enterBytes();
+  wrefresh(stdscr);  // curses' own screen, blank and up to date
+  installTerminalSignals(leaving, shellMode);
+  installJobControlSignals();
   checkSize();
 }
 
@@ -233,12 +270,14 @@ void TerminalBackend::Impl::present(const Screen& screen) {
   if (restored || tooSmall) return;
   const bool changed = fullRedraw || screen.generation() != drawnGeneration;
   const int row = screen.cursorRow(), column = screen.cursorColumn();
-  if (!changed && row == drawnRow && column == drawnColumn) return;
+  const bool shown = screen.cursorShown();
+  if (!changed && row == drawnRow && column == drawnColumn && shown == drawnCursorShown) return;
   send(writer->frame(screen, fullRedraw));
   drawnGeneration = screen.generation();
   fullRedraw = false;
   drawnRow = row;
   drawnColumn = column;
+  drawnCursorShown = shown;
 }
 
 // Writes bytes to the terminal whole.
@@ -275,65 +314,140 @@ void TerminalBackend::Impl::checkSize() {
   if (lastScreen != nullptr) present(*lastScreen);
 }
 
-// The next key waiting, without blocking. Resizes are handled on the way;
-// keys typed while the window is too small are dropped, and unknown control
-// sequences are decoded here or skipped whole. `readNothing` tells whether
-// no input at all was there.
-std::optional<Key> TerminalBackend::Impl::nextKey(bool* readNothing) {
-  for (bool first = true;; first = false) {
-    wint_t ch = 0;
-    int result = wget_wch(stdscr, &ch);
-    if (readNothing != nullptr) *readNothing = first && result == ERR;
-    foundNothing = result == ERR;
-    if (result == ERR) return std::nullopt;
-    if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
-      checkSize();
-      continue;
-    }
-    if (tooSmall) continue;
-    std::optional<Key> key;
-    if (result == OK && ch == 27 && readControlSequence(key)) {
-      if (key) return key;
-      continue;
-    }
-    if ((key = decodeKey(result, ch, modified))) return key;
-  }
-}
-
-// After an Esc: when a control sequence that curses did not know follows at
-// once, reads it to its end, puts its key (if the program has one) in `key`
-// and says so; otherwise leaves the input as it was.
-bool TerminalBackend::Impl::readControlSequence(std::optional<Key>& key) {
-  wint_t next = 0;
-  int result = wget_wch(stdscr, &next);
-  if (result == ERR) return false;
-  if (result == KEY_CODE_YES) {
-    ungetch(static_cast<int>(next));
+// Whether the window's size differs from what curses has; if so, curses
+// takes the new one.
+bool TerminalBackend::Impl::windowResized() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
     return false;
   }
-  if (next != '[' && next != 'O') {
-    unget_wch(static_cast<wchar_t>(next));
-    return false;
-  }
-  char introducer = static_cast<char>(next);
-  std::string body;
-  while (body.size() < MaxSequenceLength && wget_wch(stdscr, &next) == OK && next < 0x80) {
-    body += static_cast<char>(next);
-    if (introducer == 'O' || endsControlSequence(next)) break;
-  }
-  key = decodeControlSequence(introducer, body);
+  if (size.ws_row == LINES && size.ws_col == COLS) return false;
+  resize_term(size.ws_row, size.ws_col);
   return true;
 }
 
-// Blocks until the terminal has input or a signal arrives; says whether the
-// terminal has input.
-bool TerminalBackend::Impl::waitForInput() {
+// The next key of the bytes read, without reading more (except the rest of
+// a key whose first bytes came: those follow within the escape delay or
+// not at all). Ctrl+Z suspends and Ctrl+L repaints on the way, undecodable
+// bytes are dropped, and so are keys typed while the window is too small.
+std::optional<Key> TerminalBackend::Impl::takeKey() {
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  while (inputStart < input.size()) {
+    auto pending = [this] { return std::string_view(input).substr(inputStart); };
+    DecodedInput decoded = decoder->decode(pending(), true);
+    if (decoded.kind == DecodedInput::Kind::Incomplete) {
+      if (!deadline) deadline = std::chrono::steady_clock::now() + EscapeDelay;
+      if (awaitMoreInput(*deadline)) continue;
+      decoded = decoder->decode(pending(), false);
+    }
+    deadline.reset();
+    inputStart += std::max<size_t>(decoded.length, 1);
+    if (inputStart >= input.size()) {
+      input.clear();
+      inputStart = 0;
+    }
+    switch (decoded.kind) {
+      case DecodedInput::Kind::Pressed:
+        if (!tooSmall) return decoded.key;
+        break;
+      case DecodedInput::Kind::Suspend: suspend(); break;
+      case DecodedInput::Kind::Repaint: repaint(); break;
+      default: break;
+    }
+  }
+  return std::nullopt;
+}
+
+// Reads what the terminal has (returning at once when it has nothing):
+// the number of bytes, 0 for none (or the end of the input), -1 when
+// interrupted. A failed read means the terminal is gone.
+ssize_t TerminalBackend::Impl::readInput() {
+  char buffer[ReadSize];
+  const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+  if (count > 0) {
+    input.append(buffer, static_cast<size_t>(count));
+    return count;
+  }
+  if (count == 0) return 0;
+  if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return -1;
+  endAsHangUp();
+}
+
+// Blocks until the terminal has input or a signal arrives, and reads the
+// input. The terminal counts as gone only when it says so: a hang-up or
+// error from poll(), the end of its input, or a failed read.
+void TerminalBackend::Impl::waitForInput() {
   std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}}};
   nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-  if (::poll(fds.data(), count, -1) < 0) return false;  // interrupted: the caller looks again
-  if (count == 2 && fds[1].revents != 0) clearSignalWake();
+  if (::poll(fds.data(), count, -1) < 0) return;  // interrupted: the caller looks again
+  if (count == 2 && fds[1].revents != 0) {
+    clearSignalWake();
+    signalled = true;
+  }
   if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) endAsHangUp();
-  return (fds[0].revents & POLLIN) != 0;
+  if ((fds[0].revents & POLLIN) != 0 && readInput() == 0) endAsHangUp();  // readable, but at its end
+}
+
+// Waits until `deadline` for more bytes of the key begun; says whether
+// some came.
+bool TerminalBackend::Impl::awaitMoreInput(std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&in, 1, static_cast<int>(left.count()));
+    if (ready < 0) continue;  // a signal: it is handled after this key
+    if (ready == 0 || (in.revents & POLLIN) == 0) return false;
+    if (readInput() > 0) return true;
+  }
+}
+
+// After a signal woke the wait: an ending one ends the program; SIGTSTP
+// suspends it; SIGCONT (after an outside SIGSTOP) paints the screen again;
+// a new window size is taken.
+void TerminalBackend::Impl::handleSignals() {
+  endIfSignalled();
+  if (!signalled) return;
+  signalled = false;
+  if (takeStopRequest()) {
+    suspend();
+  } else if (takeContinued()) {
+    resume();
+  } else if (windowResized()) {
+    checkSize();
+  }
+}
+
+// Ctrl+Z or SIGTSTP: the terminal as the shell had it, the job stopped;
+// once continued, the program's terminal and the whole screen again.
+void TerminalBackend::Impl::suspend() {
+  send(leaving);
+  if (!alternateScreen) send(filled("cup", LINES - 1, 0) + "\r\n");  // the prompt below the screen
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellMode);
+  stopAsJob();
+  resume();
+}
+
+// The program's terminal again after a stop: its line mode, screen and
+// keypad mode, the window's size as it is now, and the whole screen drawn.
+void TerminalBackend::Impl::resume() {
+  takeContinued();
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &programMode);
+  send(entering);
+  windowResized();
+  checkSize();
+}
+
+// Ctrl+L: the whole screen again (with the keypad's mode, which a terminal
+// reset loses), or the request for a larger window.
+void TerminalBackend::Impl::repaint() {
+  send(withoutPadding(capability("smkx")));
+  if (tooSmall) {
+    checkSize();
+    return;
+  }
+  fullRedraw = true;
+  if (lastScreen != nullptr) present(*lastScreen);
 }
 
 // The terminal was closed: the program ends as on SIGHUP.
@@ -361,6 +475,7 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
 
 TerminalBackend::~TerminalBackend() {
   restore();
+  removeJobControlSignals();
   removeTerminalSignals();
   delscreen(impl_->curses);
   backendActive = false;
@@ -370,25 +485,19 @@ void TerminalBackend::present(const Screen& screen) { impl_->present(screen); }
 
 Key TerminalBackend::waitKey(const Screen& screen) {
   if (impl_->restored) throw std::logic_error("key wait after the terminal was restored");
-  int emptyWakes = 0;
-  // Right after a read that found nothing, curses holds no input: the wait
-  // can begin at once, and a key or signal that came since ends it at once.
-  bool look = !impl_->foundNothing;
-  for (bool readable = false;; readable = impl_->waitForInput(), look = true) {
-    impl_->endIfSignalled();
+  for (;;) {
+    impl_->handleSignals();
     impl_->present(screen);
-    if (!look) continue;
-    bool readNothing = false;
-    if (auto key = impl_->nextKey(&readNothing)) return *key;
-    emptyWakes = (readable && readNothing) ? emptyWakes + 1 : 0;
-    if (emptyWakes > EmptyWakeLimit) impl_->endAsHangUp();
+    if (auto key = impl_->takeKey()) return *key;
+    impl_->waitForInput();
   }
 }
 
 std::optional<Key> TerminalBackend::pollKey() {
   impl_->endIfSignalled();
   if (impl_->restored) return std::nullopt;
-  return impl_->nextKey();
+  if (impl_->inputStart >= impl_->input.size()) impl_->readInput();
+  return impl_->takeKey();
 }
 
 void TerminalBackend::bell() {
@@ -399,9 +508,12 @@ void TerminalBackend::bell() {
 void TerminalBackend::restore() {
   if (impl_->restored) return;
   impl_->restored = true;
-  // Curses does not know the colours that the frames left set; its own
-  // cursor moves at the end are absolute.
-  if (impl_->drawnRow > 0) impl_->send(withoutPadding(capability("sgr0")));
+  // Curses knows neither the colours nor the cursor that the frames left
+  // set; its own cursor moves at the end are absolute.
+  if (impl_->drawnRow > 0) {
+    impl_->send(withoutPadding(capability("sgr0")) + withoutPadding(capability("Se")) +
+                withoutPadding(capability("cnorm")));
+  }
   endwin();
   disarmTerminalRestore();
 }

@@ -1,5 +1,6 @@
-// The terminal backend on ncursesw: draws the model at the top left, decodes
-// the terminal's keys, handles resizing and signals, and restores the
+// The terminal backend on ncursesw: draws the model at the top left, reads
+// and decodes the terminal's keys (with the key strings of its terminfo
+// description), handles resizing, suspension and signals, and restores the
 // terminal on every way out.
 #pragma once
 
@@ -22,7 +23,9 @@ class TerminalBackend : public Backend {
   void present(const Screen& screen) override;
   // Blocks (no polling) until a key arrives. An ending signal (SIGTERM,
   // SIGHUP, SIGINT) caught before or during the wait throws ProgramEnd with
-  // status 128 + signal; caughtSignal() then names it.
+  // status 128 + signal; caughtSignal() then names it, and so does a closed
+  // terminal (as SIGHUP). Ctrl+Z and SIGTSTP suspend the program here as a
+  // shell job; Ctrl+L and SIGCONT paint the whole screen again.
   Key waitKey(const Screen& screen) override;
   std::optional<Key> pollKey() override;
   void bell() override;

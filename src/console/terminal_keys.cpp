@@ -1,9 +1,9 @@
 #include "console/terminal_keys.h"
 
-#include <curses.h>
-
+#include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "text/cp437.h"
 
@@ -11,104 +11,53 @@ namespace tovak {
 
 namespace {
 
-// A fixed ncurses key code and the PC scan code it stands for.
-struct FixedKey {
-  int cursesCode;
-  uint8_t scanCode;
-};
-
-// Cursor and editing keys; the shifted forms give the same scan codes as on
-// a PC keyboard.
-constexpr std::array<FixedKey, 30> FixedKeys{{
-    {KEY_UP, ScanCode::Up},
-    {KEY_DOWN, ScanCode::Down},
-    {KEY_LEFT, ScanCode::Left},
-    {KEY_RIGHT, ScanCode::Right},
-    {KEY_HOME, ScanCode::Home},
-    {KEY_END, ScanCode::End},
-    {KEY_PPAGE, ScanCode::PgUp},
-    {KEY_NPAGE, ScanCode::PgDn},
-    {KEY_IC, ScanCode::Ins},
-    {KEY_DC, ScanCode::Del},
-    {KEY_A1, ScanCode::Home},
-    {KEY_A3, ScanCode::PgUp},
-    {KEY_B2, 76},
-    {KEY_C1, ScanCode::End},
-    {KEY_C3, ScanCode::PgDn},
-    {KEY_FIND, ScanCode::Home},
-    {KEY_SELECT, ScanCode::End},
-    {KEY_LL, ScanCode::End},
-    {KEY_SR, ScanCode::Up},
-    {KEY_SF, ScanCode::Down},
-    {KEY_SLEFT, ScanCode::Left},
-    {KEY_SRIGHT, ScanCode::Right},
-    {KEY_SHOME, ScanCode::Home},
-    {KEY_SEND, ScanCode::End},
-    {KEY_SPREVIOUS, ScanCode::PgUp},
-    {KEY_SNEXT, ScanCode::PgDn},
-    {KEY_SIC, ScanCode::Ins},
-    {KEY_SDC, ScanCode::Del},
-    {KEY_BTAB, 15},
-    {KEY_BEG, 76},
-}};
+constexpr uint8_t EscByte = 27;
+constexpr uint8_t CtrlZByte = 26;
+constexpr uint8_t CtrlLByte = 12;
+// The longest control sequence read; a longer one is skipped as far as read.
+constexpr size_t MaxSequenceLength = 32;
 
 // Scan codes of F1-F12 alone, with Shift, with Ctrl and with Alt. Terminals
-// of the xterm family report the modified ones as F13-F24, F25-F36 and
+// of the xterm family describe the modified ones as F13-F24, F25-F36 and
 // F49-F60.
 constexpr std::array<uint8_t, 12> PlainF{59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134};
 constexpr std::array<uint8_t, 12> ShiftF{84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136};
 constexpr std::array<uint8_t, 12> CtrlF{94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138};
 constexpr std::array<uint8_t, 12> AltF{104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140};
 
-// The scan code of function key n (1-60), if the program has one for it.
-std::optional<uint8_t> functionKeyScan(int n) {
-  int index = (n - 1) % 12;
+// The key of terminfo's function key n (1-63), if the program has one for it.
+std::optional<Key> functionKey(int n) {
+  const size_t index = static_cast<size_t>((n - 1) % 12);
   switch ((n - 1) / 12) {
-    case 0: return PlainF[index];
-    case 1: return ShiftF[index];
-    case 2: return CtrlF[index];
-    case 4: return AltF[index];
-    default: return std::nullopt;
+    case 0: return Key::extended(PlainF[index]);
+    case 1: return Key::extended(ShiftF[index]);
+    case 2: return Key::extended(CtrlF[index]);
+    case 4: return Key::extended(AltF[index]);
+    default: return std::nullopt;  // Ctrl+Shift, and F61 on
   }
 }
 
-// The key for an ncurses key code (getResult KEY_CODE_YES).
-std::optional<Key> decodeCursesKey(int code, const ModifiedKeyCodes& modified) {
-  if (code == KEY_BACKSPACE) return Key::ordinary(8);
-  if (code == KEY_ENTER) return Key::ordinary(13);
-  if (code >= KEY_F(1) && code <= KEY_F(60)) {
-    if (auto scan = functionKeyScan(code - KEY_F0)) return Key::extended(*scan);
-    return std::nullopt;
-  }
-  for (const FixedKey& k : FixedKeys) {
-    if (k.cursesCode == code) return Key::extended(k.scanCode);
-  }
-  for (const ModifiedKeyCode& k : modified) {
-    if (k.cursesCode == code) return Key::extended(k.scanCode);
-  }
-  return std::nullopt;
-}
-
-// The UTF-8 form of a code point.
-std::string utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
+// Cursor, editing and modified keys by their terminfo names; the shifted
+// forms give the same scan codes as on a PC keyboard.
+constexpr std::pair<const char*, uint8_t> EditingCapabilities[] = {
+    {"kcuu1", ScanCode::Up},    {"kcud1", ScanCode::Down},  {"kcub1", ScanCode::Left},
+    {"kcuf1", ScanCode::Right}, {"khome", ScanCode::Home},  {"kend", ScanCode::End},
+    {"kpp", ScanCode::PgUp},    {"knp", ScanCode::PgDn},    {"kich1", ScanCode::Ins},
+    {"kdch1", ScanCode::Del},   {"ka1", ScanCode::Home},    {"ka3", ScanCode::PgUp},
+    {"kb2", 76},                {"kc1", ScanCode::End},     {"kc3", ScanCode::PgDn},
+    {"kfnd", ScanCode::Home},   {"kslt", ScanCode::End},    {"kll", ScanCode::End},
+    {"kri", ScanCode::Up},      {"kind", ScanCode::Down},   {"kLFT", ScanCode::Left},
+    {"kRIT", ScanCode::Right},  {"kHOM", ScanCode::Home},   {"kEND", ScanCode::End},
+    {"kPRV", ScanCode::PgUp},   {"kNXT", ScanCode::PgDn},   {"kIC", ScanCode::Ins},
+    {"kDC", ScanCode::Del},     {"kcbt", 15},               {"kbeg", 76},
+    {"kUP", ScanCode::Up},      {"kDN", ScanCode::Down},
+    // Ctrl (5) and Alt (3) with the cursor and editing keys.
+    {"kLFT5", ScanCode::CtrlLeft}, {"kRIT5", ScanCode::CtrlRight}, {"kEND5", ScanCode::CtrlEnd},
+    {"kNXT5", 118}, {"kHOM5", 119}, {"kPRV5", 132}, {"kUP5", 141}, {"kDN5", 145},
+    {"kIC5", 146},  {"kDC5", 147},  {"kHOM3", 151}, {"kUP3", 152}, {"kPRV3", 153},
+    {"kLFT3", 155}, {"kRIT3", 157}, {"kEND3", 159}, {"kDN3", 160}, {"kNXT3", 161},
+    {"kIC3", 162},  {"kDC3", 163},
+};
 
 // The scan codes of a cursor or editing key alone (or with Shift), with
 // Ctrl and with Alt.
@@ -210,7 +159,222 @@ bool parseParameters(std::string_view params, int& first, int& second) {
   return true;
 }
 
+// The UTF-8 form of a code point.
+std::string utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// One UTF-8 character: the lead byte gives the length and the range of the
+// second byte (which rules out overlong forms, surrogates and code points
+// past U+10FFFF).
+CharacterRead readUtf8(std::string_view input, bool more) {
+  const auto lead = static_cast<uint8_t>(input[0]);
+  size_t length = 0;
+  uint8_t low = 0x80, high = 0xBF;
+  char32_t value = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {CharacterRead::Status::Invalid, 0, 1};
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if (i == input.size()) {
+      if (more) return {CharacterRead::Status::Incomplete, 0, 0};
+      return {CharacterRead::Status::Invalid, 0, i};
+    }
+    const auto byte = static_cast<uint8_t>(input[i]);
+    if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) {
+      return {CharacterRead::Status::Invalid, 0, i};
+    }
+    value = value << 6 | (byte & 0x3F);
+  }
+  return {CharacterRead::Status::Ok, value, length};
+}
+
+// One character in the locale's encoding.
+CharacterRead readLocaleCharacter(std::string_view input, bool more) {
+  std::mbstate_t state{};
+  wchar_t wide = 0;
+  const size_t length = std::mbrtowc(&wide, input.data(), input.size(), &state);
+  if (length == static_cast<size_t>(-2)) {
+    if (more) return {CharacterRead::Status::Incomplete, 0, 0};
+    return {CharacterRead::Status::Invalid, 0, input.size()};
+  }
+  if (length == static_cast<size_t>(-1)) return {CharacterRead::Status::Invalid, 0, 1};
+  return {CharacterRead::Status::Ok, static_cast<char32_t>(wide), std::max<size_t>(length, 1)};
+}
+
+DecodedInput pressed(Key key, size_t length) { return {DecodedInput::Kind::Pressed, length, key}; }
+DecodedInput skipped(size_t length) { return {DecodedInput::Kind::Skipped, length, {}}; }
+DecodedInput incomplete() { return {DecodedInput::Kind::Incomplete, 0, {}}; }
+
+// The PC key of each ASCII punctuation character (US layout; shifted ones
+// on the key that gives them), as Alt combinations send its scan code.
+struct PunctuationKey {
+  char32_t character;
+  uint8_t scanCode;
+};
+constexpr PunctuationKey PunctuationKeys[] = {
+    {'!', 120}, {'@', 121}, {'#', 122}, {'$', 123}, {'%', 124}, {'^', 125}, {'&', 126},
+    {'*', 127}, {'(', 128}, {')', 129}, {'-', 130}, {'_', 130}, {'=', 131}, {'+', 131},
+    {'[', 26},  {'{', 26},  {']', 27},  {'}', 27},  {';', 39},  {':', 39},  {'\'', 40},
+    {'"', 40},  {'`', 41},  {'~', 41},  {'\\', 43}, {'|', 43},  {',', 51},  {'<', 51},
+    {'.', 52},  {'>', 52},  {'/', 53},  {'?', 53},
+};
+
 }  // namespace
+
+const std::vector<KeyCapability>& keyCapabilities() {
+  static const std::vector<std::string> functionNames = [] {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 63; ++n) names.push_back("kf" + std::to_string(n));
+    return names;
+  }();
+  static const std::vector<KeyCapability> capabilities = [] {
+    std::vector<KeyCapability> list;
+    list.push_back({"kbs", Key::ordinary(8)});
+    list.push_back({"kent", Key::ordinary(13)});
+    for (const auto& [name, scan] : EditingCapabilities) list.push_back({name, Key::extended(scan)});
+    for (size_t n = 1; n <= functionNames.size(); ++n) {
+      list.push_back({functionNames[n - 1].c_str(), functionKey(static_cast<int>(n))});
+    }
+    return list;
+  }();
+  return capabilities;
+}
+
+KeyDecoder::KeyDecoder(std::vector<KeyString> keyStrings, bool utf8)
+    : keyStrings_(std::move(keyStrings)), utf8_(utf8) {
+  std::erase_if(keyStrings_, [](const KeyString& k) { return k.bytes.empty(); });
+  for (const KeyString& k : keyStrings_) startsKeyString_[static_cast<uint8_t>(k.bytes[0])] = true;
+}
+
+DecodedInput KeyDecoder::decode(std::string_view input, bool more) const {
+  if (input.empty()) return incomplete();
+  if (startsKeyString_[static_cast<uint8_t>(input[0])]) {
+    const Match match = matchKeyString(input);
+    if (match.longerPossible && more) return incomplete();
+    if (match.length > 0) return match.key ? pressed(*match.key, match.length) : skipped(match.length);
+  }
+  if (static_cast<uint8_t>(input[0]) == EscByte) return decodeEscape(input, more);
+  return decodeText(input, more);
+}
+
+// The longest of the terminal's key strings that the input starts with,
+// and whether the input could still grow into a longer one.
+KeyDecoder::Match KeyDecoder::matchKeyString(std::string_view input) const {
+  Match match;
+  for (const KeyString& k : keyStrings_) {
+    if (input.starts_with(k.bytes)) {
+      if (k.bytes.size() > match.length) {
+        match.length = k.bytes.size();
+        match.key = k.key;
+      }
+    } else if (std::string_view(k.bytes).starts_with(input)) {
+      match.longerPossible = true;
+    }
+  }
+  return match;
+}
+
+// An Esc: alone, the start of a control sequence, or Alt with the
+// character after it.
+DecodedInput KeyDecoder::decodeEscape(std::string_view input, bool more) const {
+  const Key esc = Key::ordinary(EscByte);
+  if (input.size() == 1) return more ? incomplete() : pressed(esc, 1);
+  if (static_cast<uint8_t>(input[1]) == EscByte) return pressed(esc, 1);  // Esc, then what follows
+  if (input[1] == '[' || input[1] == 'O') {
+    if (std::optional<DecodedInput> sequence = decodeSequence(input, more)) return *sequence;
+  }
+  const CharacterRead next = readCharacter(input.substr(1), more, utf8_);
+  switch (next.status) {
+    case CharacterRead::Status::Incomplete: return incomplete();
+    case CharacterRead::Status::Invalid: return skipped(1 + next.length);
+    case CharacterRead::Status::Ok: break;
+  }
+  return pressed(altKey(next.character), 1 + next.length);
+}
+
+// ESC [ or ESC O and what follows: a control sequence read to its final
+// byte (its key, or skipped whole), one cut short (skipped), or nothing
+// when no sequence follows the introducer (then it is Alt+[ or Alt+O).
+std::optional<DecodedInput> KeyDecoder::decodeSequence(std::string_view input, bool more) const {
+  const char introducer = input[1];
+  if (input.size() == 2) {
+    if (more) return incomplete();
+    return std::nullopt;
+  }
+  if (introducer == '[' && input[2] == '[') {
+    // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
+    if (input.size() == 3) return more ? incomplete() : skipped(3);
+    const char letter = input[3];
+    if (letter >= 'A' && letter <= 'E') return pressed(Key::extended(PlainF[static_cast<size_t>(letter - 'A')]), 4);
+    return skipped(3);
+  }
+  for (size_t i = 2; i < input.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(input[i]);
+    if (byte >= 0x40 && byte <= 0x7E) {
+      std::optional<Key> key = decodeControlSequence(introducer, input.substr(2, i - 1));
+      return key ? pressed(*key, i + 1) : skipped(i + 1);
+    }
+    if (byte < 0x20 || byte > 0x3F) {
+      if (i == 2) return std::nullopt;  // no sequence: Alt+[ or Alt+O, then this byte
+      return skipped(i);                // a sequence broken off
+    }
+    if (i + 1 >= MaxSequenceLength) return skipped(i + 1);
+  }
+  return more ? incomplete() : skipped(input.size());
+}
+
+// Anything but an Esc: a character, Ctrl+Z, Ctrl+L, or undecodable bytes.
+DecodedInput KeyDecoder::decodeText(std::string_view input, bool more) const {
+  const CharacterRead read = readCharacter(input, more, utf8_);
+  switch (read.status) {
+    case CharacterRead::Status::Incomplete: return incomplete();
+    case CharacterRead::Status::Invalid: return skipped(read.length);
+    case CharacterRead::Status::Ok: break;
+  }
+  if (read.character == CtrlZByte) return {DecodedInput::Kind::Suspend, read.length, {}};
+  if (read.character == CtrlLByte) return {DecodedInput::Kind::Repaint, read.length, {}};
+  if (std::optional<Key> key = decodeCharacter(static_cast<wint_t>(read.character))) {
+    return pressed(*key, read.length);
+  }
+  return skipped(read.length);
+}
+
+CharacterRead readCharacter(std::string_view input, bool more, bool utf8) {
+  if (input.empty()) return {more ? CharacterRead::Status::Incomplete : CharacterRead::Status::Invalid, 0, 0};
+  const auto first = static_cast<uint8_t>(input[0]);
+  if (first < 0x80) return {CharacterRead::Status::Ok, first, 1};
+  return utf8 ? readUtf8(input, more) : readLocaleCharacter(input, more);
+}
 
 std::optional<Key> decodeControlSequence(char introducer, std::string_view body) {
   if (body.empty() || (introducer != '[' && introducer != 'O')) return std::nullopt;
@@ -220,34 +384,6 @@ std::optional<Key> decodeControlSequence(char introducer, std::string_view body)
   if (introducer == 'O') return body.size() == 1 ? letterKey(final, 1) : std::nullopt;
   if (final == '~') return tildeKey(first, modifier);
   return letterKey(final, modifier);
-}
-
-const std::vector<ModifiedKeyName>& modifiedKeyNames() {
-  static const std::vector<ModifiedKeyName> names{
-      {"kLFT5", ScanCode::CtrlLeft},
-      {"kRIT5", ScanCode::CtrlRight},
-      {"kEND5", ScanCode::CtrlEnd},
-      {"kNXT5", 118},
-      {"kHOM5", 119},
-      {"kPRV5", 132},
-      {"kUP5", 141},
-      {"kDN5", 145},
-      {"kIC5", 146},
-      {"kDC5", 147},
-      {"kHOM3", 151},
-      {"kUP3", 152},
-      {"kPRV3", 153},
-      {"kLFT3", 155},
-      {"kRIT3", 157},
-      {"kEND3", 159},
-      {"kDN3", 160},
-      {"kNXT3", 161},
-      {"kIC3", 162},
-      {"kDC3", 163},
-      {"kUP", ScanCode::Up},
-      {"kDN", ScanCode::Down},
-  };
-  return names;
 }
 
 std::optional<Key> decodeCharacter(wint_t ch) {
@@ -260,12 +396,27 @@ std::optional<Key> decodeCharacter(wint_t ch) {
   return Key::ordinary(static_cast<uint8_t>(bytes[0]));
 }
 
-std::optional<Key> decodeKey(int getResult, wint_t ch, const ModifiedKeyCodes& modified) {
-  if (getResult == KEY_CODE_YES) return decodeCursesKey(static_cast<int>(ch), modified);
-  if (getResult == OK) return decodeCharacter(ch);
-  return std::nullopt;
+Key altKey(char32_t c) {
+  if (c >= 'a' && c <= 'z') return Key::extended(letterScanCode(static_cast<char>(c - 'a' + 'A')));
+  if (c >= 'A' && c <= 'Z') return Key::extended(letterScanCode(static_cast<char>(c)));
+  if (c >= '1' && c <= '9') return Key::extended(static_cast<uint8_t>(120 + (c - '1')));
+  if (c == '0') return Key::extended(129);
+  switch (c) {
+    case ' ':
+    case 0: return Key::extended(ScanCode::AltSpace);
+    case 8:
+    case 127: return Key::extended(ScanCode::AltBackspace);
+    case 13:
+    case 10: return Key::extended(ScanCode::AltEnter);
+    case 9: return Key::extended(ScanCode::AltTab);
+    case 27: return Key::extended(ScanCode::AltEsc);
+    default: break;
+  }
+  if (c >= 1 && c <= 26) return Key::extended(letterScanCode(static_cast<char>('A' + c - 1)));  // Ctrl+Alt+letter
+  for (const PunctuationKey& k : PunctuationKeys) {
+    if (k.character == c) return Key::extended(k.scanCode);
+  }
+  return Key::extended(ScanCode::AltOther);
 }
-
-bool endsControlSequence(wint_t c) { return c >= 0x40 && c <= 0x7E; }
 
 }  // namespace tovak

@@ -207,3 +207,72 @@ void dieBySignal(int sig) {
 }
 
 }  // namespace tovak
+
+// --- Job control ------------------------------------------------------------
+
+namespace tovak {
+
+namespace {
+
+volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t continued = 0;
+// SIGTSTP was ignored when the program started (the parent wants no
+// stops): it stays ignored, and the program is never stopped.
+bool stopIgnored = false;
+
+void onStopRequest(int) {
+  stopRequested = 1;
+  wake();
+}
+
+void onContinue(int) {
+  continued = 1;
+  wake();
+}
+
+}  // namespace
+
+void installJobControlSignals() {
+  stopRequested = 0;
+  continued = 0;
+  struct sigaction current {};
+  sigaction(SIGTSTP, nullptr, &current);
+  stopIgnored = current.sa_handler == SIG_IGN;
+  if (!stopIgnored) setHandler(SIGTSTP, onStopRequest, SA_RESTART);
+  setHandler(SIGCONT, onContinue, SA_RESTART);
+}
+
+void removeJobControlSignals() {
+  if (!stopIgnored) ::signal(SIGTSTP, SIG_DFL);
+  ::signal(SIGCONT, SIG_DFL);
+}
+
+bool takeStopRequest() {
+  if (stopRequested == 0) return false;
+  stopRequested = 0;
+  return true;
+}
+
+bool takeContinued() {
+  if (continued == 0) return false;
+  continued = 0;
+  return true;
+}
+
+void stopAsJob() {
+  if (stopIgnored) return;
+  struct sigaction previous {};
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &previous);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::kill(0, SIGTSTP);  // the whole job, as the terminal's Ctrl+Z would stop it
+  sigaction(SIGTSTP, &previous, nullptr);
+  stopRequested = 0;
+}
+
+}  // namespace tovak

@@ -51,3 +51,22 @@ std::vector<int> ignoredSignals();
 [[noreturn]] void dieBySignal(int sig);
 
 }  // namespace tovak
+
+// Job control. SIGTSTP sent from outside and SIGCONT only note themselves
+// and wake the key wait, which suspends the program (the terminal restored
+// first) or paints the screen again.
+namespace tovak {
+
+void installJobControlSignals();
+void removeJobControlSignals();
+// Whether SIGTSTP came since the last call.
+bool takeStopRequest();
+// Whether SIGCONT came since the last call.
+bool takeContinued();
+// Stops the process group as the shell stops a job (SIGTSTP with its
+// default action); returns once continued. In a process group that no
+// shell controls the stop is not possible, and where SIGTSTP was ignored
+// when the program started it is not wanted: this then returns at once.
+void stopAsJob();
+
+}  // namespace tovak

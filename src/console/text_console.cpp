@@ -13,8 +13,12 @@ std::string keyText(Key key) { return std::string(1, key.isExtended() ? '\0' : s
 
 TextConsole::TextConsole(Backend& backend) : backend_(backend) {}
 
-// Shows the screen, waits for a key and gives its one-character text.
-std::string TextConsole::readKey() { return keyText(readRawKey()); }
+// Shows the screen, waits for a key and gives its one-character text. The
+// key is echoed nowhere, so the cursor is hidden meanwhile.
+std::string TextConsole::readKey() {
+  setCursorShown(false);
+  return keyText(readRawKey());
+}
 
 // Shows the screen and waits for a key, keeping an extended key's scan code.
 Key TextConsole::readRawKey() {

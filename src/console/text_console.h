@@ -14,10 +14,12 @@ class TextConsole : public Screen {
  public:
   explicit TextConsole(Backend& backend);
 
-  // Waits for a key (drawing the screen first). An ordinary key gives its
-  // character, an extended key the character with code 0.
+  // Waits for a key (drawing the screen first, the cursor hidden). An
+  // ordinary key gives its character, an extended key the character with
+  // code 0.
   std::string readKey();
-  // Like readKey, but keeps the extended key's scan code (for the typed entry).
+  // Like readKey, but keeps the extended key's scan code and leaves the
+  // cursor as it is (the typed entry shows it).
   Key readRawKey();
   // No wait: "" when no key waits; an extended key gives "\0" + scan code.
   std::string pollKey();

@@ -1,10 +1,12 @@
 // Writing whole buffers and naming the failures of the output channel.
 #include "table/channel_io.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "errors/error_codes.h"
@@ -56,6 +58,40 @@ int writeAll(int fd, std::string_view data, bool guardPipe) {
     if (done < 0) return errno;
     if (done == 0) return EIO;
     data.remove_prefix(static_cast<size_t>(done));
+  }
+  return 0;
+}
+
+// Writes what the descriptor takes; while it takes nothing, waits for it to
+// take more, never past the deadline. A device that says it is ready and
+// then takes nothing (one without poll(2)) is given short pauses instead.
+int writeAllBefore(int fd, std::string_view data, bool guardPipe,
+                   std::chrono::steady_clock::time_point until, std::chrono::milliseconds stall) {
+  using Clock = std::chrono::steady_clock;
+  PipeSignalGuard guard(guardPipe);
+  bool readyButFull = false;
+  while (!data.empty()) {
+    const ssize_t done = ::write(fd, data.data(), data.size());
+    if (done > 0) {
+      data.remove_prefix(static_cast<size_t>(done));
+      if (stall.count() > 0) until = Clock::now() + stall;
+      readyButFull = false;
+      continue;
+    }
+    if (done == 0) return EIO;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    if (left.count() <= 0) return ETIMEDOUT;
+    if (readyButFull) {
+      const timespec pause{0, 10'000'000};
+      ::nanosleep(&pause, nullptr);
+    }
+    pollfd entry{fd, POLLOUT, 0};
+    const int waited = static_cast<int>(std::min<long long>(left.count(), 100));
+    const int ready = ::poll(&entry, 1, waited);
+    if (ready < 0 && errno != EINTR) return errno;
+    readyButFull = ready > 0;
   }
   return 0;
 }

@@ -53,7 +53,7 @@ void askAmount(TableSession& session) {
 // The row that repeats the unit and the amount typed for it.
 void showEcho(TableSession& session, const UnitEntry& unit) {
   TextConsole& console = session.console;
-  console.printText(unit.name);
+  console.printGlyphs(unit.name);
   console.printText(" will be ---> ");
   console.printText(formatFreeNumber(toSingle(session.table.enteredAmount, std::string(DialogWhere))));
   console.printLine("...");

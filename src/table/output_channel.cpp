@@ -10,6 +10,7 @@
 #include <string>
 
 #include "catalogue/file_names.h"
+#include "catalogue/path_match.h"
 #include "errors/error_codes.h"
 #include "table/channel_io.h"
 #include "table/printer_port.h"
@@ -23,6 +24,9 @@ enum class Sink { Null, File, Device, Spool };
 const char* const OpenWhere = "opening the output channel";
 const char* const WriteWhere = "writing the table to the output channel";
 const char* const CloseWhere = "closing the output channel";
+const char* const NotAFileWhere = "opening the output channel: the name is not that of a file";
+const char* const CatalogueWhere =
+    "opening the output channel: the name is that of the catalogue file in use";
 
 // What an open channel writes to.
 struct OpenSink {
@@ -50,35 +54,81 @@ OpenSink openPort(int port, const std::filesystem::path& devices) {
   raiseError(ErrorCode::DeviceUnavailable, OpenWhere);
 }
 
-// A disk file, created anew or emptied. Opening does not wait for the
-// reader of a named pipe; writing later does.
-OpenSink openDiskFile(const std::string& path) {
+// True for a status of this system's null device.
+bool isNullDevice(const struct stat& status) {
+  struct stat null {};
+  return S_ISCHR(status.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+         status.st_rdev == null.st_rdev;
+}
+
+// True when the status is that of the protected file.
+bool isProtected(const struct stat& status, const FileIdentity& protectedFile) {
+  const FileIdentity file{static_cast<uint64_t>(status.st_dev),
+                          static_cast<uint64_t>(status.st_ino), true};
+  return file.sameFileAs(protectedFile);
+}
+
+// What an existing name may receive: true for the null device (nothing),
+// false for a regular file (the printout), unless it is the protected file
+// (code 70); anything else (a directory, a pipe, a socket, a device) is
+// refused with code 75.
+bool isNullTarget(const struct stat& status, const FileIdentity& protectedFile) {
+  if (isNullDevice(status)) return true;
+  if (!S_ISREG(status.st_mode)) raiseError(ErrorCode::PathFileAccessError, NotAFileWhere);
+  if (isProtected(status, protectedFile)) raiseError(ErrorCode::PermissionDenied, CatalogueWhere);
+  return false;
+}
+
+// A disk file, created anew or emptied. The name is looked at before it is
+// opened and the file again after (the name may have changed in between);
+// only then is it emptied, so a refused name loses nothing. The directories
+// of the path are matched without regard to case; the file keeps the name
+// as typed.
+OpenSink openDiskFile(const std::string& name, const FileIdentity& protectedFile) {
+  const PathMatch match = matchPathParts(name, false);
+  if (match.code != 0) raiseError(match.code, OpenWhere);
+  const std::string& path = match.path;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && isNullTarget(status, protectedFile))
+    return makeSink(Sink::Null);
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                0666);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int error = errno;
-    struct stat status {};
     const bool exists = ::lstat(path.c_str(), &status) == 0;
     raiseError(fileOpenFailureCode(error, exists), OpenWhere);
   }
+  try {
+    if (::fstat(fd, &status) != 0) raiseError(fileOpenFailureCode(errno, true), OpenWhere);
+    if (isNullTarget(status, protectedFile)) {
+      ::close(fd);
+      return makeSink(Sink::Null);
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    raiseError(fileOpenFailureCode(error, true), OpenWhere);
+  }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  struct stat status {};
-  const bool plainFile = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  return makeSink(Sink::File, fd, !plainFile);
+  return makeSink(Sink::File, fd, false);
 }
 
 // Resolves a channel name: empty 52, printer ports, bad names 64, the null
 // device, drive letters 76 (there are no drives), and disk files.
-OpenSink openSink(const std::string& name, const std::filesystem::path& devices) {
+OpenSink openSink(const std::string& name, const std::filesystem::path& devices,
+                  const FileIdentity& protectedFile) {
   if (name.empty()) raiseError(ErrorCode::BadFileNameOrNumber, OpenWhere);
   if (const int port = printerPortNumber(name); port != 0) return openPort(port, devices);
   if (isForbiddenFileName(name)) raiseError(ErrorCode::BadFileName, OpenWhere);
   if (isNullDeviceName(name)) return makeSink(Sink::Null);
   if (hasDriveLetter(name)) raiseError(ErrorCode::PathNotFound, OpenWhere);
-  return openDiskFile(hostPath(name));
+  return openDiskFile(hostPath(name), protectedFile);
 }
 
 // Closes a descriptor; the code of a failure that close(2) reports, or 0.
@@ -102,7 +152,7 @@ OutputChannel::~OutputChannel() { closeQuietly(); }
 // Closes the channel if open, then opens it on channelName.
 void OutputChannel::open() {
   close();
-  impl_ = std::make_unique<Impl>(Impl{openSink(channelName, printerDevices)});
+  impl_ = std::make_unique<Impl>(Impl{openSink(channelName, printerDevices, protectedFile)});
 }
 
 // Sends text to the open channel; a disk file or device gets it at once.
@@ -114,13 +164,17 @@ void OutputChannel::write(std::string_view text) {
     case Sink::File:
       if (const int error = writeAll(channel.fd, text, channel.guardPipe); error != 0)
         raiseError(fileWriteFailureCode(error), WriteWhere);
-      return;
+      break;
     case Sink::Device:
-      if (const int error = writeAll(channel.fd, channel.column.fit(text), true); error != 0)
+      if (const int error =
+              writeAllBefore(channel.fd, channel.column.fit(text), true,
+                             std::chrono::steady_clock::now() + printerDeadline, printerDeadline);
+          error != 0)
         raiseError(printerFailureCode(error), WriteWhere);
-      return;
+      break;
     case Sink::Spool: channel.spooled += channel.column.fit(text); return;
   }
+  if (afterWrite) afterWrite();
 }
 
 // The text and CR LF, in one write.
@@ -145,7 +199,7 @@ void OutputChannel::close() {
       if (const int error = closeDescriptor(channel.fd); error != 0)
         raiseError(printerFailureCode(error), CloseWhere);
       return;
-    case Sink::Spool: sendToSpooler(channel.spooled); return;
+    case Sink::Spool: sendToSpooler(channel.spooled, printerDeadline); return;
   }
 }
 

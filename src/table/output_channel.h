@@ -2,10 +2,15 @@
 // disk file, receiving a copy of every table row.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "catalogue/catalogue.h"
+#include "table/printer_port.h"
 
 namespace tovak {
 
@@ -20,8 +25,18 @@ class OutputChannel {
   // Where the printer ports' devices lp0..lp2 (and usb/lp0..lp2) are looked
   // for; tests point it at a directory of their own.
   std::filesystem::path printerDevices = "/dev";
+  // The file that no disk file name may open for writing (code 70): the
+  // loaded catalogue's.
+  FileIdentity protectedFile;
+  // How long a printer port may take no byte, and how long the spooler may
+  // take after the table's end, before the printout fails with code 24.
+  std::chrono::milliseconds printerDeadline = printerDeadlineFromEnvironment();
+  // Called after each write has reached the destination (for observers).
+  std::function<void()> afterWrite;
 
-  // Closes channel 1 if open, then opens channelName for output.
+  // Closes channel 1 if open, then opens channelName for output. A disk file
+  // must be a regular file or a new name (anything else: code 75, the null
+  // device excepted), and never the protected file.
   void open();
   // Text without a line end; writeLine adds CR LF.
   void write(std::string_view text);

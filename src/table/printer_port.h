@@ -2,6 +2,7 @@
 // stands in for LPT1: when no device answers, and the printer's line width.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,20 +14,36 @@ inline constexpr int PrinterLineWidth = 80;
 // The command that receives a spooled copy on its standard input.
 inline constexpr const char* SpoolerCommand = "lp";
 
+// How long a printout may wait for the printer: a printer port that takes
+// no byte for this long, or a print spooler that has not taken the copy and
+// ended this long after the table's end, fails with code 24.
+inline constexpr std::chrono::milliseconds DefaultPrinterDeadline{15'000};
+inline constexpr std::chrono::milliseconds LongestPrinterDeadline{30'000};
+// The environment variable that sets another deadline, in seconds (a
+// decimal number above 0, at most 30).
+inline constexpr const char* PrinterDeadlineVariable = "TOVAK_PRINT_TIMEOUT";
+
+// The deadline the environment sets, or the default.
+std::chrono::milliseconds printerDeadlineFromEnvironment();
+
 // The port that the name stands for, 1 to 3 ("LPT1:" in either case), or 0.
 int printerPortNumber(std::string_view name);
 
 // Opens the device of port n under `devicesDir`: lp(n-1), then usb/lp(n-1).
-// Returns the descriptor, or -1 when neither exists or can be written; a
-// device that is there but fails raises its printer code.
+// Returns the descriptor (which does not block: writes go through
+// writeAllBefore), or -1 when neither exists or can be written; a device
+// that is there but fails raises its printer code. A named pipe with no
+// reader counts as absent.
 int openPrinterDevice(const std::filesystem::path& devicesDir, int port);
 
 // True when the spooler command is found on PATH.
 bool spoolerAvailable();
 
-// Runs the spooler with `bytes` on its standard input and waits for it;
-// raises 57 when it cannot be run, cannot take the bytes or fails.
-void sendToSpooler(std::string_view bytes);
+// Runs the spooler with `bytes` on its standard input and waits for it, at
+// most `deadline` in all; raises 57 when it cannot be run, cannot take the
+// bytes or fails, and 24 when the deadline passes (the spooler, and what it
+// started, is then ended).
+void sendToSpooler(std::string_view bytes, std::chrono::milliseconds deadline);
 
 // Keeps a printer's column and breaks rows at its line width.
 class PrinterColumn {

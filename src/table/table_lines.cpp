@@ -80,6 +80,13 @@ void lineItem(TableSession& session, std::string_view screenText, std::string_vi
   session.channel.write(channelText);
 }
 
+// An item of catalogue text: glyphs on the screen, the bytes as read on the
+// channel.
+void dataItem(TableSession& session, std::string_view text) {
+  session.console.printGlyphs(text);
+  session.channel.write(text);
+}
+
 // The title row: the category the user typed, with its example symbol.
 std::string titleText(const UnitCatalogue& catalogue, const TableState& table) {
   const CategoryEntry& entry = catalogue.category(table.chosenNumber);
@@ -120,7 +127,7 @@ void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line) {
   lineItem(session, shown, shown);
   const std::string field =
       nameField(session.table.isRates() ? "per " : "x ", unit.name, unit.symbol);
-  lineItem(session, field, field);
+  dataItem(session, field);
   session.console.printText(basis ? ClosingArrow : ClosingBar);
   session.channel.writeLine(basis ? " <" : " :");
   session.console.printLine("");
@@ -135,7 +142,7 @@ void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line) {
   };
   session.console.printLine(ZeroValueMessage);
   session.console.printLine("");
-  session.console.printLine(stopRow(category));
+  session.console.printGlyphsLine(stopRow(category));
   session.channel.closeQuietly();
   throw ProgramEnd{ExitStatus::Failure, {std::string(ZeroValueMessage), stopRow(cp437StringToUtf8(category))}};
 }
@@ -166,7 +173,8 @@ void showTableHead(TableSession& session) {
   headerRow(session, "", " ");
   headerRow(session, "", " ");
   const std::string title = titleText(session);
-  headerRow(session, title, title);
+  console.printGlyphsLine(title);
+  session.channel.writeLine(title);
   headerRow(session, "", " ");
   headerRow(session, modeHeading(session.table), modeHeading(session.table));
   headerRow(session, "", " ");

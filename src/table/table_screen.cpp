@@ -19,6 +19,7 @@ enum class Next { NewShowing, GoOn, Leave };
 
 // Opens the channel and shows the status bar and the header of a new showing.
 void startShowing(TableSession& session) {
+  session.channel.protectedFile = session.catalogue.sourceFile;
   session.channel.open();
   session.table.lineIndex = session.table.firstIndex;
   session.console.setPrintWindow(2, 25);

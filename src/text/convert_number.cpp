@@ -41,6 +41,8 @@ class DecimalCursor {
   // The next byte, or 0 at the end.
   char peek() const { return next_ != end_ ? *next_ : '\0'; }
   void take() { ++next_; }
+  // The bytes not taken yet.
+  std::string_view rest() const { return {next_, static_cast<size_t>(end_ - next_)}; }
 
  private:
   const char* next_;
@@ -92,7 +94,8 @@ int64_t readExponent(DecimalCursor& cursor) {
 
 // Parses sign, digits, point, digits and exponent, stopping at the first
 // byte that does not fit.
-CleanDecimal parseDecimal(std::string_view text, bool* stoppedAtIgnorable = nullptr) {
+CleanDecimal parseDecimal(std::string_view text, bool* stoppedAtIgnorable = nullptr,
+                          std::string_view* rest = nullptr) {
   DecimalCursor cursor(text);
   CleanDecimal number;
   if (cursor.peek() == '+' || cursor.peek() == '-') {
@@ -106,6 +109,7 @@ CleanDecimal parseDecimal(std::string_view text, bool* stoppedAtIgnorable = null
   }
   number.exponent += readExponent(cursor);
   if (stoppedAtIgnorable != nullptr) *stoppedAtIgnorable = isIgnorable(cursor.peek());
+  if (rest != nullptr) *rest = cursor.rest();
   return number;
 }
 
@@ -240,6 +244,28 @@ double convertNumber(std::string_view text) {
   bool stoppedAtIgnorable = false;
   const CleanDecimal number = parseDecimal(text, &stoppedAtIgnorable);
   return toDouble(stoppedAtIgnorable ? parseDecimal(withoutIgnorable(text)) : number);
+}
+
+// The & forms stop at the first byte that is no digit of their base; the
+// decimal form is read without the ignorable bytes.
+std::string unconvertedPart(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && isIgnorable(text[start])) ++start;
+  text.remove_prefix(start);
+  if (!text.empty() && text.front() == '&') {
+    std::string_view rest = text.substr(1);
+    int base = 8;
+    if (!rest.empty() && (lower(rest.front()) == 'h' || lower(rest.front()) == 'o')) {
+      base = lower(rest.front()) == 'h' ? 16 : 8;
+      rest.remove_prefix(1);
+    }
+    while (!rest.empty() && digitValue(rest.front(), base) >= 0) rest.remove_prefix(1);
+    return withoutIgnorable(rest).empty() ? std::string() : std::string(rest);
+  }
+  const std::string kept = withoutIgnorable(text);
+  std::string_view rest;
+  parseDecimal(kept, nullptr, &rest);
+  return std::string(rest);
 }
 
 // Rounds in the default mode of the floating-point unit: to nearest, ties to even.

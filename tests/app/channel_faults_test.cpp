@@ -16,6 +16,7 @@
 
 #include "app/cycle_run.h"
 #include "console/keys.h"
+#include "support/screen_texts.h"
 #include "support/test_support.h"
 
 namespace tovak {
@@ -25,37 +26,28 @@ namespace fs = std::filesystem;
 using hardening::CycleOutcome;
 using Ending = CycleOutcome::Ending;
 
-const std::string WrongFileRow =
-    std::string(14, ' ') + "ERROR!  Wrong filename, disk, drive, or file format.";
-const std::string CannotWriteRow = "ERROR. Cannot write to the file.  Press a key.";
-const std::string FilePromptBar =
-    "╞═════  Press ENTER to load the file of units' names and values. Or Esc.  ═════╡";
+using test::texts::CannotWriteRow;
+using test::texts::WrongFileRow;
+using test::texts::FilePromptBar;
 
 // One category of 20 units: the first page shows 13, so a printout is the
-// next showing, asked for at the first pause. The name of unit 15 holds a
-// bell character, which rings when that line is printed on the screen.
+// next showing, asked for at the first pause.
 std::string twentyUnits() {
   std::string text = "LENGTH, m\r\n";
   for (int i = 1; i <= 20; ++i) {
     const std::string n = std::to_string(i);
-    text += "unit " + n + (i == 15 ? "\a" : "") + ", u" + n + ", " + n + "\r\n";
+    text += "unit " + n + ", u" + n + ", " + n + "\r\n";
   }
   return text + "///\r\n";
 }
 
-// Scripted keys, with an action each time the bell rings.
-class BellHook : public HeadlessBackend {
- public:
-  BellHook(const std::string& keys, std::function<void()> action)
-      : HeadlessBackend(keys), action_(std::move(action)) {}
-  void bell() override {
-    HeadlessBackend::bell();
-    action_();
-  }
-
- private:
-  std::function<void()> action_;
-};
+// Runs the cycle on `keys` with `action` called after every write of the
+// output channel.
+CycleOutcome runWatchingWrites(const std::string& keys, const std::function<void()>& action) {
+  HeadlessBackend backend(keys);
+  return hardening::runCycleOn(backend,
+                               [&](Session& session) { session.channel.afterWrite = action; });
+}
 
 // Keys that load ZARADUZ, show category 1 and ask for a printout to `name`.
 std::string printoutTo(const std::string& name) {
@@ -111,24 +103,27 @@ TEST_F(ChannelFaults, AFullDiskEndsTheProgramAndKeepsEveryByteWrittenBeforeIt) {
   EXPECT_EQ(test::readFile(dir_.path() / "cut.txt"), copy.substr(0, room));
 }
 
-TEST_F(ChannelFaults, EachRowIsInTheFileBeforeTheNextRowIsFormatted) {
+TEST_F(ChannelFaults, EachWriteIsInTheFileBeforeTheNextOne) {
   const CycleOutcome whole = hardening::runCycle(printoutTo("whole.txt"));
   ASSERT_EQ(whole.ending, Ending::KeysRanOut);
   const std::string copy = test::readFile(dir_.path() / "whole.txt");
   const fs::path watched = dir_.path() / "watched.txt";
-  std::vector<std::string> seen;  // what the file held at each bell
-  BellHook backend(printoutTo("watched.txt"), [&] {
+  std::vector<std::string> seen;  // what the file held after each write
+  const CycleOutcome outcome = runWatchingWrites(printoutTo("watched.txt"), [&] {
     if (fs::exists(watched)) seen.push_back(test::readFile(watched));
   });
-  ASSERT_EQ(hardening::runCycleOn(backend).ending, Ending::KeysRanOut);
-  // The bell of line 15 rings while its row is printed on the screen: the
-  // file then holds the eight header rows, lines 1 to 14, and the items of
-  // line 15 printed before its name, and nothing else.
-  ASSERT_FALSE(seen.empty());
-  const std::string& atBell = seen.back();
-  EXPECT_EQ(atBell, copy.substr(0, atBell.size()));
-  EXPECT_GE(atBell.size(), afterRow(copy, 8 + 14));
-  EXPECT_LT(atBell.size(), afterRow(copy, 8 + 15));
+  ASSERT_EQ(outcome.ending, Ending::KeysRanOut);
+  // After each write the file holds everything written so far and more
+  // than after the write before: nothing is held back.
+  ASSERT_GT(seen.size(), 20u);
+  for (size_t k = 0; k < seen.size(); ++k) {
+    SCOPED_TRACE("write " + std::to_string(k + 1));
+    EXPECT_EQ(seen[k], copy.substr(0, seen[k].size()));
+    if (k > 0) {
+      EXPECT_GT(seen[k].size(), seen[k - 1].size());
+    }
+  }
+  EXPECT_EQ(seen.back(), copy);
 }
 
 // A channel name and what the trap makes of its failure.
@@ -148,8 +143,6 @@ TEST_F(ChannelFaults, EachFailureOfTheCopyGetsItsMessage) {
   fs::permissions(dir_.path() / "shut", fs::perms::owner_read | fs::perms::owner_exec |
                                             fs::perms::others_read | fs::perms::others_exec);
   const Case cases[] = {
-      {"disk full (61): report and end", "/dev/full", false, "ERROR 61 in 0 <--",
-       Ending::ProgramEnded},
       {"read-only file (75): wrong file", "locked.txt", true, WrongFileRow, Ending::KeysRanOut},
       {"a directory (75): wrong file", "adir", false, WrongFileRow, Ending::KeysRanOut},
       {"missing directory (76): wrong file", "gone/copy.txt", false, WrongFileRow,
@@ -189,13 +182,13 @@ TEST_F(ChannelFaults, AShowingWhoseFileIsDeletedRunsToItsEnd) {
   for (const bool removeDirectory : {false, true}) {
     SCOPED_TRACE(removeDirectory ? "directory removed" : "file deleted");
     fs::create_directories(copy.parent_path());
-    // Deleted when the bell of line 15 rings, halfway through the printout.
+    // Deleted after line 15 is written, halfway through the printout.
     bool deleted = false;
-    BellHook backend(printoutTo("copies/copy.txt"), [&] {
-      if (deleted || !fs::exists(copy)) return;
+    const CycleOutcome outcome = runWatchingWrites(printoutTo("copies/copy.txt"), [&] {
+      if (deleted || !fs::exists(copy) || test::readFile(copy).find("unit 15") == std::string::npos)
+        return;
       deleted = removeDirectory ? fs::remove_all(copy.parent_path()) > 0 : fs::remove(copy);
     });
-    const CycleOutcome outcome = hardening::runCycleOn(backend);
     ASSERT_TRUE(deleted);
     ASSERT_EQ(outcome.ending, Ending::KeysRanOut) << outcome.escaped;
     // The table's bottom border and its pause, and no message of the trap.

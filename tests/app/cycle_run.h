@@ -103,10 +103,12 @@ class HookedKeys : public HeadlessBackend {
 };
 
 // Runs the cycle on a headless backend until its keys run out or the
-// program ends.
-inline CycleOutcome runCycleOn(HeadlessBackend& backend) {
+// program ends; `setUp` (if any) first sees the fresh session.
+inline CycleOutcome runCycleOn(HeadlessBackend& backend,
+                               const std::function<void(Session&)>& setUp = {}) {
   TextConsole console(backend);
   Session session(console);
+  if (setUp) setUp(session);
   CycleOutcome outcome;
   try {
     runMainCycle(session);

@@ -141,5 +141,87 @@ TEST_F(OpenCatalogue, TheNullDeviceReadsAsAnEmptyFile) {
   }
 }
 
+TEST_F(OpenCatalogue, EveryPartOfAPathMatchesInAnyCase) {
+  fs::create_directories(work.path() / "sub" / "Deeper");
+  work.write("sub/Deeper/inner", "inner");
+  fs::create_directory(work.path() / "Twin");
+  fs::create_directory(work.path() / "TWIN");
+  work.write("Twin/x", "first twin");
+  work.write("TWIN/x", "second twin");
+  work.write("mixed", "lower");
+  work.write("MIXED", "upper");
+  struct Case {
+    std::string name;
+    int code;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"sub/Deeper/inner", 0, "inner"},
+      {"Sub/inner", ErrorCode::FileNotFound, ""},  // not in that directory
+      {"Sub/Deep/inner", ErrorCode::PathNotFound, ""},
+      {"Sub/deeper/INNER", 0, "inner"},  // the first key upper-cased
+      {"SUB\\DEEPER\\Inner", 0, "inner"},
+      {"./Sub/./DEEPER/../Deeper/inner", 0, "inner"},
+      {(work.path() / "SUB" / "deeper" / "inner").string(), 0, "inner"},
+      // The exact spelling wins; without one, two matches are no match.
+      {"Twin/x", 0, "first twin"},
+      {"TWIN/X", 0, "second twin"},
+      {"twin/x", ErrorCode::PathNotFound, ""},
+      {"mixed", 0, "lower"},
+      {"MIXED", 0, "upper"},
+      {"Mixed", ErrorCode::FileNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(open(c.name), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(file.bytes(), c.bytes);
+    }
+  }
+}
+
+TEST_F(OpenCatalogue, TheFileKeepsItsIdentity) {
+  const fs::path path = work.write("UNITS", "A, a\r\n");
+  fs::create_symlink(path, work.path() / "link");
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  for (const std::string name : {"UNITS", "units", "link"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(open(name), 0);
+    EXPECT_TRUE(file.identity().known);
+    EXPECT_EQ(file.identity().device, static_cast<uint64_t>(status.st_dev));
+    EXPECT_EQ(file.identity().inode, static_cast<uint64_t>(status.st_ino));
+  }
+  ASSERT_EQ(open("NUL"), 0);
+  EXPECT_FALSE(file.identity().known);
+}
+
+// Makes a file of `size` bytes without writing them (a sparse file).
+fs::path sparseFile(const test::TempDir& dir, const std::string& name, std::uintmax_t size) {
+  const fs::path path = dir.write(name, "");
+  fs::resize_file(path, size);
+  return path;
+}
+
+TEST_F(OpenCatalogue, AFileAboveTheBoundIsRefusedBeforeItIsRead) {
+  // 2 GiB: read whole, it would take seconds and twice its size in memory.
+  sparseFile(work, "HUGE", std::uintmax_t{2} << 30);
+  sparseFile(work, "JUSTOVER", MaxCatalogueFileBytes + 1);
+  sparseFile(work, "ATBOUND", MaxCatalogueFileBytes);
+  for (const std::string name : {"HUGE", "JUSTOVER"}) {
+    SCOPED_TRACE(name);
+    try {
+      openCatalogue(file, name, {});
+      ADD_FAILURE() << "opened";
+    } catch (const TovakError& error) {
+      EXPECT_EQ(error.code(), ErrorCode::PathFileAccessError);  // the wrong-file branch
+      EXPECT_NE(error.where().find("16 MiB"), std::string::npos) << error.where();
+    }
+    EXPECT_FALSE(file.isOpen());
+  }
+  ASSERT_EQ(open("ATBOUND"), 0);
+  EXPECT_EQ(file.bytes().size(), MaxCatalogueFileBytes);
+}
+
 }  // namespace
 }  // namespace tovak

@@ -225,18 +225,49 @@ TEST(LoadCatalogue, UnitTableHoldsAtMost1199EntriesAfterEntryOne) {
   EXPECT_EQ((*heading).category(2).exampleSymbol, "l");
 }
 
-TEST(LoadCatalogue, EntriesBeyondThoseReadKeepTheirContents) {
+TEST(LoadCatalogue, EntriesBeyondThoseReadAreEmptied) {
   Loaded loaded;
   ASSERT_EQ(loaded.load(numberedCategories(3)), 0);
   ASSERT_EQ(loaded.load("NEW, n\r\nnew unit, n, 5\r\n///\r\n///\r\n"), 0);
   EXPECT_EQ((*loaded).categoryCount, 2);
   EXPECT_EQ((*loaded).category(1).name, "NEW");
-  // Entry 2 is the extra end mark: its example symbol stays from before.
+  // Entry 2 is the extra end mark: nothing of the earlier load shows
+  // through, not even in the example symbol that this file did not give.
   EXPECT_EQ((*loaded).category(2).name, "///");
-  EXPECT_EQ((*loaded).category(2).exampleSymbol, "u2");
-  EXPECT_EQ((*loaded).category(3).name, "C3");
+  EXPECT_EQ((*loaded).category(2).exampleSymbol, "");
+  EXPECT_EQ((*loaded).category(3).name, "");
   EXPECT_EQ((*loaded).unit(2).name, "new unit");
-  EXPECT_EQ((*loaded).unit(4).name, "unit 2");
+  EXPECT_EQ((*loaded).unit(3).name, "///");
+  EXPECT_EQ((*loaded).unit(4).name, "");
+  EXPECT_EQ((*loaded).unit(4).value, 0.0);
+  EXPECT_EQ((*loaded).lastFilledUnit, 3);
+}
+
+// The last unit-table entry that a file fills: whole units and end marks
+// count, a name that the file ends after does not.
+TEST(LoadCatalogue, TheLastFilledEntryIsTheLastWholeUnitOrEndMark) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int16_t lastFilled;
+    int16_t count;
+  };
+  const std::vector<Case> cases = {
+      {"an empty file", "", 1, 0},
+      {"one closed category", "A, a\r\nu, a, 1\r\n///\r\n", 3, 1},
+      {"then an empty line", "A, a\r\nu, a, 1\r\n///\r\n\r\n", 3, 2},
+      {"then one more end mark", "A, a\r\nu, a, 1\r\n///\r\n///\r\n", 3, 2},
+      {"no closing end mark", "A, a\r\nu, a, 1\r\nv, a, 2\r\n", 3, 1},
+      {"ends after a unit's name", "A, a\r\nu, a, 1\r\nlonely\r\n", 2, 1},
+      {"a heading without units", "A, a\r\n", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Loaded loaded;
+    ASSERT_EQ(loaded.load(c.bytes), 0);
+    EXPECT_EQ((*loaded).lastFilledUnit, c.lastFilled);
+    EXPECT_EQ((*loaded).categoryCount, c.count);
+  }
 }
 
 TEST(LoadCatalogue, AClosedFileIsBadFileNumber) {

@@ -34,6 +34,7 @@ class CatalogueLookup : public testing::Test {
       catalogue->unit(++index).name = "///";
     }
     catalogue->categoryCount = static_cast<int16_t>(number);
+    catalogue->lastFilledUnit = static_cast<int16_t>(index);
   }
 
   // Locates `category` with a table state as the chooser leaves it.
@@ -106,18 +107,27 @@ TEST_F(CatalogueLookup, AUnitNamedWithTheEndMarkEndsItsCategory) {
   EXPECT_EQ(second.endIndex, 5);
 }
 
-TEST_F(CatalogueLookup, AMissingClosingEndMarkNeverScansPastTheTable) {
+TEST_F(CatalogueLookup, AMissingClosingEndMarkEndsTheTableAtTheLastFilledEntry) {
   fill({{"A", "a", {{"one", "a"}}}});
   catalogue->category(2) = {"B", "a"};
   for (int i = 4; i <= UnitTableSize; ++i) catalogue->unit(i) = {"unit", "a", 1.0};
-  const TableState open = locate(2);
-  EXPECT_EQ(open.firstIndex, 3);
-  EXPECT_EQ(open.endIndex, UnitTableSize + 1);
-  EXPECT_EQ(open.basisLine, UnitTableSize - 3);
-  // A category whose opening end mark is missing too has no lines.
-  const TableState none = locate(3);
-  EXPECT_GE(none.firstIndex + 1, none.endIndex);
-  EXPECT_LE(none.endIndex, UnitTableSize + 1);
+  struct Case {
+    int16_t lastFilled;
+    int16_t end;
+  };
+  // Entries past the last one filled are never scanned, whatever they hold.
+  for (const Case c : {Case{UnitTableSize, UnitTableSize + 1}, Case{10, 11}, Case{3, 4}}) {
+    SCOPED_TRACE("last filled " + std::to_string(c.lastFilled));
+    catalogue->lastFilledUnit = c.lastFilled;
+    const TableState open = locate(2);
+    EXPECT_EQ(open.firstIndex, 3);
+    EXPECT_EQ(open.endIndex, c.end);
+    EXPECT_EQ(open.basisLine, c.end - 4);
+    // A category whose opening end mark is missing too has no lines.
+    const TableState none = locate(3);
+    EXPECT_EQ(none.firstIndex + 1, none.endIndex);
+    EXPECT_LE(none.endIndex, c.end);
+  }
 }
 
 }  // namespace

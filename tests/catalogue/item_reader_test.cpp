@@ -142,5 +142,40 @@ TEST(ItemReader, AValueBeyondTheDoubleRangeIsOverflow) {
   EXPECT_EQ(raisedCode([&] { reader.readNumber(); }), ErrorCode::Overflow);
 }
 
+// Where each item stands: from its first byte after the blanks (a quoted
+// item: its opening quote) to the byte that ended it.
+TEST(ItemReader, LastItemSpansTheItemInTheBytesRead) {
+  struct Span {
+    std::string bytes;
+    bool number;
+    size_t at;
+    size_t end;
+    size_t next;  // the position after the item
+  };
+  const std::vector<Span> cases = {
+      {"  metre , m", false, 2, 8, 9},
+      {"\"a,b\"  ,x", false, 0, 4, 8},
+      {"\"open", false, 0, 5, 5},
+      {"ab\ncd\r\nx", false, 0, 5, 7},
+      {"1 000", true, 0, 1, 2},
+      {"  12abc,x", true, 2, 7, 8},
+      {"1\n2\r\n", true, 0, 3, 5},
+      {"\0\0m\0,x"s, false, 0, 1, 2},  // the NUL bytes are not kept
+  };
+  for (const Span& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    ItemReader reader(c.bytes);
+    c.number ? (void)reader.readNumber() : (void)reader.readString();
+    EXPECT_EQ(reader.lastItem().at, c.at);
+    EXPECT_EQ(reader.lastItem().end, c.end);
+    EXPECT_EQ(reader.position(), c.next);
+  }
+  ItemReader reader("m,   ");
+  reader.readString();
+  EXPECT_EQ(raisedCode([&] { reader.readString(); }), ErrorCode::InputPastEnd);
+  EXPECT_EQ(reader.lastItem().at, 5u);
+  EXPECT_EQ(reader.lastItem().end, ItemSpan::NotRead);
+}
+
 }  // namespace
 }  // namespace tovak

@@ -130,5 +130,26 @@ TEST(FrameWriterTest, TheLastCellIsLeftOutWhereWritingItWouldScroll) {
   }
 }
 
+// The cursor is hidden before the cells change and shown once it stands
+// where it belongs; each only when the model's choice changes, and again
+// after a whole frame (the terminal may have been reset).
+TEST(FrameWriterTest, TheCursorIsHiddenOrShownAsTheModelHasIt) {
+  TerminalCodes codes = fakeCodes();
+  codes.hideCursor = "<HIDE>";
+  codes.showCursor = "<SHOW>";
+  Sent sent(codes);
+  EXPECT_EQ(sent.first, "<HIDE><7/0><CLR><1,1>");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<1,1>");
+  sent.screen.setCursorShown(true);
+  sent.screen.moveCursor(3, 5);
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<3,5><SHOW>");
+  sent.screen.printText("a");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<3,5>a<3,6>");
+  EXPECT_EQ(sent.writer.frame(sent.screen, true), "<7/0><CLR><3,5>a<3,6><SHOW>");
+  sent.screen.setCursorShown(false);
+  sent.screen.printText("b");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<HIDE><3,6>b<3,7>");
+}
+
 }  // namespace
 }  // namespace tovak::test

@@ -7,7 +7,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "console/headless.h"
+#include "console/terminal_keys.h"
 #include "errors/error_codes.h"
 #include "support/test_support.h"
 
@@ -158,6 +161,40 @@ TEST(LineEntryKeys, EditingKeysChangeTheLineAsTyped) {
     EXPECT_EQ(enterText(e.console(), false), c.text);
     EXPECT_EQ(e.bells(), c.bells);
   }
+}
+
+// The Alt combinations that a terminal sends as Esc and a key are extended
+// keys of their own: none of them edits (Alt+Backspace is no Backspace,
+// Alt+Esc no Esc), each beeps.
+TEST(LineEntryKeys, AltCombinationsBeepAndEditNothing) {
+  EntryScreen e("abc");
+  for (uint8_t scan : {ScanCode::AltBackspace, ScanCode::AltEnter, ScanCode::AltSpace,
+                       ScanCode::AltEsc, ScanCode::AltTab, ScanCode::AltOther, uint8_t{21}}) {
+    e.run.backend.push(Key::extended(scan));
+  }
+  e.run.backend.type("d{ENTER}");
+  EXPECT_EQ(enterText(e.console(), false), "abcd");
+  EXPECT_EQ(e.bells(), 7);
+}
+
+// The cursor shows while a line is typed, and hides again at the next
+// one-key read.
+TEST(LineEntryKeys, TheCursorShowsDuringTheEntryOnly) {
+  struct Recorder : HeadlessBackend {
+    using HeadlessBackend::HeadlessBackend;
+    Key waitKey(const Screen& screen) override {
+      shown.push_back(screen.cursorShown());
+      return HeadlessBackend::waitKey(screen);
+    }
+    std::vector<bool> shown;
+  };
+  Recorder backend("qab{ENTER}z");
+  TextConsole console(backend);
+  console.setUpScreen();
+  EXPECT_EQ(console.readKey(), "q");
+  EXPECT_EQ(enterText(console, false), "ab");
+  EXPECT_EQ(console.readKey(), "z");
+  EXPECT_EQ(backend.shown, (std::vector<bool>{false, true, true, true, false}));
 }
 
 TEST(LineEntryKeys, TheScreenShowsTheEditedLineAndTheCursorAtTheEditPosition) {

@@ -5,11 +5,15 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <optional>
 #include <string>
 
 namespace tovak {
 namespace {
+
+using namespace std::string_literals;
+using Kind = DecodedInput::Kind;
 
 // A key written for the failure messages.
 std::string describe(const std::optional<Key>& key) {
@@ -17,66 +21,165 @@ std::string describe(const std::optional<Key>& key) {
   return std::string(key->isExtended() ? "extended " : "ordinary ") + std::to_string(key->code);
 }
 
-struct Case {
+// A decoding written for the failure messages.
+std::string describe(const DecodedInput& decoded) {
+  switch (decoded.kind) {
+    case Kind::Pressed: return describe(decoded.key) + " from " + std::to_string(decoded.length);
+    case Kind::Suspend: return "suspend from " + std::to_string(decoded.length);
+    case Kind::Repaint: return "repaint from " + std::to_string(decoded.length);
+    case Kind::Skipped: return "skip " + std::to_string(decoded.length);
+    case Kind::Incomplete: return "incomplete";
+  }
+  return "?";
+}
+
+DecodedInput pressed(Key key, size_t length) { return {Kind::Pressed, length, key}; }
+DecodedInput skip(size_t length) { return {Kind::Skipped, length, {}}; }
+const DecodedInput Incomplete{Kind::Incomplete, 0, {}};
+
+// Some of xterm-256color's key strings, as the backend finds them.
+std::vector<KeyString> xtermKeys() {
+  return {
+      {"\x7f", Key::ordinary(8)},
+      {"\x1bOM", Key::ordinary(13)},
+      {"\x1bOA", Key::extended(ScanCode::Up)},
+      {"\x1bOB", Key::extended(ScanCode::Down)},
+      {"\x1bOD", Key::extended(ScanCode::Left)},
+      {"\x1bOC", Key::extended(ScanCode::Right)},
+      {"\x1bOH", Key::extended(ScanCode::Home)},
+      {"\x1bOF", Key::extended(ScanCode::End)},
+      {"\x1b[3~", Key::extended(ScanCode::Del)},
+      {"\x1bOP", Key::extended(ScanCode::F1)},
+      {"\x1b[15~", Key::extended(ScanCode::F5)},
+      {"\x1b[1;2P", Key::extended(84)},
+      {"\x1b[1;6P", std::nullopt},  // Ctrl+Shift+F1: no key of the program
+      {"\x1b[1;5D", Key::extended(ScanCode::CtrlLeft)},
+  };
+}
+
+struct DecodeCase {
   const char* what;
-  int getResult;
-  wint_t ch;
-  std::optional<Key> expected;
+  std::string bytes;
+  bool more;
+  DecodedInput expected;
 };
 
-TEST(DecodeKey, CharactersAndCursesKeysBecomeProgramKeys) {
-  const Case cases[] = {
-      {"letter", OK, L'a', Key::ordinary('a')},
-      {"Enter as CR", OK, 13, Key::ordinary(13)},
-      {"Backspace as DEL", OK, 127, Key::ordinary(8)},
-      {"Backspace as BS", OK, 8, Key::ordinary(8)},
-      {"lone Esc", OK, 27, Key::ordinary(27)},
-      {"Ctrl+C", OK, 3, Key::ordinary(3)},
-      {"Tab", OK, 9, Key::ordinary(9)},
-      {"e acute", OK, 0xE9, Key::ordinary(130)},
-      {"micro sign", OK, 0xB5, Key::ordinary(230)},
-      {"pi", OK, 0x3C0, Key::ordinary(227)},
-      {"no code page 437 glyph", OK, 0x4E2D, std::nullopt},
-      {"Ctrl+Space", OK, 0, Key::extended(3)},
-      {"F1", KEY_CODE_YES, KEY_F(1), Key::extended(59)},
-      {"F10", KEY_CODE_YES, KEY_F(10), Key::extended(68)},
-      {"F11", KEY_CODE_YES, KEY_F(11), Key::extended(133)},
-      {"F12", KEY_CODE_YES, KEY_F(12), Key::extended(134)},
-      {"Shift+F1 as F13", KEY_CODE_YES, KEY_F(13), Key::extended(84)},
-      {"Ctrl+F1 as F25", KEY_CODE_YES, KEY_F(25), Key::extended(94)},
-      {"Ctrl+Shift+F1 as F37", KEY_CODE_YES, KEY_F(37), std::nullopt},
-      {"Alt+F12 as F60", KEY_CODE_YES, KEY_F(60), Key::extended(140)},
-      {"Up", KEY_CODE_YES, KEY_UP, Key::extended(72)},
-      {"Down", KEY_CODE_YES, KEY_DOWN, Key::extended(80)},
-      {"Left", KEY_CODE_YES, KEY_LEFT, Key::extended(75)},
-      {"Right", KEY_CODE_YES, KEY_RIGHT, Key::extended(77)},
-      {"Home", KEY_CODE_YES, KEY_HOME, Key::extended(71)},
-      {"End", KEY_CODE_YES, KEY_END, Key::extended(79)},
-      {"PgUp", KEY_CODE_YES, KEY_PPAGE, Key::extended(73)},
-      {"PgDn", KEY_CODE_YES, KEY_NPAGE, Key::extended(81)},
-      {"Ins", KEY_CODE_YES, KEY_IC, Key::extended(82)},
-      {"Del", KEY_CODE_YES, KEY_DC, Key::extended(83)},
-      {"Shift+Left", KEY_CODE_YES, KEY_SLEFT, Key::extended(75)},
-      {"keypad Enter", KEY_CODE_YES, KEY_ENTER, Key::ordinary(13)},
-      {"Backspace key", KEY_CODE_YES, KEY_BACKSPACE, Key::ordinary(8)},
-      {"resize is the backend's", KEY_CODE_YES, KEY_RESIZE, std::nullopt},
-      {"mouse", KEY_CODE_YES, KEY_MOUSE, std::nullopt},
-      {"no key", ERR, 0, std::nullopt},
+TEST(KeyDecoder, BytesBecomeKeysOneAtATime) {
+  const KeyDecoder decoder(xtermKeys(), true);
+  const DecodeCase cases[] = {
+      {"letter", "a", true, pressed(Key::ordinary('a'), 1)},
+      {"the first of two letters", "ab", true, pressed(Key::ordinary('a'), 1)},
+      {"Enter", "\r", true, pressed(Key::ordinary(13), 1)},
+      {"Backspace as DEL", "\x7f", true, pressed(Key::ordinary(8), 1)},
+      {"Backspace as BS", "\x08", true, pressed(Key::ordinary(8), 1)},
+      {"Ctrl+C", "\x03", true, pressed(Key::ordinary(3), 1)},
+      {"Tab", "\t", true, pressed(Key::ordinary(9), 1)},
+      {"Ctrl+Space", "\0"s, true, pressed(Key::extended(3), 1)},
+      {"Ctrl+Z suspends", "\x1a", true, {Kind::Suspend, 1, {}}},
+      {"Ctrl+L repaints", "\x0c", true, {Kind::Repaint, 1, {}}},
+      {"e acute", "\xc3\xa9", true, pressed(Key::ordinary(130), 2)},
+      {"pi", "\xcf\x80", true, pressed(Key::ordinary(227), 2)},
+      {"half a character, more to come", "\xc3", true, Incomplete},
+      {"half a character, the burst over", "\xc3", false, skip(1)},
+      {"a Latin-1 byte, as the start of a longer character", "\xe9", true, Incomplete},
+      {"a Latin-1 byte alone", "\xe9", false, skip(1)},
+      {"a Latin-1 byte before a letter", "\xe9x", true, skip(1)},
+      {"no code page 437 glyph", "\xe4\xb8\xad", true, skip(3)},
+      {"a surrogate", "\xed\xa0\x80", true, skip(1)},
+      {"an overlong slash", "\xc0\xaf", true, skip(1)},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", true, skip(1)},
+      {"a stray continuation byte", "\x80", true, skip(1)},
+      {"Esc, more may come", "\x1b", true, Incomplete},
+      {"Esc alone", "\x1b", false, pressed(Key::ordinary(27), 1)},
+      {"Esc before Esc", "\x1b\x1b", true, pressed(Key::ordinary(27), 1)},
+      {"Up, the terminal's string", "\x1bOA", true, pressed(Key::extended(ScanCode::Up), 3)},
+      {"Up, and a letter after it", "\x1bOAb", true, pressed(Key::extended(ScanCode::Up), 3)},
+      {"F1", "\x1bOP", true, pressed(Key::extended(ScanCode::F1), 3)},
+      {"F5", "\x1b[15~", true, pressed(Key::extended(ScanCode::F5), 5)},
+      {"Shift+F1", "\x1b[1;2P", true, pressed(Key::extended(84), 6)},
+      {"Ctrl+Shift+F1, no key", "\x1b[1;6P", true, skip(6)},
+      {"Ctrl+Left", "\x1b[1;5D", true, pressed(Key::extended(ScanCode::CtrlLeft), 6)},
+      {"Up, in the other cursor mode", "\x1b[A", true, pressed(Key::extended(ScanCode::Up), 3)},
+      {"Alt+Up", "\x1b[1;3A", true, pressed(Key::extended(152), 6)},
+      {"Linux console F1", "\x1b[[A", true, pressed(Key::extended(ScanCode::F1), 4)},
+      {"a sequence begun", "\x1b[1;", true, Incomplete},
+      {"a sequence cut off", "\x1b[1;", false, skip(4)},
+      {"a sequence broken off", "\x1b[12\x01", true, skip(4)},
+      {"bracketed paste mark", "\x1b[200~", true, skip(6)},
+      {"focus report", "\x1b[I", true, skip(3)},
+      {"mouse report", "\x1b[<0;10;5M", true, skip(10)},
+      {"terminal's answer", "\x1b[?1;2c", true, skip(7)},
+      {"an endless sequence", "\x1b[" + std::string(40, '1'), true, skip(32)},
+      {"Esc [, more may come", "\x1b[", true, Incomplete},
+      {"Alt+[", "\x1b[", false, pressed(Key::extended(26), 2)},
+      {"Alt+[ before Enter", "\x1b[\r", true, pressed(Key::extended(26), 2)},
+      {"Alt+O", "\x1bO", false, pressed(Key::extended(24), 2)},
+      {"Alt+y", "\x1by", true, pressed(Key::extended(21), 2)},
+      {"Alt+Y", "\x1bY", true, pressed(Key::extended(21), 2)},
+      {"Alt+x", "\x1bx", true, pressed(Key::extended(45), 2)},
+      {"Alt+Space", "\x1b ", true, pressed(Key::extended(ScanCode::AltSpace), 2)},
+      {"Alt+Backspace", "\x1b\x7f", true, pressed(Key::extended(ScanCode::AltBackspace), 2)},
+      {"Alt+Enter", "\x1b\r", true, pressed(Key::extended(ScanCode::AltEnter), 2)},
+      {"Alt+Tab", "\x1b\t", true, pressed(Key::extended(ScanCode::AltTab), 2)},
+      {"Alt+1", "\x1b" "1", true, pressed(Key::extended(120), 2)},
+      {"Alt+Ctrl+Z", "\x1b\x1a", true, pressed(Key::extended(44), 2)},
+      {"Alt+e acute", "\x1b\xc3\xa9", true, pressed(Key::extended(ScanCode::AltOther), 3)},
+      {"Alt and half a character", "\x1b\xc3", true, Incomplete},
+      {"Alt and an undecodable byte", "\x1b\xe9x", true, skip(2)},
   };
-  for (const Case& c : cases) {
+  for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::optional<Key> key = decodeKey(c.getResult, c.ch);
-    EXPECT_EQ(describe(key), describe(c.expected));
+    EXPECT_EQ(describe(decoder.decode(c.bytes, c.more)), describe(c.expected));
   }
 }
 
-TEST(DecodeKey, CodesAssignedAtRunTimeGiveTheirScanCodes) {
-  const ModifiedKeyCodes modified{{600, ScanCode::CtrlLeft}, {601, ScanCode::CtrlEnd}};
-  EXPECT_EQ(describe(decodeKey(KEY_CODE_YES, 600, modified)), describe(Key::extended(115)));
-  EXPECT_EQ(describe(decodeKey(KEY_CODE_YES, 601, modified)), describe(Key::extended(117)));
-  EXPECT_EQ(describe(decodeKey(KEY_CODE_YES, 602, modified)), "nothing");
-  // A character with the same number is still a character.
-  EXPECT_EQ(describe(decodeKey(OK, 600, modified)), "nothing");
+TEST(KeyDecoder, TheLongestKeyStringWins) {
+  // A terminal whose F1 is a prefix of its F13.
+  const KeyDecoder decoder({{"\x1b[1", Key::extended(ScanCode::F1)},
+                            {"\x1b[1;2P", Key::extended(84)}},
+                           true);
+  EXPECT_EQ(describe(decoder.decode("\x1b[1", true)), "incomplete");
+  EXPECT_EQ(describe(decoder.decode("\x1b[1", false)), describe(pressed(Key::extended(59), 3)));
+  EXPECT_EQ(describe(decoder.decode("\x1b[1;2P", true)), describe(pressed(Key::extended(84), 6)));
+}
+
+// Without UTF-8 the characters are read in the locale's encoding: in the C
+// locale every byte past ASCII is undecodable.
+TEST(KeyDecoder, LocaleEncoding) {
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  const KeyDecoder plain(xtermKeys(), false);
+  EXPECT_EQ(describe(plain.decode("\xe9", true)), "skip 1");
+  EXPECT_EQ(describe(plain.decode("\x1b\xe9", true)), "skip 2");
+  EXPECT_EQ(describe(plain.decode("q", true)), describe(pressed(Key::ordinary('q'), 1)));
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
+    EXPECT_EQ(describe(plain.decode("\xc3\xa9", true)), describe(pressed(Key::ordinary(130), 2)));
+    EXPECT_EQ(describe(plain.decode("\xc3", true)), "incomplete");
+    EXPECT_EQ(describe(plain.decode("\xc3", false)), "skip 1");
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+TEST(AltKey, ScanCodesOfThePcKeys) {
+  const std::pair<char32_t, uint8_t> cases[] = {
+      {'a', 30}, {'A', 30}, {'m', 50}, {'q', 16}, {'z', 44}, {'1', 120}, {'9', 128},
+      {'0', 129}, {'-', 130}, {'=', 131}, {'!', 120}, {'+', 131}, {'[', 26}, {'}', 27},
+      {';', 39}, {'"', 40}, {'`', 41}, {'\\', 43}, {',', 51}, {'>', 52}, {'?', 53},
+      {' ', 57}, {127, 14}, {8, 14}, {13, 28}, {9, 165}, {27, 1}, {1, 30},
+      {0xE9, ScanCode::AltOther}, {0x3C0, ScanCode::AltOther},
+  };
+  for (const auto& [character, scan] : cases) {
+    SCOPED_TRACE(static_cast<uint32_t>(character));
+    EXPECT_EQ(describe(altKey(character)), describe(Key::extended(scan)));
+  }
+}
+
+TEST(DecodeCharacter, CodePage437Characters) {
+  EXPECT_EQ(describe(decodeCharacter(L'a')), describe(Key::ordinary('a')));
+  EXPECT_EQ(describe(decodeCharacter(0xB5)), describe(Key::ordinary(230)));  // micro sign
+  EXPECT_EQ(describe(decodeCharacter(0x3A9)), describe(Key::ordinary(234)));  // Omega
+  EXPECT_EQ(describe(decodeCharacter(0x4E2D)), "nothing");
+  EXPECT_EQ(describe(decodeCharacter(0x110000)), "nothing");
 }
 
 struct SequenceCase {
@@ -118,32 +221,46 @@ TEST(DecodeControlSequence, XtermModifiedKeysBecomeScanCodes) {
   }
 }
 
-TEST(EndsControlSequence, FinalBytesOnly) {
-  for (wint_t c : {wint_t('~'), wint_t('A'), wint_t('D'), wint_t('@')})
-    EXPECT_TRUE(endsControlSequence(c));
-  for (wint_t c : {wint_t('1'), wint_t(';'), wint_t('?'), wint_t(' ')})
-    EXPECT_FALSE(endsControlSequence(c));
+// Every key string of the common terminal types, as terminfo describes it,
+// decodes whole to the key of its capability: none is taken for another
+// key, for Alt and a character, or for the start of a longer string.
+TEST(KeyCapabilities, EveryTerminalKeyStringDecodesToItsKey) {
+  for (const char* term : {"xterm-256color", "screen-256color", "tmux-256color", "linux", "vt100"}) {
+    SCOPED_TRACE(term);
+    int error = 0;
+    if (setupterm(term, STDERR_FILENO, &error) != OK) {
+      ADD_FAILURE() << "no terminfo entry for " << term;
+      continue;
+    }
+    std::vector<KeyString> strings;
+    for (const KeyCapability& capability : keyCapabilities()) {
+      const char* value = tigetstr(capability.name);
+      if (value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0') {
+        strings.push_back({value, capability.key});
+      }
+    }
+    EXPECT_GE(strings.size(), 10u);
+    const KeyDecoder decoder(strings, true);
+    for (const KeyString& k : strings) {
+      SCOPED_TRACE(describe(k.key));
+      const DecodedInput expected = k.key ? pressed(*k.key, k.bytes.size()) : skip(k.bytes.size());
+      EXPECT_EQ(describe(decoder.decode(k.bytes, true)), describe(expected));
+    }
+    del_curterm(cur_term);
+  }
 }
 
-// The names looked up at start-up must be real terminfo key names: every one
-// of them is described by xterm-256color.
-TEST(ModifiedKeyNames, AllKnownToXterm) {
+// The names looked up are terminfo's: the standard ones are string
+// capabilities, the others (xterm's modified keys) are in xterm-256color.
+TEST(KeyCapabilities, NamesAreTerminfoNames) {
   int error = 0;
-  if (setupterm("xterm-256color", STDERR_FILENO, &error) != OK) {
-    GTEST_SKIP() << "no terminfo entry for xterm-256color";
+  ASSERT_EQ(setupterm("xterm-256color", STDERR_FILENO, &error), OK);
+  for (const KeyCapability& capability : keyCapabilities()) {
+    SCOPED_TRACE(capability.name);
+    EXPECT_NE(tigetstr(capability.name), reinterpret_cast<const char*>(-1));
   }
-  for (const ModifiedKeyName& name : modifiedKeyNames()) {
-    SCOPED_TRACE(name.capability);
-    const char* value = tigetstr(name.capability);
-    EXPECT_TRUE(value != nullptr && value != reinterpret_cast<const char*>(-1));
-    if (value != nullptr && value != reinterpret_cast<const char*>(-1)) {
-      // What ncurses' own decoder would not know, ours gives the same key.
-      std::string sequence(value);
-      ASSERT_GE(sequence.size(), 3u);
-      EXPECT_EQ(describe(decodeControlSequence(sequence[1], sequence.substr(2))),
-                describe(Key::extended(name.scanCode)));
-    }
-  }
+  EXPECT_NE(tigetstr("kLFT5"), nullptr);
+  EXPECT_NE(tigetstr("kDC3"), nullptr);
   del_curterm(cur_term);
 }
 

@@ -1,9 +1,15 @@
 """The whole cycle on a terminal: a wrong file name and the loading screen
 again, the loading with its dots, a category list longer than a page, two
 tables with a return to the list in between, and the exit; then a run that a
-printout to a full disk ends with the fatal report left on the normal screen."""
+printout to a full disk ends with the fatal report left on the normal screen.
+The full disk is a limit on the size of files (ulimit -f, with SIGXFSZ
+ignored, so that a write past it fails with EFBIG)."""
 
+import os
+import shlex
+import shutil
 import sys
+import tempfile
 import traceback
 
 import tmux_driver as e2e
@@ -92,8 +98,25 @@ def test(run):
     run.leave()
 
 
+def limited_program(binary, directory):
+    """A script that runs the program with files limited to one block."""
+    path = os.path.join(directory, "tovak-limited")
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\ntrap '' XFSZ\nulimit -f 1\nexec %s \"$@\"\n" % shlex.quote(binary))
+    os.chmod(path, 0o755)
+    return path
+
+
 def test_fatal_report(binary):
     """A disk that is full: the ERROR row, then the end with the report."""
+    directory = tempfile.mkdtemp(prefix="tovak-limit-")
+    try:
+        fatal_report_with_limit(limited_program(os.path.abspath(binary), directory))
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+def fatal_report_with_limit(binary):
     with e2e.TovakRun(binary, catalogue=catalogue()) as run:
         run.load()
         run.keys("Enter")
@@ -104,7 +127,7 @@ def test_fatal_report(binary):
         run.wait_for("(P/D/N)")
         run.type("d")
         run.wait_for("Name the disk file:")
-        run.type("/dev/full")
+        run.type("copy.txt")
         run.keys("Enter")
         assert run.wait_exit() == 1  # a failure, never success
         run.assert_terminal_restored()

@@ -34,13 +34,20 @@ main() takes the program from --tovak PATH (CTest passes the freshly built
 binary) or the environment variable TOVAK_BIN, starts a TovakRun with the
 keyword arguments given (catalogue= bytes of ZARADUZ, files= {name: bytes},
 locale= "C.UTF-8", term= "xterm-256color", width= 80, height= 25,
-extra_env= {}, args= [] for the program's command line), calls the test, prints the last screen if it fails, and
+extra_env= {}, args= [] for the program's command line, shell= None), calls the test, prints the last screen if it fails, and
 always shuts the tmux server down. Several runs in one script: call main()
 once per run, or take program_from_args() and use
 `with e2e.TovakRun(binary, ...) as run:` directly.
 
+With shell="bash" the pane runs an interactive shell with job control
+instead of the wrapper, and the program is started from its prompt, as a
+user would: Ctrl+Z then stops it as a shell job and `fg` brings it back.
+wait_exit() and stty() are not there then; shell_status() asks the shell for
+the exit status once the program has ended.
+
 What a run offers besides keys/type/wait_for: screen() and row(n) (text),
-reverse_map(n) ('R' for each reverse cell), pane("alternate_on") and other
+reverse_map(n) ('R' for each reverse cell), picture() (cells with their
+colours, and the cursor, for comparing two moments), pane("alternate_on") and other
 tmux format variables, resize(w, h), send_signal(sig), wait_exit() (the exit
 status, 128 + n after signal n), assert_terminal_restored(), stty(),
 write_file(name, data) and read_file(name) in the run's directory (run.dir).
@@ -91,7 +98,8 @@ class TovakRun:
     """One run of the program in its own tmux server and directory."""
 
     def __init__(self, binary, catalogue=None, files=None, locale="C.UTF-8",
-                 term="xterm-256color", width=80, height=25, extra_env=None, args=()):
+                 term="xterm-256color", width=80, height=25, extra_env=None, args=(),
+                 shell=None):
         self.binary = os.path.abspath(binary)
         self.catalogue = catalogue
         self.files = dict(files or {})
@@ -101,6 +109,7 @@ class TovakRun:
         self.height = height
         self.extra_env = dict(extra_env or {})
         self.args = list(args)
+        self.shell = shell
         self.dir = None
         self.socket = None
         self._tovak_pid = None
@@ -125,14 +134,24 @@ class TovakRun:
             self.write_file(name, data)
         env = {"LANG": self.locale, "LC_ALL": self.locale, "TERM": self.term}
         env.update(self.extra_env)
+        if self.shell:
+            env.update(PS1="$ ", HISTFILE="/dev/null")
         assignments = " ".join(f"{k}={shlex.quote(v)}" for k, v in env.items())
-        program = " ".join(shlex.quote(a) for a in [self.binary, *self.args])
-        wrapper = (f"stty -a > stty-before.txt 2>&1; {program}; echo $? > status; "
-                   "stty -a > stty.txt 2>&1; exec sleep 3600")
-        command = f"cd {shlex.quote(self.dir)} && exec env {assignments} sh -c {shlex.quote(wrapper)}"
+        if self.shell:
+            program = f"{shlex.quote(self.shell)} --norc --noprofile -i"
+        else:
+            invocation = " ".join(shlex.quote(a) for a in [self.binary, *self.args])
+            wrapper = (f"stty -a > stty-before.txt 2>&1; {invocation}; echo $? > status; "
+                       "stty -a > stty.txt 2>&1; exec sleep 3600")
+            program = f"sh -c {shlex.quote(wrapper)}"
+        command = f"cd {shlex.quote(self.dir)} && exec env {assignments} {program}"
         self.tmux("new-session", "-d", "-s", "e2e", "-x", str(self.width),
                   "-y", str(self.height), command)
         self.tmux("set-option", "-g", "remain-on-exit", "on")
+        if self.shell:
+            self.wait_for("$")
+            self.type(" ".join(shlex.quote(a) for a in [self.binary, *self.args]))
+            self.keys("Enter")
 
     def close(self):
         """Stops the tmux server and removes the directory."""
@@ -206,6 +225,14 @@ class TovakRun:
         """Row n as a string of 'R' (reverse cell) and '.' (other cell)."""
         return "".join("R" if rev else "." for _, rev in self.styled_rows()[n - 1])
 
+    def picture(self):
+        """Everything the pane shows, for comparing two moments: its cells
+        with their colours (see picture_cells), the cursor's place and
+        whether the cursor is shown."""
+        styled = self.tmux("capture-pane", "-p", "-e", "-t", "e2e")
+        cursor = tuple(self.pane(name) for name in ("cursor_x", "cursor_y", "cursor_flag"))
+        return picture_cells(styled), cursor
+
     # --- waiting ----------------------------------------------------------
 
     def wait_until(self, predicate, what, timeout=DEFAULT_TIMEOUT):
@@ -244,6 +271,21 @@ class TovakRun:
             self.wait_until(lambda: bool(children(shell)), "the program to start")
             self._tovak_pid = children(shell)[0]
         return self._tovak_pid
+
+    def shell_status(self):
+        """With shell=: the exit status of the program that has ended, as
+        the shell reports it."""
+        self.wait_until(lambda: self.screen()[-1].startswith("$") or
+                        any(r == "$" for r in self.screen()), "the shell's prompt")
+        self.type('echo "status=$?"')
+        self.keys("Enter")
+        found = []
+
+        def reported():
+            found[:] = re.findall(r"^status=(\d+)$", self.text(), re.M)
+            return bool(found)
+        self.wait_until(reported, "the status")
+        return int(found[-1])
 
     def send_signal(self, sig):
         os.kill(self.tovak_pid(), sig)
@@ -389,6 +431,43 @@ def parse_sgr_row(line):
         cells.append((line[pos], inverse != (light_bg and dark_fg)))
         pos += 1
     return cells
+
+
+def picture_cells(styled):
+    """The cells of capture-pane -e output as (character, foreground,
+    background, inverse), the colours carried from cell to cell as the
+    terminal does. A blank shows no foreground, so its foreground is None,
+    and blanks in black (the program's normal background, which a clear in
+    these colours leaves as tmux's default) are the same as no cell at the
+    end of a row: the same picture may be kept either way."""
+    rows, row = [], []
+    fg, bg, inverse = None, None, False
+    pos = 0
+    while pos < len(styled):
+        match = _SGR.match(styled, pos)
+        if match:
+            fg, bg, inverse = _apply_sgr(match.group(1), fg, bg, inverse)
+            pos = match.end()
+        elif styled[pos] == "\x1b":  # another escape: skip it whole
+            end = re.match(r"\x1b(\[[0-9;?]*[ -/]*[@-~]|[()][0-9A-Za-z]|.)", styled[pos:])
+            pos += end.end() if end else 1
+        elif styled[pos] == "\n":
+            rows.append(row)
+            row = []
+            pos += 1
+        else:
+            char = styled[pos]
+            if char == " ":
+                row.append((char, None, bg or 0, inverse))
+            else:
+                row.append((char, fg, bg, inverse))
+            pos += 1
+    rows.append(row)
+    blank = (" ", None, 0, False)
+    for row in rows:
+        while row and row[-1] == blank:
+            row.pop()
+    return rows
 
 
 def _apply_sgr(params, fg, bg, inverse):

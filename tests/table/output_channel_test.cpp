@@ -2,14 +2,21 @@
 // disk files; the bytes each receives; and the codes of its failures.
 #include "table/output_channel.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue/io_fixtures.h"
@@ -176,11 +183,26 @@ TEST_F(OutputChannelTest, RefusedWritesGetTheirCodes) {
 }
 
 TEST_F(OutputChannelTest, AFullDiskIsCode61AndTheChannelCanStillBeClosed) {
-  ASSERT_EQ(openOn("/dev/full"), 0);
-  EXPECT_EQ(raisedCode([&] { channel.writeLine("row"); }), ErrorCode::DiskFull);
-  EXPECT_TRUE(channel.isOpen());
-  EXPECT_EQ(raisedCode([&] { channel.close(); }), 0);
-  EXPECT_FALSE(channel.isOpen());
+  // A child that may write no byte to any file: the first write meets a
+  // full disk. The child reports which step went wrong, 0 for none.
+  const fs::path path = work.path() / "full.txt";
+  const int step = filetest::raisedCodeInChild(
+      [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0, 0};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(255);
+      },
+      [&] {
+        OutputChannel own;
+        own.channelName = path.string();
+        if (raisedCode([&] { own.open(); }) != 0) ::_exit(1);
+        if (raisedCode([&] { own.writeLine("row"); }) != ErrorCode::DiskFull) ::_exit(2);
+        if (!own.isOpen()) ::_exit(3);
+        if (raisedCode([&] { own.close(); }) != 0) ::_exit(4);
+        if (own.isOpen()) ::_exit(5);
+      });
+  EXPECT_EQ(step, 0);
+  EXPECT_EQ(readFile(path), "");
 }
 
 TEST_F(OutputChannelTest, RowsWrittenBeforeTheDiskFillsStayInTheFile) {
@@ -201,6 +223,100 @@ TEST_F(OutputChannelTest, RowsWrittenBeforeTheDiskFillsStayInTheFile) {
       });
   EXPECT_EQ(code, ErrorCode::DiskFull);
   EXPECT_EQ(readFile(path), "first row\r\n");
+}
+
+// The identity of a file, as the catalogue keeps that of its file.
+FileIdentity identityOf(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino), true};
+}
+
+TEST_F(OutputChannelTest, NoNameReachesTheProtectedFile) {
+  const std::string bytes = "LENGTH, m\r\nmetre, m, 1\r\n///\r\n";
+  const fs::path catalogue = work.write("ZARADUZ", bytes);
+  fs::create_directory(work.path() / "Data");
+  fs::create_symlink(catalogue, work.path() / "Data" / "link");
+  fs::create_hard_link(catalogue, work.path() / "Data" / "hard");
+  channel.protectedFile = identityOf(catalogue);
+  const std::vector<std::string> names = {"ZARADUZ",         "./ZARADUZ",
+                                          "Data/../ZARADUZ", "DATA/link",
+                                          "data\\hard",      (work.path() / "ZARADUZ").string()};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(openOn(name), ErrorCode::PermissionDenied);  // the cannot-write branch
+    EXPECT_FALSE(channel.isOpen());
+    EXPECT_EQ(readFile(catalogue), bytes);
+  }
+  // Another file, and a new name beside it, take the copy.
+  work.write("OTHER", "old");
+  for (const std::string name : {"OTHER", "zaraduz"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(openOn(name), 0);
+    channel.writeLine("copy");
+    channel.close();
+    EXPECT_EQ(readFile(work.path() / name), "copy\r\n");
+  }
+  EXPECT_EQ(readFile(catalogue), bytes);
+}
+
+TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
+  fs::create_directory(work.path() / "folder");
+  ASSERT_EQ(::mkfifo((work.path() / "pipe").c_str(), 0600), 0);
+  const fs::path socketPath = work.path() / "socket";
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink("/dev/zero", work.path() / "zero-link");
+  struct Case {
+    std::string name;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"folder", ErrorCode::PathFileAccessError},    {"pipe", ErrorCode::PathFileAccessError},
+      {"socket", ErrorCode::PathFileAccessError},    {"/dev/zero", ErrorCode::PathFileAccessError},
+      {"/dev/full", ErrorCode::PathFileAccessError}, {"/dev/tty", ErrorCode::PathFileAccessError},
+      {"zero-link", ErrorCode::PathFileAccessError}, {"/dev/loop0", ErrorCode::PathFileAccessError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.name.starts_with("/") && !fs::exists(c.name)) continue;  // no such device here
+    EXPECT_EQ(openOn(c.name), c.code);
+    EXPECT_FALSE(channel.isOpen());
+  }
+  ::close(sock);
+  // The null device takes a copy and keeps nothing, as "NUL" does.
+  ASSERT_EQ(openOn("/dev/null"), 0);
+  channel.writeLine("row");
+  channel.close();
+  // A new name and a regular file.
+  ASSERT_EQ(openOn("folder/new.txt"), 0);
+  channel.writeLine("row");
+  channel.close();
+  EXPECT_EQ(readFile(work.path() / "folder" / "new.txt"), "row\r\n");
+}
+
+TEST_F(OutputChannelTest, DirectoriesMatchInAnyCaseButTheFileKeepsItsName) {
+  fs::create_directories(work.path() / "Out" / "tables");
+  work.write("Out/tables/copy.txt", "old");
+  fs::create_directory(work.path() / "twin");
+  fs::create_directory(work.path() / "TWIN");
+  ASSERT_EQ(openOn("out/TABLES/COPY.TXT"), 0);
+  channel.writeLine("new");
+  channel.close();
+  EXPECT_EQ(readFile(work.path() / "Out" / "tables" / "COPY.TXT"), "new\r\n");
+  EXPECT_EQ(readFile(work.path() / "Out" / "tables" / "copy.txt"), "old");
+  ASSERT_EQ(openOn("OUT\\Tables\\copy.txt"), 0);
+  channel.close();
+  EXPECT_EQ(readFile(work.path() / "Out" / "tables" / "copy.txt"), "");
+  // Two directories match and neither is spelled as typed: no path.
+  EXPECT_EQ(openOn("Twin/copy.txt"), ErrorCode::PathNotFound);
+  ASSERT_EQ(openOn("TWIN/copy.txt"), 0);
+  channel.close();
+  EXPECT_TRUE(fs::exists(work.path() / "TWIN" / "copy.txt"));
 }
 
 // A printer device in the test's devices directory, written as a plain file.
@@ -315,6 +431,160 @@ TEST_F(SpoolerTest, AFailingSpoolerIsDeviceIoError) {
   channel.write(std::string(1 << 20, 'z'));
   EXPECT_EQ(raisedCode([&] { channel.close(); }), ErrorCode::DeviceIoError);
   EXPECT_NO_THROW(channel.closeQuietly());
+}
+
+TEST(PrinterDeadline, TheEnvironmentSetsItWithinItsLimits) {
+  struct Case {
+    const char* text;  // nullptr: not set
+    std::chrono::milliseconds deadline;
+  };
+  using std::chrono::milliseconds;
+  const Case cases[] = {
+      {nullptr, DefaultPrinterDeadline}, {"", DefaultPrinterDeadline},
+      {"2.5", milliseconds(2500)},       {"0.2", milliseconds(200)},
+      {"30", milliseconds(30000)},       {"100", LongestPrinterDeadline},
+      {"0", DefaultPrinterDeadline},     {"-1", DefaultPrinterDeadline},
+      {"5s", DefaultPrinterDeadline},    {"nan", DefaultPrinterDeadline},
+  };
+  EXPECT_EQ(DefaultPrinterDeadline, milliseconds(15000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text == nullptr ? "not set" : c.text);
+    ScopedEnv keep(PrinterDeadlineVariable, "");
+    if (c.text == nullptr) {
+      ::unsetenv(PrinterDeadlineVariable);
+    } else {
+      ::setenv(PrinterDeadlineVariable, c.text, 1);
+    }
+    EXPECT_EQ(printerDeadlineFromEnvironment(), c.deadline);
+    EXPECT_EQ(OutputChannel().printerDeadline, c.deadline);
+  }
+}
+
+// True while a process of that id is alive (not ended, not a zombie).
+bool processAlive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Reads a process id that a stand-in spooler wrote into a file.
+pid_t pidIn(const fs::path& path) {
+  std::ifstream in(path);
+  long pid = 0;
+  in >> pid;
+  return static_cast<pid_t>(pid);
+}
+
+TEST_F(SpoolerTest, ASpoolerPastTheDeadlineIsEndedWithCode24) {
+  channel.printerDeadline = std::chrono::milliseconds(200);
+  const std::string pids = bin.path().string();
+  struct Case {
+    const char* what;
+    std::string body;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {"takes the copy, then hangs",
+       "echo $$ > '" + pids + "/spooler'\ncat > /dev/null\nsleep 30 &\necho $! > '" + pids +
+           "/child'\nwait\n",
+       1000},
+      {"never reads a copy larger than the pipe",
+       "echo $$ > '" + pids + "/spooler'\nsleep 30 &\necho $! > '" + pids + "/child'\nwait\n",
+       1u << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    installSpooler(c.body);
+    ASSERT_EQ(openOn("LPT1:"), 0);
+    channel.write(std::string(c.bytes, 'x'));
+    EXPECT_EQ(raisedCode([&] { channel.close(); }), ErrorCode::DeviceTimeout);
+    EXPECT_FALSE(channel.isOpen());
+    // The spooler and what it started are gone.
+    EXPECT_FALSE(processAlive(pidIn(bin.path() / "spooler")));
+    for (int wait = 0; wait < 100 && processAlive(pidIn(bin.path() / "child")); ++wait)
+      ::usleep(10000);  // the child goes when the signal reaches it
+    EXPECT_FALSE(processAlive(pidIn(bin.path() / "child")));
+  }
+}
+
+TEST_F(SpoolerTest, ASlowSpoolerWithinTheDeadlinePrints) {
+  channel.printerDeadline = std::chrono::milliseconds(5000);
+  installSpooler("sleep 0.3\ncat > '" + (bin.path() / "received").string() + "'\n");
+  ASSERT_EQ(openOn("LPT1:"), 0);
+  channel.writeLine("row");
+  EXPECT_EQ(raisedCode([&] { channel.close(); }), 0);
+  EXPECT_EQ(received(), "row\r\n");
+}
+
+// A printer port that is a named pipe with a small buffer: a reader that
+// takes nothing blocks the printout, a slow one only slows it.
+class BlockingPortTest : public PrinterPortTest {
+ protected:
+  BlockingPortTest() {
+    const fs::path pipe = devices.path() / "lp0";
+    if (::mkfifo(pipe.c_str(), 0600) != 0) return;
+    reader_ = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader_ >= 0) ::fcntl(reader_, F_SETPIPE_SZ, 4096);
+  }
+  ~BlockingPortTest() override {
+    if (reader_ >= 0) ::close(reader_);
+  }
+  int reader_ = -1;
+};
+
+TEST_F(BlockingPortTest, APortThatTakesNothingPastTheDeadlineIsCode24) {
+  ASSERT_GE(reader_, 0);
+  channel.printerDeadline = std::chrono::milliseconds(200);
+  ASSERT_EQ(openOn("LPT1:"), 0);
+  const std::string row(78, 'r');
+  int code = 0;
+  for (int n = 0; n < 200 && code == 0; ++n) code = raisedCode([&] { channel.writeLine(row); });
+  EXPECT_EQ(code, ErrorCode::DeviceTimeout);
+  EXPECT_NO_THROW(channel.closeQuietly());
+}
+
+TEST_F(BlockingPortTest, APortThatKeepsTakingBytesNeverTimesOut) {
+  ASSERT_GE(reader_, 0);
+  channel.printerDeadline = std::chrono::milliseconds(300);
+  ASSERT_EQ(openOn("LPT1:"), 0);
+  // A reader that takes 1 KiB every 50 ms: the 200 rows (16000 bytes, four
+  // times the pipe's buffer) take longer than the deadline, but no write
+  // waits long.
+  std::string got;
+  std::thread slow([&] {
+    char buffer[1024];
+    for (int quiet = 0; quiet < 40;) {
+      ::usleep(50000);
+      const ssize_t n = ::read(reader_, buffer, sizeof buffer);
+      if (n > 0) {
+        got.append(buffer, static_cast<size_t>(n));
+        quiet = 0;
+      } else {
+        ++quiet;
+      }
+      if (got.size() >= 200 * 80) break;
+    }
+  });
+  int code = 0;
+  for (int n = 0; n < 200 && code == 0; ++n) {
+    code = raisedCode([&] { channel.writeLine(std::string(78, 's')); });
+  }
+  slow.join();
+  EXPECT_EQ(code, 0);
+  std::string rows;
+  for (int n = 0; n < 200; ++n) rows += std::string(78, 's') + "\r\n";
+  EXPECT_EQ(got, rows);
+}
+
+TEST_F(BlockingPortTest, APipeWithoutAReaderIsNoPrinter) {
+  ASSERT_GE(reader_, 0);
+  ::close(reader_);
+  reader_ = -1;
+  test::TempDir emptyPath;
+  ScopedEnv path("PATH", emptyPath.path().string());
+  EXPECT_EQ(openOn("LPT1:"), ErrorCode::DeviceUnavailable);  // and did not wait for one
 }
 
 }  // namespace

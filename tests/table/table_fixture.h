@@ -36,6 +36,7 @@ inline void fillCatalogue(UnitCatalogue& catalogue, const std::vector<CategorySp
     catalogue.unit(++index) = UnitEntry{std::string(EndMark), "", 0.0};
   }
   catalogue.categoryCount = static_cast<int16_t>(categories.size());
+  catalogue.lastFilledUnit = static_cast<int16_t>(index);
 }
 
 // `count` units named "unit 1", "unit 2", ... with symbols u1, u2, ... and

@@ -257,7 +257,7 @@ TEST_F(TableScreenTest, ChannelFailuresRaiseTheirCodes) {
       {"printer 25", "PPY25{ENTER}", ErrorCode::BadFileName},
       {"missing directory", "PD" + (dir.path() / "none" / "copy.txt").string() + "{ENTER}",
        ErrorCode::PathNotFound},
-      {"disk full", "PD/dev/full{ENTER}", ErrorCode::DiskFull},
+      {"a device", "PD/dev/full{ENTER}", ErrorCode::PathFileAccessError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -188,5 +188,23 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   }
 }
 
+// What a conversion leaves unread, as the check of a catalogue reports it.
+TEST(UnconvertedPart, IsWhatTheConversionStopsBefore) {
+  struct Rest {
+    std::string text;
+    std::string rest;
+  };
+  const std::vector<Rest> cases = {
+      {"12", ""},      {"0.3048", ""},  {"3.048d-1", ""},  {" 1 2\t3\r\n", ""}, {"&H1F", ""},
+      {"&17", ""},     {"", ""},        {"12abc", "abc"},  {"1 2x", "x"},        {"12#", "#"},
+      {"1.2.3", ".3"}, {"\"3\"", "\"3\""}, {"&H1G", "G"},     {"&O78", "8"},        {"&9", "9"},
+      {"///", "///"},  {"1e5.5", ".5"}, {"abc", "abc"},
+  };
+  for (const Rest& c : cases) {
+    SCOPED_TRACE("text \"" + c.text + "\"");
+    EXPECT_EQ(unconvertedPart(c.text), c.rest);
+  }
+}
+
 }  // namespace
 }  // namespace tovak

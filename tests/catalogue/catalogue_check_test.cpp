@@ -1,0 +1,364 @@
+// The check of a catalogue file: one small file per kind of problem, with
+// the exact lines it reports, the report's form, and files without problems.
+#include "catalogue/catalogue_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "support/test_support.h"
+
+namespace tovak {
+namespace {
+
+using namespace std::string_literals;
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> problems;  // "LINE: message", in the order reported
+};
+
+std::vector<std::string> problemLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (const CatalogueProblem& problem : checkCatalogue(bytes, "F").problems)
+    lines.push_back(std::to_string(problem.line) + ": " + problem.message);
+  return lines;
+}
+
+void expectProblems(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(problemLines(c.bytes), c.problems);
+  }
+}
+
+const std::string ZeroStop = "its table stops at this line with \"error... zero value in data.\"";
+
+TEST(CatalogueCheck, FilesWithoutProblems) {
+  const std::vector<std::string> files = {
+      "LENGTH,m\r\nmetre,m,1\r\nfoot,ft,0.3048\r\n///\r\nDISTANCE,m\r\n///\r\n"s,
+      // one item per line, and everything on one line, read the same
+      "LENGTH\r\nm\r\nmetre\r\nm\r\n1\r\n///\r\n"s,
+      "LENGTH,m,metre,m,1,foot,ft,0.3048,///"s,
+      // entries spread over lines without shifting the ones after them
+      "LENGTH\r\nm\r\nmetre,m,1\r\nfoot,ft,0.3048\r\n///\r\nMASS,kg\r\nkilogram\r\nkg,1\r\n///\r\n"s,
+      // quotes, blanks, a Ctrl-Z and other number forms
+      "\"LENGTH, OR DISTANCE\", m\r\n  metre ,m, 1\r\n\"foot\",ft,3.048d-1\r\nx,&H10,16\r\n///\r\n\x1a"s,
+      ""s,
+  };
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE(bytes);
+    EXPECT_EQ(problemLines(bytes), std::vector<std::string>{});
+  }
+}
+
+TEST(CatalogueCheck, LineEndsAndCodePage) {
+  expectProblems({
+      {"LF alone: the line runs into the next",
+       "LENGTH,m\r\nmetre,m,1\r\nfoot,ft,0.3048\n///\r\n",
+       {"3: 1 line ends in LF alone, not CR LF: the loading screen runs such a line into the next; "
+        "convert the file with: sed -i 's/\\r*$/\\r/' F",
+        "3: the value \"0.3048^J///\" of unit \"foot\" reads only as 0.3048: \"///\" is ignored",
+        "3: the file ends inside category \"LENGTH\", without its end mark \"///\""}},
+      {"LF alone on most lines: the entries are noise",
+       "LENGTH,m\nmetre,m,1\nfoot,ft,0.3048\n///\n",
+       {"1: 4 lines end in LF alone, not CR LF: the loading screen runs such a line into the next "
+        "(the "
+        "entries are checked once the file is converted); convert the file with: sed -i "
+        "'s/\\r*$/\\r/' F"}},
+      {"CR alone",
+       "LENGTH,m\r\nmetre,m,1\rfoot,ft,0.3048\r///\r\n",
+       {"2: 2 lines end in CR alone, not CR LF: many editors show such lines as one; convert the "
+        "file "
+        "with: perl -pi -e 's/\\r?\\n|\\r/\\r\\n/g' F"}},
+      {"UTF-8: each line, the advice once",
+       "LENGTH,m\r\nmetre,m,1\r\nmicrometre,\xc2\xb5m,1E-6\r\n\xc3\x85ngstr\xc3\xb6m,\xc3\x85,1E-"
+       "10\r\n///\r\n",
+       {"3: \"\xc2\xb5\" looks like UTF-8 (bytes C2 B5), but the file is read as code page 437, "
+        "where it is "
+        "\"\u252c\u2561\"; convert the file with: iconv -f UTF-8 -t CP437 F > NEWFILE",
+        "4: \"\xc3\x85\" looks like UTF-8 (bytes C3 85), but the file is read as code page 437, "
+        "where it is "
+        "\"\u251c\u00e0\""}},
+      {"a byte order mark",
+       "\xef\xbb\xbfLENGTH,m\r\nmetre,m,1\r\n///\r\n",
+       {"1: a UTF-8 byte order mark (bytes EF BB BF), but the file is read as code page 437, where "
+        "it is "
+        "\"\u2229\u2557\u2510\"; convert the file with: iconv -f UTF-8 -t CP437 F > NEWFILE"}},
+      {"code page 437 that is not UTF-8",
+       "LENGTH,m\r\nmicrometre,\xe6m,1E-6\r\nx,\xe6,1\r\nmetre,m,1\r\n///\r\n",
+       {}},
+  });
+}
+
+TEST(CatalogueCheck, FilesTheLoadingScreenRefuses) {
+  std::string manyUnits = "LENGTH,u0\r\n";
+  for (int i = 0; i < 1200; ++i)
+    manyUnits += "u" + std::to_string(i) + ",u" + std::to_string(i) + ",1\r\n";
+  manyUnits += "///\r\n";
+  expectProblems({
+      {"more than 1199 units and end marks",
+       manyUnits,
+       {"1201: more than 1199 units and end marks, all that the unit table holds: the loading "
+        "screen "
+        "refuses the file"}},
+      {"a value beyond a double",
+       "LENGTH,m\r\nmetre,m,1\r\nbig,b,1E999\r\n///\r\n",
+       {"3: the value \"1E999\" of unit \"big\" is beyond the range of a double: the loading "
+        "screen refuses "
+        "the file"}},
+      {"the file ends without a value",
+       "LENGTH,m\r\nmetre,m,1\r\nfoot,ft\r\n",
+       {"3: the file ends where the value of unit \"foot\" should stand: the loading screen "
+        "refuses the file"}},
+      {"blanks at the end",
+       "LENGTH,m\r\nmetre,m,1\r\n///\r\n   ",
+       {"3: the file ends where the name of a category should stand (the blanks at its end are "
+        "read as "
+        "the start of one more item): the loading screen refuses the file"}},
+  });
+}
+
+TEST(CatalogueCheck, ValuesAndShiftedItems) {
+  expectProblems({
+      {"zero",
+       "LENGTH,m\r\nmetre,m,1\r\nfoot,ft,0\r\n///\r\n",
+       {"3: the value of unit \"foot\" is 0, not greater than zero: " + ZeroStop}},
+      {"negative",
+       "LENGTH,m\r\nmetre,m,1\r\nfoot,ft,-0.3048\r\n///\r\n",
+       {"3: the value of unit \"foot\" is -0.3048, not greater than zero: " + ZeroStop}},
+      {"empty",
+       "LENGTH,m\r\nmetre,m,1\r\nfoot,ft,\r\n///\r\n",
+       {"3: unit \"foot\" has an empty value, which reads as 0: " + ZeroStop}},
+      {"read partly",
+       "LENGTH,m\r\nmetre,m,1\r\ninch,in,12abc\r\n///\r\n",
+       {"3: the value \"12abc\" of unit \"inch\" reads only as 12: \"abc\" is ignored"}},
+      {"in quotes",
+       "LENGTH,m\r\nmetre,m,1\r\nyard,yd,\"3\"\r\n///\r\n",
+       {"3: the value \"\"3\"\" of unit \"yard\" stands in double quotes, which make it read as "
+        "0: " +
+        ZeroStop}},
+      {"a blank inside, one entry per line",
+       "LENGTH,m\r\nmetre,m,1\r\nkilometre,km,1 000\r\ninch,in,0.0254\r\n///\r\n",
+       {"3: the value \"1 000\" has a blank inside, which ends it: \"1\" is the value, and \"000\" "
+        "became "
+        "the name of the next unit, \"inch\" (line 4) its symbol and \"in\" (line 4) its value; "
+        "the items "
+        "after it shift up to the end of the file",
+        "5: the file ends where the value of unit \"0.0254\" should stand: the loading screen "
+        "refuses the "
+        "file"}},
+      {"a blank inside, all on one line",
+       "LENGTH,m,metre,m,1,kilometre,km,1 000",
+       {"1: the value \"1 000\" of unit \"kilometre\" has a blank inside, which ends it: \"1\" is "
+        "the value, "
+        "and the next item begins at \"000\"",
+        "1: the file ends after the unit name \"000\", without the unit's symbol and value"}},
+      {"an item missing: the items shift to the end",
+       "LENGTH,m\r\nmetre,m,1\r\nfoot,0.3048\r\ninch,in,0.0254\r\nyard,yd,0.9144\r\n///\r\n"
+       "MASS,kg\r\nkilogram,kg,1\r\n///\r\n",
+       {"3: the unit line has 2 items, not 3: \"foot\" became a unit's name, \"0.3048\" its symbol "
+        "and "
+        "\"inch\" (line 4) its value; the items after it shift up to the end of the file"}},
+      {"an item missing, then one too many: the items are in place again",
+       "LENGTH,m\r\nmetre,m,1\r\nfoot,0.3048\r\ninch,in,0.0254,x\r\nyard,yd,0\r\n///\r\n",
+       {"3: the unit line has 2 items, not 3: \"foot\" became a unit's name, \"0.3048\" its symbol "
+        "and "
+        "\"inch\" (line 4) its value; the items after it shift up to line 4",
+        "5: the value of unit \"yard\" is 0, not greater than zero: " + ZeroStop}},
+      {"an item too many, then one missing",
+       "LENGTH,m\r\nmetre,m,1\r\nfoot,ft,0.3048,x\r\ninch,0.0254\r\nyard,yd,0.9144\r\n///\r\n",
+       {"3: the unit line has 4 items, not 3: \"x\" became the name of the next unit, \"inch\" "
+        "(line 4) its "
+        "symbol and \"0.0254\" (line 4) its value; the items after it shift up to line 4"}},
+      {"a decimal comma: the line's own unit is checked, the items after it are shifted",
+       "LENGTH,m\r\nmetre,m,1\r\ninch,in,0,0254\r\nfoot,0.3048\r\nyard,yd,0.9144\r\n///\r\n",
+       {"3: the unit line has 4 items, not 3: \"0254\" became the name of the next unit, \"foot\" "
+        "(line 4) "
+        "its symbol and \"0.3048\" (line 4) its value (is \"0,0254\" one number? a value has no "
+        "comma, and a point before its decimals); the items after it shift up to line 4",
+        "3: the value of unit \"inch\" is 0, not greater than zero: " + ZeroStop}},
+      {"a heading without its example symbol",
+       "LENGTH\r\nmetre,m,1\r\nfoot,ft,0.3048\r\n///\r\nMASS,kg\r\nkilogram,kg,1\r\n///\r\n",
+       {"1: the heading line has 1 item, not 2: \"LENGTH\" became a category's name and \"metre\" "
+        "(line 2) "
+        "its example symbol; the items after it shift up to the end of the file"}},
+      {"an empty line among the units",
+       "LENGTH,m\r\nmetre,m,1\r\n\r\nfoot,ft,0.3048\r\ninch,in,0.0254\r\n///"
+       "\r\nMASS,kg\r\nkilogram,kg,1\r\n///\r\n",
+       {"3: an empty line: \"\" became a unit's name, \"foot\" (line 4) its symbol and \"ft\" "
+        "(line 4) its "
+        "value; the items after it shift up to the end of the file",
+        "9: the file ends where the value of unit \"1\" should stand: the loading screen refuses "
+        "the file"}},
+  });
+}
+
+TEST(CatalogueCheck, AliasesBasisLinesAndSymbols) {
+  expectProblems({
+      {"an alias of nothing",
+       "LENGTH,m\r\nmetre,m,1\r\n///\r\nDISTANCE,km\r\n///\r\n",
+       {"4: the heading of category \"DISTANCE\" is followed by \"///\" (an alias), but no earlier "
+        "category has its example symbol \"km\": its table is empty"}},
+      {"an alias of a later category",
+       "DISTANCE,m\r\n///\r\nLENGTH,m\r\nmetre,m,1\r\n///\r\n",
+       {"1: the heading of category \"DISTANCE\" is followed by \"///\" (an alias), but no earlier "
+        "category has its example symbol \"m\": its table is empty",
+        "3: category \"LENGTH\" has the example symbol of category \"DISTANCE\" (line 1): choosing "
+        "it shows "
+        "the units of \"DISTANCE\", never its own"}},
+      {"units that are never shown",
+       "SPEED,m/s\r\nmetre per second,m/s,1\r\n///\r\nVELOCITY,m/s\r\nknot,kn,0.514444\r\n///\r\n",
+       {"4: category \"VELOCITY\" has the example symbol of category \"SPEED\" (line 1): choosing "
+        "it shows "
+        "the units of \"SPEED\", never its own"}},
+      {"no basis line",
+       "MASS,kg\r\ngram,g,0.001\r\ntonne,t,1000\r\n///\r\n",
+       {"1: no unit of category \"MASS\" has its example symbol \"kg\": its table has no basis "
+        "line and no "
+        "arrows"}},
+      {"the basis differs in case only",
+       "MASS,kg\r\nkilogram,KG,1\r\n///\r\n",
+       {"1: no unit of category \"MASS\" has its example symbol \"kg\": its table has no basis "
+        "line and no "
+        "arrows"}},
+      {"one symbol twice",
+       "MASS,kg\r\nkilogram,kg,1\r\ngram,g,0.001\r\ngrain,g,0.0000648\r\n///\r\n",
+       {"4: the units \"gram\" (line 3) and \"grain\" of category \"MASS\" have the same symbol "
+        "\"g\""}},
+      {"the example symbol twice",
+       "MASS,kg\r\nkilogram,kg,1\r\nkilo,kg,1\r\n///\r\n",
+       {"3: the units \"kilogram\" (line 2) and \"kilo\" of category \"MASS\" have the same symbol "
+        "\"kg\": the "
+        "later one is the basis line"}},
+  });
+}
+
+TEST(CatalogueCheck, WhatDoesNotFitTheScreens) {
+  const std::string name43(43, 'N');
+  const std::string name44(44, 'N');
+  std::string categories;
+  for (int i = 1; i <= 77; ++i) {
+    const std::string n = std::to_string(i);
+    categories += "C" + n + ",s" + n + "\r\nunit,s" + n + ",1\r\n///\r\n";
+  }
+  expectProblems({
+      {"a heading of 45 characters fits, 46 do not",
+       name43 + ",mm\r\nmetre,mm,1\r\n///\r\n" + name44 + ",km\r\nkilometre,km,1\r\n///\r\n",
+       {"4: the category name \"" + name44 +
+        "\" and its example symbol \"km\" are 46 characters together, "
+        "more than 45: the table's title runs past column 80"}},
+      {"unit names and symbols of 48 to 74 characters",
+       "LENGTH,m\r\nmetre,m,1\r\n" + std::string(46, 'a') + ",s1,1\r\n" + std::string(47, 'b') +
+           ",s2,2\r\n" + std::string(48, 'c') + ",s3,3\r\n" + std::string(50, 'd') + ",s4,4\r\n" +
+           std::string(70, 'e') + ",s5,5\r\n" + std::string(72, 'f') + ",s6,6\r\n///\r\n",
+       {"4: the unit name \"" + std::string(47, 'b') +
+            "\" and its symbol \"s2\" are 49 characters together, "
+            "more than 48: a table of rates leaves no dots between the name and the symbol",
+        "5: the unit name \"" + std::string(48, 'c') +
+            "\" and its symbol \"s3\" are 50 characters together, "
+            "more than 48: a table of rates cuts the name",
+        "6: the unit name \"" + std::string(50, 'd') +
+            "\" and its symbol \"s4\" are 52 characters together, "
+            "more than 48: the table cuts the name",
+        "7: the unit name \"" + std::string(64, 'e') +
+            "...\" and its symbol \"s5\" are 72 characters "
+            "together, more than 48: the table cuts the name, and a table of rates leaves out the "
+            "symbol",
+        "8: the unit name \"" + std::string(64, 'f') +
+            "...\" and its symbol \"s6\" are 74 characters "
+            "together, more than 48: the table cuts the name and leaves out the symbol"}},
+      {"77 categories",
+       categories,
+       {"229: more than 76 categories: the loading screen reads the first 76, never the rest of "
+        "the file "
+        "from here"}},
+  });
+}
+
+TEST(CatalogueCheck, ControlBytesQuotesAndTheEndOfTheFile) {
+  expectProblems({
+      {"a tab in a name",
+       "LENGTH,m\r\nme\ttre,m,1\r\n///\r\n",
+       {"2: the unit name \"me^Itre\" holds the control byte 9 (shown as ^I)"}},
+      {"a tab inside a value, which reads as 15",
+       "LENGTH,m\r\nmetre,m,1\t\r\nfoot,ft,1\t5\r\n///\r\n",
+       {"3: the value \"1^I5\" of unit \"foot\" holds the control byte 9 (shown as ^I), which the "
+        "conversion "
+        "skips"}},
+      {"a control byte in a symbol",
+       "LENGTH,m\x01\r\nmetre,m\x01,1\r\n///\r\n",
+       {"1: the example symbol \"m^A\" holds the control byte 1 (shown as ^A)",
+        "2: the unit symbol \"m^A\" holds the control byte 1 (shown as ^A)"}},
+      {"a closing quote missing",
+       "LENGTH,m\r\n\"metre,m,1\r\nfoot\",ft,0.3048\r\nmetre,m,1\r\n///\r\n",
+       {"2: the quoted text \"metre,m,1^M^Jfoot\" runs over its line ends on to line 3: is a "
+        "closing "
+        "quote missing?"}},
+      {"a closing quote missing to the end",
+       "LENGTH,m\r\nmetre,m,1\r\n\"foot,ft,1\r\n///\r\n",
+       {"3: the quoted text \"foot,ft,1^M^J///^M^J\" runs over its line ends on to the end of the "
+        "file: "
+        "is a closing quote missing?"}},
+      {"a Ctrl-Z before the end",
+       "LENGTH,m\r\nmetre,m,1\r\n///\r\n\x1aMASS,kg\r\n",
+       {"4: a Ctrl-Z byte ends the file here: the loading screen never reads the 9 bytes after "
+        "it"}},
+      {"no end mark",
+       "LENGTH,m\r\nmetre,m,1\r\n",
+       {"2: the file ends inside category \"LENGTH\", without its end mark \"///\""}},
+      {"the file ends after a unit's name",
+       "LENGTH,m\r\nmetre,m,1\r\nfoot\r\n",
+       {"3: the file ends after the unit name \"foot\", without the unit's symbol and value"}},
+      {"the file ends after a category's name",
+       "LENGTH,m\r\nmetre,m,1\r\n///\r\nMASS",
+       {"4: the file ends after the category name \"MASS\": it is counted as a category without an "
+        "example "
+        "symbol"}},
+      {"an empty line at the end",
+       "LENGTH,m\r\nmetre,m,1\r\n///\r\n\r\n",
+       {"4: an empty line at the end of the file is read as one more category, with an empty "
+        "name"}},
+      {"an end mark that ends the list",
+       "LENGTH,m\r\nmetre,m,1\r\n///\r\n///\r\nMASS,kg\r\n",
+       {"4: an end mark \"///\" stands where a category's name should: the list shows it as one "
+        "more "
+        "category, \"///\", and the rest of the file, from line 5, is never read"}},
+  });
+}
+
+TEST(CatalogueCheck, CountsWhatTheLoadingReads) {
+  const CatalogueCheck check =
+      checkCatalogue("LENGTH,m\r\nmetre,m,1\r\nfoot,ft,0\r\n///\r\nDISTANCE,m\r\n///\r\n", "F");
+  EXPECT_EQ(check.categories, 2);
+  EXPECT_EQ(check.units, 2);
+  EXPECT_EQ(checkReport("dir/my file", check),
+            "dir/my file:3: the value of unit \"foot\" is 0, not greater than zero: " + ZeroStop +
+                "\n2 categories, 2 units, 1 problem\n");
+  EXPECT_EQ(checkReport("F", checkCatalogue("A,m\r\nmetre,m,1\r\n///\r\n", "F")),
+            "1 category, 1 unit, 0 problems\n");
+}
+
+TEST(CatalogueCheck, TheAdviceNamesTheFileAsAShellWord) {
+  const std::vector<CatalogueProblem> problems =
+      checkCatalogue("A,m\nmetre,m,1\n///\n", "my 'x'").problems;
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems[0].message.find("sed -i 's/\\r*$/\\r/' 'my '\\''x'\\'''"), std::string::npos)
+      << problems[0].message;
+}
+
+// The catalogue that ships with the program has nothing to report.
+TEST(CatalogueCheck, TheStandardCatalogueHasNoProblems) {
+  const std::string bytes = test::readFile(test::sourceDir() / "data" / "ZARADUZ");
+  ASSERT_FALSE(bytes.empty());
+  const CatalogueCheck check = checkCatalogue(bytes, "ZARADUZ");
+  EXPECT_EQ(check.categories, MaxCategories);
+  EXPECT_GT(check.units, 900);
+  EXPECT_TRUE(check.problems.empty()) << checkReport("ZARADUZ", check);
+}
+
+}  // namespace
+}  // namespace tovak
