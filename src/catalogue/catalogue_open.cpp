@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <new>
@@ -62,18 +63,24 @@ int16_t readFailureCode(int error) {
 }
 
 // Reads an open descriptor to its end, refusing more than the bound even
-// when the file grows while it is read.
+// when the file grows while it is read. The bytes go straight into the
+// result, which has room for the expected size and one byte more (so that
+// the end is seen without growing it), and grows only for a growing file.
 ReadResult readAll(int fd, std::uintmax_t expected) {
   ReadResult result;
-  result.bytes.reserve(static_cast<size_t>(expected));
-  char buffer[65536];
+  std::string& bytes = result.bytes;
+  bytes.resize(static_cast<size_t>(expected) + 1);
+  size_t filled = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) return result;
+    if (filled == bytes.size()) bytes.resize(std::min(2 * bytes.size(), MaxCatalogueFileBytes + 1));
+    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got == 0) {
+      bytes.resize(filled);
+      return result;
+    }
     if (got > 0) {
-      if (result.bytes.size() + static_cast<size_t>(got) > MaxCatalogueFileBytes)
-        return failed(ErrorCode::PathFileAccessError, TooLargeWhere);
-      result.bytes.append(buffer, static_cast<size_t>(got));
+      filled += static_cast<size_t>(got);
+      if (filled > MaxCatalogueFileBytes) return failed(ErrorCode::PathFileAccessError, TooLargeWhere);
     } else if (errno != EINTR) {
       return failed(readFailureCode(errno));
     }
