@@ -125,7 +125,7 @@ void editEntry(const uint8_t* data, size_t size) {
   } catch (const ScriptExhausted&) {
     // The keys ran out before an accepted entry.
   } catch (const ProgramEnd& end) {
-    require(end.status == 0 && end.report.size() == 1 && end.report[0] == "*Break*");
+    require(end.status == ExitStatus::Break && end.report.size() == 1 && end.report[0] == "*Break*");
   }
   require(console.rawColumn() >= 1 && console.rawColumn() <= ScreenColumns);
   require((console.rawRow() >= console.windowTop() && console.rawRow() <= console.windowBottom()) ||

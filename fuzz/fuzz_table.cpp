@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(error.code() == tovak::ErrorCode::InputPastEnd ||
             error.code() == tovak::ErrorCode::Overflow);
   } catch (const tovak::ProgramEnd& end) {
-    require(end.status == 0 && !end.report.empty() &&
+    require(end.status == tovak::ExitStatus::Failure && !end.report.empty() &&
             end.report[0] == "error... zero value in data.");
   }
   return 0;
