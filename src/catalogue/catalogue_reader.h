@@ -51,7 +51,8 @@ struct ItemSpan {
 // Reads items from the bytes of a catalogue file by the file's rules.
 class ItemReader {
  public:
-  // Keeps the bytes up to the first Ctrl-Z, NUL bytes dropped.
+  // Keeps the bytes up to the first Ctrl-Z, NUL bytes dropped; views them
+  // where there is no NUL, so `bytes` must outlive the reader.
   explicit ItemReader(std::string_view bytes);
   // End of file: no byte left or the next byte is Ctrl-Z.
   bool atEnd() const;
@@ -79,7 +80,8 @@ class ItemReader {
   void dropReturnAfterLineFeed();
   void takeSeparator();
 
-  std::string bytes_;
+  std::string withoutNul_;  // the bytes kept, when they had NUL bytes to drop
+  std::string_view bytes_;   // the bytes kept
   size_t pos_ = 0;
   ItemSpan last_;
   std::deque<std::string> joined_;  // items with a line feed inside, joined
