@@ -40,13 +40,18 @@ class CatalogueFile {
 
 // Where an item stands in the bytes that the reader keeps: from its first
 // byte (after the blanks before it; the opening quote of a quoted item) to
-// the byte that ended it (a quoted item: its closing quote).
+// the byte that ended it (a quoted item: its closing quote). Offsets are 32
+// bits wide, which any file within MaxCatalogueFileBytes fits: a load keeps
+// five spans for each of up to 1199 units, and the narrower spans save that
+// journal 7 of its 28 pages (each page costs a fault at its first touch).
 struct ItemSpan {
-  static constexpr size_t NotRead = SIZE_MAX;
-  size_t at = NotRead;
-  size_t end = NotRead;
+  using Offset = uint32_t;
+  static constexpr Offset NotRead = UINT32_MAX;
+  Offset at = NotRead;
+  Offset end = NotRead;
   bool read() const { return at != NotRead; }
 };
+static_assert(MaxCatalogueFileBytes < ItemSpan::NotRead);
 
 // Reads items from the bytes of a catalogue file by the file's rules.
 class ItemReader {

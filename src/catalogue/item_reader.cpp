@@ -66,6 +66,9 @@ size_t findItemEnd(std::string_view bytes, size_t pos, bool blankEnds) {
   return pos;
 }
 
+// An offset in the bytes kept, which are never larger than a catalogue file.
+ItemSpan::Offset spanOffset(size_t pos) { return static_cast<ItemSpan::Offset>(pos); }
+
 }  // namespace
 
 // Keeps the bytes before the first Ctrl-Z, without their NUL bytes. Only
@@ -119,7 +122,7 @@ Bytes ItemReader::readString() { return Bytes(readStringView()); }
 // The same, as a view into the bytes (or into a joined copy of them).
 std::string_view ItemReader::readStringView() {
   skipBlanks();
-  last_ = {pos_, ItemSpan::NotRead};
+  last_ = {spanOffset(pos_), ItemSpan::NotRead};
   if (atEnd()) raiseError(ErrorCode::InputPastEnd, PastEndWhere);
   return bytes_[pos_] == Quote ? readQuoted() : readUnquoted();
 }
@@ -131,7 +134,7 @@ std::string_view ItemReader::readQuoted() {
   const size_t end = close == std::string_view::npos ? bytes_.size() : close;
   const std::string_view text = bytes_.substr(pos_, end - pos_);
   pos_ = end;
-  last_.end = end;
+  last_.end = spanOffset(end);
   if (atEnd()) return text;
   ++pos_;
   takeSeparator();
@@ -143,7 +146,7 @@ std::string_view ItemReader::readQuoted() {
 std::string_view ItemReader::readUnquoted() {
   const size_t start = pos_;
   pos_ = findItemEnd(bytes_, pos_, false);
-  last_.end = pos_;
+  last_.end = spanOffset(pos_);
   if (atEnd() || bytes_[pos_] != '\n') {
     const std::string_view text = bytes_.substr(start, pos_ - start);
     takeItemEnd();
@@ -161,7 +164,7 @@ std::string_view ItemReader::readUnquoted() {
 // conversion ignores it) and also ends at a blank.
 void ItemReader::readJoined(bool number, std::string& text) {
   while (!atEnd()) {
-    last_.end = pos_;
+    last_.end = spanOffset(pos_);
     const char c = bytes_[pos_++];
     if (c == ',') return;
     if (c == '\r') {
@@ -179,7 +182,7 @@ void ItemReader::readJoined(bool number, std::string& text) {
     }
     text.push_back(c);
   }
-  last_.end = pos_;
+  last_.end = spanOffset(pos_);
 }
 
 // Takes the comma or the carriage return (with its line feed) that ended an
@@ -193,11 +196,11 @@ void ItemReader::takeItemEnd() {
 // item without a line feed is converted where it stands.
 double ItemReader::readNumber() {
   skipBlanks();
-  last_ = {pos_, ItemSpan::NotRead};
+  last_ = {spanOffset(pos_), ItemSpan::NotRead};
   if (atEnd()) raiseError(ErrorCode::InputPastEnd, PastEndWhere);
   const size_t start = pos_;
   pos_ = findItemEnd(bytes_, pos_, true);
-  last_.end = pos_;
+  last_.end = spanOffset(pos_);
   if (atEnd() || bytes_[pos_] != '\n') {
     const std::string_view text = bytes_.substr(start, pos_ - start);
     if (!atEnd() && bytes_[pos_] == ' ') {
