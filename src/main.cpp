@@ -153,7 +153,7 @@ int runWithoutTerminal(const CommandLine& command) {
     case Action::List:
     case Action::Table:
       ignoreWriteSignals();
-      return runScriptCommand(runTableCommand(command, catalogueDirs()));
+      return runScriptCommand(runTableCommand(command, FallbackDirs(catalogueDirs)));
     case Action::Check:
       ignoreWriteSignals();
       return runScriptCommand(runCheckCommand(command));

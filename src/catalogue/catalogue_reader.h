@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue.h"
@@ -126,14 +127,30 @@ struct LoadJournal {
 void readCatalogueItems(ItemReader& reader, const std::function<void()>& onCategory,
                         LoadJournal& journal);
 
+// Where the standard catalogue is looked for when it is not found as named:
+// a list, or a function that works the list out only then. A command for
+// scripts that finds the file at once is spared the work (about 0.1 ms of a
+// whole process, most of it code run cold).
+class FallbackDirs {
+ public:
+  using Dirs = std::vector<std::filesystem::path>;
+  FallbackDirs() = default;
+  FallbackDirs(Dirs dirs) : dirs_(std::move(dirs)) {}  // a list stands for itself
+  explicit FallbackDirs(std::function<Dirs()> find) : find_(std::move(find)) {}
+  Dirs get() const { return find_ ? find_() : dirs_; }
+
+ private:
+  Dirs dirs_;
+  std::function<Dirs()> find_;
+};
+
 // Opens `name` as the catalogue file, mapping every failure onto an error
 // code of the wrong-file branch. Each part of the name is taken as it
 // stands, or else as the one entry of its directory that has it in another
 // case (several such entries: the file is not found); the default name is
 // also looked for in `fallbackDirs`. A file larger than
 // MaxCatalogueFileBytes is refused (code 75) before it is read.
-void openCatalogue(CatalogueFile& file, const std::string& name,
-                   const std::vector<std::filesystem::path>& fallbackDirs);
+void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs);
 
 // Fills the catalogue from the open file, calling `onCategory` for each
 // category read (the loading screen prints a dot). Closes the file and sets
