@@ -153,7 +153,7 @@ int runWithoutTerminal(const CommandLine& command) {
     case Action::List:
     case Action::Table:
       ignoreWriteSignals();
-      return runScriptCommand(runTableCommand(command, catalogueDirs()));
+      return runScriptCommand(runTableCommand(command, FallbackDirs(catalogueDirs)));
     case Action::Check:
       ignoreWriteSignals();
       return runScriptCommand(runCheckCommand(command));
@@ -165,7 +165,10 @@ int runWithoutTerminal(const CommandLine& command) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  std::setlocale(LC_ALL, "");
+  // Only the character set comes from the environment (UTF-8 or not, glyph
+  // widths, curses, the keys' encoding); numbers and messages are the
+  // program's own. Taking only LC_CTYPE reads one locale file, not twelve.
+  std::setlocale(LC_CTYPE, "");
   const CommandLine command = parseCommandLine(argc, argv);
   const int scriptStatus = runWithoutTerminal(command);
   if (scriptStatus >= 0) return scriptStatus;

@@ -3,11 +3,10 @@
 // that nothing half-written reaches standard output when it fails.
 #pragma once
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "app/command_line.h"
+#include "catalogue/catalogue_reader.h"
 
 namespace tovak {
 
@@ -19,8 +18,7 @@ struct ScriptResult {
 
 // --list and --table. `catalogueDirs` are where the standard catalogue is
 // looked for besides the current directory.
-ScriptResult runTableCommand(const CommandLine& command,
-                             const std::vector<std::filesystem::path>& catalogueDirs);
+ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& catalogueDirs);
 
 // --check FILE.
 ScriptResult runCheckCommand(const CommandLine& command);

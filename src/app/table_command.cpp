@@ -56,7 +56,7 @@ std::string describe(const TovakError& error) {
 
 // Reads the catalogue named on the command line, or the standard one.
 void loadNamedCatalogue(UnitCatalogue& catalogue, const CommandLine& command,
-                        const std::vector<std::filesystem::path>& catalogueDirs) {
+                        const FallbackDirs& catalogueDirs) {
   const std::string name = command.catalogue.value_or(DefaultCatalogue);
   try {
     CatalogueFile file;
@@ -213,8 +213,7 @@ std::string tableOutput(UnitCatalogue& catalogue, const CommandLine& command) {
 
 }  // namespace
 
-ScriptResult runTableCommand(const CommandLine& command,
-                             const std::vector<std::filesystem::path>& catalogueDirs) {
+ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& catalogueDirs) {
   try {
     auto catalogue = std::make_unique<UnitCatalogue>();
     loadNamedCatalogue(*catalogue, command, catalogueDirs);

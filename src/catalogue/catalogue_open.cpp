@@ -141,8 +141,7 @@ bool isDefaultName(const std::string& name) { return upperCase(name) == DefaultN
 
 // Checks the name, finds the file (the standard one also in the fallback
 // directories) and reads it whole into `file`.
-void openCatalogue(CatalogueFile& file, const std::string& name,
-                   const std::vector<fs::path>& fallbackDirs) {
+void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs) {
   file.close();
   if (name.empty() || isForbiddenFileName(name)) raiseError(ErrorCode::BadFileName, OpenWhere);
   if (hasDriveLetter(name)) raiseError(ErrorCode::PathNotFound, OpenWhere);
@@ -150,7 +149,7 @@ void openCatalogue(CatalogueFile& file, const std::string& name,
   const std::string path = hostPath(name);
   ReadResult result = readNamedFile(path);
   if (result.code == ErrorCode::FileNotFound && isDefaultName(name)) {
-    for (const fs::path& dir : fallbackDirs) {
+    for (const fs::path& dir : fallbackDirs.get()) {
       ReadResult found = readNamedFile((dir / path).string());
       if (found.code != ErrorCode::FileNotFound && found.code != ErrorCode::PathNotFound) {
         result = std::move(found);

@@ -47,7 +47,7 @@ constexpr std::array<uint8_t, 256> ItemEnds = [] {
 // The first position from `pos` that holds a comma, a carriage return, a
 // line feed or (for a number item) a blank; the size at the end. With SSE2,
 // sixteen bytes are looked at at once.
-size_t findItemEnd(const std::string& bytes, size_t pos, bool blankEnds) {
+size_t findItemEnd(std::string_view bytes, size_t pos, bool blankEnds) {
   const size_t size = bytes.size();
 #if defined(__SSE2__)
   const __m128i comma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
@@ -66,14 +66,23 @@ size_t findItemEnd(const std::string& bytes, size_t pos, bool blankEnds) {
   return pos;
 }
 
+// An offset in the bytes kept, which are never larger than a catalogue file.
+ItemSpan::Offset spanOffset(size_t pos) { return static_cast<ItemSpan::Offset>(pos); }
+
 }  // namespace
 
-// Keeps the bytes before the first Ctrl-Z, without their NUL bytes.
+// Keeps the bytes before the first Ctrl-Z, without their NUL bytes. Only
+// bytes with a NUL among them are copied: a copy of a whole catalogue costs
+// its pages' first-touch faults again (about 10 for the standard file).
 ItemReader::ItemReader(std::string_view bytes) {
   const void* ctrlZ = std::memchr(bytes.data(), CtrlZ, bytes.size());
   if (ctrlZ != nullptr) bytes = bytes.substr(0, static_cast<const char*>(ctrlZ) - bytes.data());
-  bytes_.assign(bytes.data(), bytes.size());
-  if (std::memchr(bytes_.data(), '\0', bytes_.size()) != nullptr) std::erase(bytes_, '\0');
+  bytes_ = bytes;
+  if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
+    withoutNul_.assign(bytes.data(), bytes.size());
+    std::erase(withoutNul_, '\0');
+    bytes_ = withoutNul_;
+  }
 }
 
 // True when no byte is left (a Ctrl-Z was cut off at the start).
@@ -113,7 +122,7 @@ Bytes ItemReader::readString() { return Bytes(readStringView()); }
 // The same, as a view into the bytes (or into a joined copy of them).
 std::string_view ItemReader::readStringView() {
   skipBlanks();
-  last_ = {pos_, ItemSpan::NotRead};
+  last_ = {spanOffset(pos_), ItemSpan::NotRead};
   if (atEnd()) raiseError(ErrorCode::InputPastEnd, PastEndWhere);
   return bytes_[pos_] == Quote ? readQuoted() : readUnquoted();
 }
@@ -122,10 +131,10 @@ std::string_view ItemReader::readStringView() {
 std::string_view ItemReader::readQuoted() {
   ++pos_;
   const size_t close = bytes_.find(Quote, pos_);
-  const size_t end = close == std::string::npos ? bytes_.size() : close;
-  const std::string_view text = std::string_view(bytes_).substr(pos_, end - pos_);
+  const size_t end = close == std::string_view::npos ? bytes_.size() : close;
+  const std::string_view text = bytes_.substr(pos_, end - pos_);
   pos_ = end;
-  last_.end = end;
+  last_.end = spanOffset(end);
   if (atEnd()) return text;
   ++pos_;
   takeSeparator();
@@ -137,9 +146,9 @@ std::string_view ItemReader::readQuoted() {
 std::string_view ItemReader::readUnquoted() {
   const size_t start = pos_;
   pos_ = findItemEnd(bytes_, pos_, false);
-  last_.end = pos_;
+  last_.end = spanOffset(pos_);
   if (atEnd() || bytes_[pos_] != '\n') {
-    const std::string_view text = std::string_view(bytes_).substr(start, pos_ - start);
+    const std::string_view text = bytes_.substr(start, pos_ - start);
     takeItemEnd();
     return trimUnquoted(text);
   }
@@ -155,7 +164,7 @@ std::string_view ItemReader::readUnquoted() {
 // conversion ignores it) and also ends at a blank.
 void ItemReader::readJoined(bool number, std::string& text) {
   while (!atEnd()) {
-    last_.end = pos_;
+    last_.end = spanOffset(pos_);
     const char c = bytes_[pos_++];
     if (c == ',') return;
     if (c == '\r') {
@@ -173,7 +182,7 @@ void ItemReader::readJoined(bool number, std::string& text) {
     }
     text.push_back(c);
   }
-  last_.end = pos_;
+  last_.end = spanOffset(pos_);
 }
 
 // Takes the comma or the carriage return (with its line feed) that ended an
@@ -187,13 +196,13 @@ void ItemReader::takeItemEnd() {
 // item without a line feed is converted where it stands.
 double ItemReader::readNumber() {
   skipBlanks();
-  last_ = {pos_, ItemSpan::NotRead};
+  last_ = {spanOffset(pos_), ItemSpan::NotRead};
   if (atEnd()) raiseError(ErrorCode::InputPastEnd, PastEndWhere);
   const size_t start = pos_;
   pos_ = findItemEnd(bytes_, pos_, true);
-  last_.end = pos_;
+  last_.end = spanOffset(pos_);
   if (atEnd() || bytes_[pos_] != '\n') {
-    const std::string_view text = std::string_view(bytes_).substr(start, pos_ - start);
+    const std::string_view text = bytes_.substr(start, pos_ - start);
     if (!atEnd() && bytes_[pos_] == ' ') {
       takeSeparator();
     } else {

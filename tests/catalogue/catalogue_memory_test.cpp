@@ -53,11 +53,11 @@ bool limitAddressSpace(std::uintmax_t room) {
 const std::string Small = "LENGTH, m\r\nmetre, m, 1\r\ninch, in, 0.0254\r\n///\r\n";
 
 // Writes a catalogue of 15 MiB (within the bound): the small catalogue, then
-// blank lines.
+// NUL bytes, which the reader drops from a copy of the bytes.
 void writeBig(const std::filesystem::path& path) {
   std::ofstream out(path, std::ios::binary);
   out << Small;
-  const std::string block(1u << 20, '\n');
+  const std::string block(1u << 20, '\0');
   for (int i = 0; i < 15; ++i) out << block;
 }
 

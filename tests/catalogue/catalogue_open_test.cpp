@@ -93,6 +93,27 @@ TEST_F(OpenCatalogue, OnlyTheStandardNameIsLookedForInTheFallbackDirectories) {
   EXPECT_EQ(open("ZARADUZ", {}), 0);
 }
 
+// A list worked out by a function is asked for only when the standard name
+// is not found as it stands, and then searched like a list.
+TEST_F(OpenCatalogue, FallbackDirectoriesAreWorkedOutOnlyWhenNeeded) {
+  int asked = 0;
+  const FallbackDirs lazy([&] {
+    ++asked;
+    return FallbackDirs::Dirs{installed.path()};
+  });
+  installed.write("ZARADUZ", "installed");
+  ASSERT_EQ(raisedCode([&] { openCatalogue(file, "ZARADUZ", lazy); }), 0);
+  EXPECT_EQ(file.bytes(), "installed");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(raisedCode([&] { openCatalogue(file, "OTHER", lazy); }), ErrorCode::FileNotFound);
+  EXPECT_EQ(asked, 1);
+
+  work.write("ZARADUZ", "current");
+  ASSERT_EQ(raisedCode([&] { openCatalogue(file, "ZARADUZ", lazy); }), 0);
+  EXPECT_EQ(file.bytes(), "current");
+  EXPECT_EQ(asked, 1);
+}
+
 TEST_F(OpenCatalogue, EveryFailureGivesAWrongFileCode) {
   fs::create_directory(work.path() / "folder");
   work.write("plain", "x");
