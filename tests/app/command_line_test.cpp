@@ -6,30 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace tovak {
 namespace {
 
-CommandLine parse(std::vector<std::string> words) {
-  words.insert(words.begin(), "tovak");
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  return parseCommandLine(static_cast<int>(words.size()), argv.data());
-}
+using test::parseWords;
 
 TEST(CommandLine, ActionsAndValues) {
-  EXPECT_EQ(parse({}).action, Action::Interactive);
-  EXPECT_FALSE(parse({}).catalogue);
-  EXPECT_EQ(parse({"--help"}).action, Action::Help);
-  EXPECT_EQ(parse({"-h", "--bogus"}).action, Action::Help);
-  EXPECT_EQ(parse({"-V"}).action, Action::Version);
+  EXPECT_EQ(parseWords({}).action, Action::Interactive);
+  EXPECT_FALSE(parseWords({}).catalogue);
+  EXPECT_EQ(parseWords({"--help"}).action, Action::Help);
+  EXPECT_EQ(parseWords({"-h", "--bogus"}).action, Action::Help);
+  EXPECT_EQ(parseWords({"-V"}).action, Action::Version);
 
-  const CommandLine file = parse({"my.cat"});
+  const CommandLine file = parseWords({"my.cat"});
   EXPECT_EQ(file.action, Action::Interactive);
   EXPECT_EQ(file.catalogue.value_or(""), "my.cat");
-  EXPECT_EQ(parse({"--", "-odd-name"}).catalogue.value_or(""), "-odd-name");
+  EXPECT_EQ(parseWords({"--", "-odd-name"}).catalogue.value_or(""), "-odd-name");
 
-  const CommandLine table = parse({"--catalogue", "c.txt", "--table", "LENGTH", "--line", "17",
+  const CommandLine table = parseWords({"--catalogue", "c.txt", "--table", "LENGTH", "--line", "17",
                                    "--amount", "12", "--rates", "--format", "csv"});
   EXPECT_EQ(table.action, Action::Table);
   EXPECT_EQ(table.catalogue.value_or(""), "c.txt");
@@ -39,10 +35,10 @@ TEST(CommandLine, ActionsAndValues) {
   EXPECT_TRUE(table.rates);
   EXPECT_EQ(table.format, OutputFormat::Csv);
 
-  const CommandLine text = parse({"-t", "3", "--encoding", "cp437"});
+  const CommandLine text = parseWords({"-t", "3", "--encoding", "cp437"});
   EXPECT_EQ(text.encoding, OutputEncoding::Cp437);
-  EXPECT_EQ(parse({"--list", "--format", "json"}).format, OutputFormat::Json);
-  EXPECT_EQ(parse({"--check", "x.cat"}).checkFile, "x.cat");
+  EXPECT_EQ(parseWords({"--list", "--format", "json"}).format, OutputFormat::Json);
+  EXPECT_EQ(parseWords({"--check", "x.cat"}).checkFile, "x.cat");
 }
 
 TEST(CommandLine, UsageErrors) {
@@ -67,16 +63,16 @@ TEST(CommandLine, UsageErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    const CommandLine line = parse(c.words);
+    const CommandLine line = parseWords(c.words);
     EXPECT_EQ(line.action, Action::UsageError);
     EXPECT_EQ(line.error, c.error);
   }
 }
 
 TEST(CommandLine, ParsesAfreshEachTime) {
-  EXPECT_EQ(parse({"--bogus"}).action, Action::UsageError);
-  EXPECT_EQ(parse({"--list"}).action, Action::List);
-  EXPECT_EQ(parse({"--list"}).action, Action::List);
+  EXPECT_EQ(parseWords({"--bogus"}).action, Action::UsageError);
+  EXPECT_EQ(parseWords({"--list"}).action, Action::List);
+  EXPECT_EQ(parseWords({"--list"}).action, Action::List);
 }
 
 }  // namespace

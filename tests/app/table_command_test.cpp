@@ -56,13 +56,7 @@ const std::string SmallCatalogue =
     "EMPTY,e\r\n"
     "///\r\n";
 
-CommandLine parse(std::vector<std::string> words) {
-  words.insert(words.begin(), "tovak");
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  return parseCommandLine(static_cast<int>(words.size()), argv.data());
-}
+using test::parseWords;
 
 const std::string Dashes(78, '-');
 const std::string Heading = " line       amount      unit name                                  symbol";
@@ -80,7 +74,7 @@ class TableCommand : public ::testing::Test {
   std::string small = dir.write("small.cat", SmallCatalogue).string();
 
   ScriptResult run(std::vector<std::string> words, std::vector<std::filesystem::path> dirs = {}) {
-    const CommandLine command = parse(std::move(words));
+    const CommandLine command = parseWords(std::move(words));
     EXPECT_EQ(command.error, "");
     return runTableCommand(command, dirs);
   }

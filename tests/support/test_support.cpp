@@ -87,4 +87,12 @@ std::string readFile(const std::filesystem::path& path) {
 std::filesystem::path sourceDir() { return TOVAK_SOURCE_DIR; }
 std::filesystem::path binaryDir() { return TOVAK_BINARY_DIR; }
 
+CommandLine parseWords(std::vector<std::string> words) {
+  words.insert(words.begin(), "tovak");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return parseCommandLine(static_cast<int>(words.size()), argv.data());
+}
+
 }  // namespace tovak::test

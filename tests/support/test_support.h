@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/session.h"
 #include "console/headless.h"
 #include "console/screen.h"
@@ -85,5 +87,8 @@ std::string readFile(const std::filesystem::path& path);
 // The source tree and the build tree.
 std::filesystem::path sourceDir();
 std::filesystem::path binaryDir();
+
+// The command line of `tovak WORDS...`, as the parser reads it.
+CommandLine parseWords(std::vector<std::string> words);
 
 }  // namespace tovak::test
