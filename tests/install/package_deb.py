@@ -39,8 +39,9 @@ import expected_table as x  # noqa: E402
 from install_run import check_manual_page, load_on_enter  # noqa: E402
 
 SKIPPED = 77
-FILES = ("./usr/bin/tovak", "./usr/share/tovak/ZARADUZ", "./usr/share/man/man1/tovak.1.gz",
-         "./usr/share/doc/tovak/copyright", "./usr/share/doc/tovak/changelog.gz")
+FILES = ("./usr/bin/tovak", "./usr/share/man/man1/tovak.1.gz",
+         "./usr/share/doc/tovak/copyright", "./usr/share/doc/tovak/changelog.gz") + tuple(
+             f"./usr/share/tovak/{name}" for name in x.SHIPPED_CATALOGUES)
 PLACEHOLDER_ADDRESS = "tovak@localhost"
 # What the package's override may hide from lintian: the placeholder address.
 MAINTAINER_TAGS = ("bogus-mail-host", "bogus-mail-host-in-debian-changelog")
@@ -183,8 +184,9 @@ def check_contents(package, work, build):
     for path in FILES:
         assert re.search(r" " + re.escape(path) + r"$", listing, re.M), listing
     tree = unpack(package, work)
-    with open(os.path.join(tree, "usr", "share", "tovak", "ZARADUZ"), "rb") as f:
-        assert f.read() == x.standard_catalogue_bytes(), "the packaged catalogue differs"
+    for name in x.SHIPPED_CATALOGUES:
+        with open(os.path.join(tree, "usr", "share", "tovak", name), "rb") as f:
+            assert f.read() == x.shipped_catalogue_bytes(name), f"the packaged {name} differs"
     check_documents(tree, maintainer)
     program = os.path.join(tree, "usr", "bin", "tovak")
     static_runtime = cache_value(build, "TOVAK_STATIC_RUNTIME") == "ON"
