@@ -176,7 +176,7 @@ const std::vector<Relation> Relations = {
     {"THERMAL INSULANCE (R-VALUE)", "clo", 0.155, "m²·K/W", Exact},
     {"THERMAL INSULANCE (R-VALUE)", "tog", 0.1, "m²·K/W", Exact},
     {"THERMAL INSULANCE (R-VALUE)", "ft²·h·°F/Btu", 0.1761102, "m²·K/W", 1e-6},
-    {"RADIANT EXPOSURE (INSOLATION)", "Ly", 41840, "J/m²", Exact},
+    {"RADIANT EXPOSURE (INSOLATION)", "langley", 41840, "J/m²", Exact},
     {"RADIANT EXPOSURE (INSOLATION)", "kW·h/m²", 3.6, "MJ/m²", Exact},
     {"ELECTRIC RESISTIVITY", "µΩ·cm", 1e-8, "Ω·m", Exact},
     {"ELECTRIC RESISTIVITY", "Ω·mm²/m", 1e-6, "Ω·m", Exact},
