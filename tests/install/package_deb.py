@@ -59,9 +59,10 @@ import expected_table as x  # noqa: E402
 from install_run import check_manual_page, load_on_enter  # noqa: E402
 
 SKIPPED = 77
-FILES = ("./usr/bin/tovak", "./usr/share/tovak/ZARADUZ", "./usr/share/man/man1/tovak.1.gz",
+FILES = ("./usr/bin/tovak", "./usr/share/man/man1/tovak.1.gz",
          "./usr/share/doc/tovak/copyright", "./usr/share/doc/tovak/changelog.gz",
-         "./usr/share/doc/tovak/README.md.gz")
+         "./usr/share/doc/tovak/README.md.gz") + tuple(
+             f"./usr/share/tovak/{name}" for name in x.SHIPPED_CATALOGUES)
 # The settings of the test build that its package build takes over.
 INHERITED = ("CMAKE_BUILD_TYPE", "CMAKE_CXX_COMPILER", "TOVAK_MAINTAINER", "TOVAK_STATIC_RUNTIME",
              "TOVAK_HARDENING")
@@ -252,8 +253,9 @@ def check_contents(package, work, build):
     for path in FILES:
         assert re.search(r" " + re.escape(path) + r"$", listing, re.M), listing
     tree = unpack(package, work)
-    with open(os.path.join(tree, "usr", "share", "tovak", "ZARADUZ"), "rb") as f:
-        assert f.read() == x.standard_catalogue_bytes(), "the packaged catalogue differs"
+    for name in x.SHIPPED_CATALOGUES:
+        with open(os.path.join(tree, "usr", "share", "tovak", name), "rb") as f:
+            assert f.read() == x.shipped_catalogue_bytes(name), f"the packaged {name} differs"
     check_documents(tree, maintainer)
     # Without SOURCE_DATE_EPOCH, every file is dated by the changelog.
     assert file_times(package) == {listing_time(changelog_epoch())}, file_times(package)
