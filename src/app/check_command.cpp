@@ -6,7 +6,7 @@
 
 #include "app/script_commands.h"
 #include "catalogue/catalogue_check.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "catalogue/file_names.h"
 #include "errors/error_codes.h"
 

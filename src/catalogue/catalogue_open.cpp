@@ -11,7 +11,7 @@
 #include <new>
 #include <string>
 
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "catalogue/file_names.h"
 #include "catalogue/path_match.h"
 #include "errors/error_codes.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "catalogue/io_fixtures.h"
 #include "errors/error_codes.h"
 #include "support/test_support.h"
