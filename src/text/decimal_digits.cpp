@@ -170,10 +170,9 @@ FixedDigits exactDigits(float value) {
   return fromSixteenDigits(scaled, decimal - (MaxDigits - 1), std::signbit(value));
 }
 
-// The cut digits of a finite double; singles take the integer route.
-FixedDigits exactDigits(double value) {
+// The cut digits of a finite double from its scientific text.
+FixedDigits scientificDigits(double value) {
   if (value == 0) return FixedDigits{};
-  if (isSingle(value)) return exactDigits(static_cast<float>(value));
   const double magnitude = std::fabs(value);
   const int needed = significantDigitBound(magnitude);
   int written = std::min(needed, FirstTryDigits);
@@ -185,6 +184,15 @@ FixedDigits exactDigits(double value) {
   }
   return digitsFromScientific(text, result.ptr, written, std::signbit(value));
 }
+
+// The cut digits of a finite double; singles take the integer route.
+FixedDigits exactDigits(double value) {
+  if (value != 0 && isSingle(value)) return exactDigits(static_cast<float>(value));
+  return scientificDigits(value);
+}
+
+// The cut digits of a finite single, through the library.
+FixedDigits libraryDigits(float value) { return scientificDigits(double{value}); }
 
 // The exact digits of an integer.
 FixedDigits integerDigits(int32_t value) {

@@ -25,6 +25,8 @@ struct FixedDigits {
 FixedDigits exactDigits(double value);
 // The cut digits of a finite single, by integer arithmetic alone.
 FixedDigits exactDigits(float value);
+// The same from std::to_chars of the single widened to double.
+FixedDigits libraryDigits(float value);
 // The digits of an integer.
 FixedDigits integerDigits(int32_t value);
 
