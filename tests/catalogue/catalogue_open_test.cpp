@@ -152,6 +152,9 @@ TEST_F(OpenCatalogue, EveryFailureGivesAWrongFileCode) {
       {"nowhere", ErrorCode::FileNotFound},
       {"missing/ZARADUZ", ErrorCode::PathNotFound},
       {"plain/inside", ErrorCode::PathNotFound},
+      // A final slash names a directory: the file "plain" is not opened.
+      {"plain/", ErrorCode::PathNotFound},
+      {"PLAIN/", ErrorCode::PathNotFound},
       {"folder", ErrorCode::PathFileAccessError},
       {"FOLDER", ErrorCode::PathFileAccessError},
       {"/dev/null", ErrorCode::PathFileAccessError},  // not a plain file

@@ -145,6 +145,11 @@ TEST_F(OutputChannelTest, FailuresOfTheFileSystemGetTheirCodes) {
       {"plain/copy.txt", ErrorCode::PathNotFound},
       {"folder", ErrorCode::PathFileAccessError},
       {(work.path() / "folder").string() + "/", ErrorCode::PathFileAccessError},
+      // A final slash names a directory: neither the file "plain" nor a
+      // new file "fresh" is written.
+      {"plain/", ErrorCode::PathFileAccessError},
+      {"PLAIN/", ErrorCode::PathFileAccessError},
+      {"fresh/", ErrorCode::PathFileAccessError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +157,7 @@ TEST_F(OutputChannelTest, FailuresOfTheFileSystemGetTheirCodes) {
     EXPECT_FALSE(channel.isOpen());
   }
   EXPECT_EQ(readFile(work.path() / "plain"), "p");
+  EXPECT_FALSE(fs::exists(work.path() / "fresh"));
 }
 
 TEST_F(OutputChannelTest, ADirectoryWithABackslashPathWorks) {
