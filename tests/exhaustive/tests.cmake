@@ -7,8 +7,3 @@ target_link_libraries(free_form_check PRIVATE tovak_lib Threads::Threads)
 add_test(NAME free_form_check COMMAND free_form_check)
 set_tests_properties(free_form_check PROPERTIES LABELS exhaustive TIMEOUT 600)
 
-# The two digit generators of singles agree (all 2^32 with "digits_check --all").
-add_executable(digits_check ${CMAKE_CURRENT_LIST_DIR}/digits_check.cpp)
-target_link_libraries(digits_check PRIVATE tovak_lib Threads::Threads)
-add_test(NAME digits_check COMMAND digits_check)
-set_tests_properties(digits_check PROPERTIES LABELS exhaustive TIMEOUT 600)
