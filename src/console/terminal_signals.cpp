@@ -10,6 +10,8 @@
 #include <cstring>
 #include <exception>
 
+#include "errors/exit_status.h"
+
 namespace tovak {
 
 namespace {
@@ -203,7 +205,7 @@ void dieBySignal(int sig) {
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(sig);
-  ::_exit(128 + sig);  // a signal whose default does not end the process
+  ::_exit(ExitStatus::bySignal(sig));  // a signal whose default does not end the process
 }
 
 }  // namespace tovak
