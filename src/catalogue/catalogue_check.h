@@ -11,9 +11,9 @@ namespace tovak {
 // Names and example symbols longer than this together make the table's
 // title ("A table of units for: NAME  [e.g., SYMBOL]...") wrap past column 80.
 inline constexpr size_t HeadingFitLength = 45;
-// Unit names and symbols longer than this together lose part of the name
-// (or the last dot before the symbol) in the table's name field.
-inline constexpr size_t UnitFitLength = 48;
+// Unit names and symbols longer than this together lose part of the name in
+// a table of rates (in one of measures from 52 on).
+inline constexpr size_t UnitFitLength = 49;
 
 // One problem: the line of the file where it is seen (lines end in CR LF, in
 // LF alone or in CR alone, as a text editor counts them), and what is wrong,
