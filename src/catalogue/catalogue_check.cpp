@@ -47,6 +47,7 @@ struct Checked {
   ReadModel model;
   std::vector<CategoryModel> categories;
   Problems problems;
+  std::optional<CatalogueProblem> refusal;
 };
 
 // A value as text: "12", "0.3048", "-5".
@@ -111,6 +112,12 @@ void buildModel(Checked& c) {
 
 void report(Checked& c, int line, std::string message) {
   c.problems.push_back({line, std::move(message)});
+}
+
+// The reader's refusal: a problem that says so, and the cause kept apart.
+void reportRefusal(Checked& c, int line, const std::string& cause) {
+  c.refusal = CatalogueProblem{line, cause};
+  report(c, line, cause + Refused);
 }
 
 int lineOf(const Checked& c, const Record& record) { return c.model.item(record, 0).line; }
@@ -366,9 +373,9 @@ void checkFailure(Checked& c, int16_t code, const ItemReader& reader) {
   if (code == ErrorCode::Overflow) {
     const std::string_view text = c.kept.substr(failed.at, failed.end - failed.at);
     const UnitRead& unit = journal.units.back();
-    report(c, c.lines.lineOf(failed.at),
-           "the value " + shown(text) + " of unit " + shown(unit.name) +
-               " is beyond the range of a double" + Refused);
+    reportRefusal(c, c.lines.lineOf(failed.at),
+                  "the value " + shown(text) + " of unit " + shown(unit.name) +
+                      " is beyond the range of a double");
     return;
   }
   std::string what;
@@ -387,15 +394,15 @@ void checkFailure(Checked& c, int16_t code, const ItemReader& reader) {
   }
   if (what.empty()) {
     const size_t next = c.kept.find_first_not_of(' ', reader.position());
-    report(c, c.lines.lineOf(next == std::string_view::npos ? c.kept.size() : next),
-           "more than " + std::to_string(UnitTableSize - 1) +
-               " units and end marks, all that the unit table holds" + Refused);
+    reportRefusal(c, c.lines.lineOf(next == std::string_view::npos ? c.kept.size() : next),
+                  "more than " + std::to_string(UnitTableSize - 1) +
+                      " units and end marks, all that the unit table holds");
     return;
   }
   std::string message = "the file ends where " + what + " should stand";
   if (!c.kept.empty() && c.kept.back() == ' ')
     message += " (the blanks at its end are read as the start of one more item)";
-  report(c, lastTextLine(c, c.kept.size()), message + Refused);
+  reportRefusal(c, lastTextLine(c, c.kept.size()), message);
 }
 
 // The rest of the file after the reader stopped early: after 76 categories,
@@ -433,7 +440,7 @@ CatalogueCheck checkCatalogue(std::string_view bytes, std::string_view fileName)
   } catch (const TovakError& error) {
     failure = error.code();
   }
-  Checked c{kept, lines, journal, {}, {}, {}};
+  Checked c{kept, lines, journal, {}, {}, {}, {}};
   const LineEnds ends = checkBytes(bytes, kept, lines, fileName, c.problems);
   buildModel(c);
   if (ends == LineEnds::Fine) checkLayout(c.model, kept, c.problems);
@@ -460,6 +467,7 @@ CatalogueCheck checkCatalogue(std::string_view bytes, std::string_view fileName)
   check.units = static_cast<int>(std::count_if(journal.units.begin(), journal.units.end(),
                                                [](const UnitRead& u) { return u.unitRead; }));
   check.problems = std::move(c.problems);
+  check.refusal = std::move(c.refusal);
   std::stable_sort(
       check.problems.begin(), check.problems.end(),
       [](const CatalogueProblem& a, const CatalogueProblem& b) { return a.line < b.line; });

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view DefaultName = "ZARADUZ";
 const char* const OpenWhere = "opening the catalogue file";
 
-const char* const TooLargeWhere = "opening the catalogue file: larger than 16 MiB";
+const char* const TooLargeWhere = CatalogueTooLargeWhere;
 const char* const OutOfMemoryWhere = "opening the catalogue file: not enough memory to hold it";
 
 // The bytes of a file and its identity, or the code of the failure that kept

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,10 +33,24 @@ std::vector<std::string> problemLines(const std::string& bytes) {
   return lines;
 }
 
+const std::string RefusedWords = ": the loading screen refuses the file";
+
+// The refusal that the check keeps apart: the cause of the one problem that
+// says the file is refused, and nothing when none does.
+std::optional<std::string> refusalLine(const std::string& bytes) {
+  const CatalogueCheck check = checkCatalogue(bytes, "F");
+  if (!check.refusal) return std::nullopt;
+  return std::to_string(check.refusal->line) + ": " + check.refusal->message + RefusedWords;
+}
+
 void expectProblems(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(problemLines(c.bytes), c.problems);
+    const auto refused = std::find_if(c.problems.begin(), c.problems.end(),
+                                      [](const std::string& p) { return p.ends_with(RefusedWords); });
+    EXPECT_EQ(refusalLine(c.bytes),
+              refused == c.problems.end() ? std::nullopt : std::optional<std::string>(*refused));
   }
 }
 
