@@ -40,7 +40,8 @@ from install_run import check_manual_page, load_on_enter  # noqa: E402
 
 SKIPPED = 77
 FILES = ("./usr/bin/tovak", "./usr/share/tovak/ZARADUZ", "./usr/share/man/man1/tovak.1.gz",
-         "./usr/share/doc/tovak/copyright", "./usr/share/doc/tovak/changelog.gz")
+         "./usr/share/doc/tovak/copyright", "./usr/share/doc/tovak/changelog.gz",
+         "./usr/share/bash-completion/completions/tovak")
 PLACEHOLDER_ADDRESS = "tovak@localhost"
 # What the package's override may hide from lintian: the placeholder address.
 MAINTAINER_TAGS = ("bogus-mail-host", "bogus-mail-host-in-debian-changelog")
@@ -182,6 +183,8 @@ def check_contents(package, work, build):
     listing = run("dpkg-deb", "-c", package)
     for path in FILES:
         assert re.search(r" " + re.escape(path) + r"$", listing, re.M), listing
+    # bash-completion sources the completion; it is no program of its own.
+    assert re.search(r"^-rw-r--r-- .* \./usr/share/bash-completion/completions/tovak$", listing, re.M), listing
     tree = unpack(package, work)
     with open(os.path.join(tree, "usr", "share", "tovak", "ZARADUZ"), "rb") as f:
         assert f.read() == x.standard_catalogue_bytes(), "the packaged catalogue differs"
