@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 const char* const OpenWhere = "opening the catalogue file";
 
-const char* const TooLargeWhere = "opening the catalogue file: larger than 16 MiB";
+const char* const TooLargeWhere = CatalogueTooLargeWhere;
 const char* const OutOfMemoryWhere = "opening the catalogue file: not enough memory to hold it";
 
 // The bytes of a file and its identity, or the code of the failure that kept

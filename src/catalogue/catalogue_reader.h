@@ -22,6 +22,8 @@ namespace tovak {
 // what would keep the program busy or short of memory. A larger file is
 // refused before it is read.
 inline constexpr std::uintmax_t MaxCatalogueFileBytes = 16u * 1024 * 1024;
+// Where openCatalogue says the refusal of such a file arose.
+inline constexpr const char* CatalogueTooLargeWhere = "opening the catalogue file: larger than 16 MiB";
 
 // Channel 1 opened on a catalogue file: its bytes, read whole at open, and
 // the identity of the file they came from.
@@ -166,7 +168,8 @@ void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackD
 // did not reach are emptied. Refuses a file with more than 1199 unit entries
 // and end marks (error 62, nothing of it kept past entry 1200). A refused
 // file, or one that memory cannot hold (code 75), leaves the catalogue as
-// it was.
+// it was and the file open with its bytes (so that the refusal can be
+// explained; the error trap closes it).
 void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
                    const std::function<void()>& onCategory);
 
