@@ -29,6 +29,18 @@ void startScreen(Session& session) {
   drawStatusBar(console, 1, TitleCaption);
 }
 
+// The first key of the name as the key reader hands it back. A character
+// without a glyph cannot begin a name: it beeps, as it would in the rest of
+// the name, and the question waits for another key.
+std::string readFirstKey(Session& session) {
+  std::string key = readCommandKey(session);
+  while (key.empty()) {
+    session.console.beep();
+    key = readCommandKey(session);
+  }
+  return key;
+}
+
 // Draws the title bar, the intro page and the file prompt, and returns the
 // first key as the key reader hands it back.
 std::string askFirstKey(Session& session) {
@@ -43,7 +55,7 @@ std::string askFirstKey(Session& session) {
   console.printZoned("");
   console.printZoned("");
   console.printText("Data file: ");
-  return readCommandKey(session);
+  return readFirstKey(session);
 }
 
 // The file name: the default for Enter, else the first key and the typed
