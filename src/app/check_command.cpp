@@ -26,7 +26,7 @@ std::string sizeRefusal(const std::string& name, std::uintmax_t size) {
 // The size of the file that `name` names, 0 when it cannot be told.
 std::uintmax_t sizeOfNamed(const std::string& name) {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(hostPath(name), error);
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
   return error ? 0 : size;
 }
 
@@ -38,7 +38,7 @@ ScriptResult runCheckCommand(const CommandLine& command) {
   const std::string& name = command.checkFile;
   CatalogueFile file;
   try {
-    openCatalogue(file, name, {});
+    openCatalogue(file, name, {}, NameOrigin::Shell);
   } catch (const TovakError& error) {
     if (const std::uintmax_t size = sizeOfNamed(name); size > MaxCatalogueFileBytes)
       return {Unreadable, "", sizeRefusal(name, size)};

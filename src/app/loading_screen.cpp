@@ -71,15 +71,15 @@ std::string askFileName(Session& session, const std::string& firstKey) {
   return name;
 }
 
-// Opens the file and reads the catalogue under the precision note, one dot
-// per category.
-void loadFile(Session& session, const std::string& name) {
+// Opens the file (a name typed, or one the shell passed) and reads the
+// catalogue under the precision note, one dot per category.
+void loadFile(Session& session, const std::string& name, NameOrigin origin) {
   TextConsole& console = session.console;
   console.setPrintWindow(2, 25);
   console.clearWindow();
   console.setPrintWindow(2, 24);
   console.moveCursor(9, 1);
-  openCatalogue(session.catalogueFile, name, session.catalogueDirs);
+  openCatalogue(session.catalogueFile, name, session.catalogueDirs, origin);
   showPrecisionNote(console);
   console.printText(" Loading");
   loadCatalogue(session.catalogueFile, session.catalogue, [&console] { console.printText("."); });
@@ -104,7 +104,7 @@ void showLoadingScreen(Session& session) {
   // question; should it fail, the trap brings the ordinary screen back.
   if (std::optional<std::string> named = std::exchange(session.startCatalogue, std::nullopt)) {
     startScreen(session);
-    loadFile(session, *named);
+    loadFile(session, *named, NameOrigin::Shell);
     awaitReady(session);
     return;
   }
@@ -112,7 +112,7 @@ void showLoadingScreen(Session& session) {
   do {
     firstKey = askFirstKey(session);
   } while (firstKey == EscKey);
-  loadFile(session, askFileName(session, firstKey));
+  loadFile(session, askFileName(session, firstKey), NameOrigin::Typed);
   awaitReady(session);
 }
 

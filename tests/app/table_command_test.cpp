@@ -240,7 +240,8 @@ TEST_F(TableCommand, CatalogueThatCannotBeLoadedIsStatusThree) {
       // The reader refuses a value beyond the range of a double as a wrong file.
       {huge, "Input past end of file (error 62)"},
       {dir.path().string(), "Path/File access error (error 75)"},
-      {"bad:name", "Bad file name (error 64)"},
+      // A name from the shell is a path as given: no typed-name rules.
+      {"bad:name", "File not found (error 53)"},
   };
   for (const Case& c : cases) {
     for (const char* action : {"--list", "--table"}) {
