@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/file_names.h"
 
 namespace tovak {
 
@@ -39,11 +40,15 @@ class FallbackDirs {
 };
 
 // Opens `name` as the catalogue file, mapping every failure onto an error
-// code of the wrong-file branch. Each part of the name is taken as it
-// stands, or else as the one entry of its directory that has it in another
-// case (several such entries: the file is not found); the name of a shipped
-// catalogue is also looked for in `fallbackDirs`. A file larger than
-// MaxCatalogueFileBytes is refused (code 75) before it is read.
-void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs);
+// code of the wrong-file branch (too many open files is code 67). A typed
+// name follows the program's rules for names (forbidden characters, drive
+// letters, NUL, the locale's encoding); a name from the shell is the path
+// as given. Each part of the path is taken as it stands, or else as the one
+// entry of its directory that has it in another case (several such
+// entries: the file is not found); the name of a shipped catalogue is also
+// looked for in `fallbackDirs`. A file larger than MaxCatalogueFileBytes is
+// refused (code 75) before it is read.
+void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs,
+                   NameOrigin origin = NameOrigin::Typed);
 
 }  // namespace tovak

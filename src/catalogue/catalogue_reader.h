@@ -68,7 +68,8 @@ void readCatalogueItems(ItemReader& reader, const std::function<void()>& onCateg
 // did not reach are emptied. Refuses a file with more than 1199 unit entries
 // and end marks (error 62, nothing of it kept past entry 1200). A refused
 // file, or one that memory cannot hold (code 75), leaves the catalogue as
-// it was.
+// it was and the file open with its bytes (so that the refusal can be
+// explained; the error trap closes it).
 void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
                    const std::function<void()>& onCategory);
 

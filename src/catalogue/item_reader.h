@@ -17,6 +17,8 @@ namespace tovak {
 // what would keep the program busy or short of memory. A larger file is
 // refused before it is read.
 inline constexpr std::uintmax_t MaxCatalogueFileBytes = 16u * 1024 * 1024;
+// Where openCatalogue says the refusal of such a file arose.
+inline constexpr const char* CatalogueTooLargeWhere = "opening the catalogue file: larger than 16 MiB";
 
 // Where an item stands in the bytes that the reader keeps: from its first
 // byte (after the blanks before it; the opening quote of a quoted item) to
