@@ -37,7 +37,8 @@ const std::string& FrameWriter::frame(const Screen& screen, bool whole) {
   out.clear();
   bool every = false;
   if (whole) cursorKnown_ = false;
-  const bool shown = screen.cursorShown();
+  const bool onScreen = screen.cursorRow() >= firstRow_;
+  const bool shown = screen.cursorShown() && onScreen;
   const bool cursorChanges = !cursorKnown_ || shown != cursorShown_;
   cursorKnown_ = true;
   cursorShown_ = shown;
@@ -46,12 +47,12 @@ const std::string& FrameWriter::frame(const Screen& screen, bool whole) {
     clear(out);
     every = !codes_.clearsInColours;
   }
-  for (int row = 1; row <= ScreenRows; ++row) writeRow(screen, row, every, out);
+  for (int row = firstRow_; row <= ScreenRows; ++row) writeRow(screen, row, every, out);
   if (codes_.moveNeedsReset && currentKnown_) {
     out += codes_.resetColours;
     currentKnown_ = false;
   }
-  out += moveTo(screen.cursorRow(), screen.cursorColumn());
+  if (onScreen) out += moveTo(screen.cursorRow(), screen.cursorColumn());
   if (cursorChanges && shown) out += codes_.showCursor;  // once it stands where it belongs
   return out;
 }
@@ -122,10 +123,26 @@ void FrameWriter::writeStretch(const Screen& screen, int row, int first, int las
               static_cast<size_t>(last - first + 1) * sizeof(Cell));
 }
 
-// The move to a cell, made once per cell.
+void FrameWriter::showFrom(int row) {
+  if (row == firstRow_) return;
+  firstRow_ = row;
+  for (std::string& move : moves_) move.clear();
+}
+
+int FrameWriter::lastUsedRow() const {
+  for (int row = ScreenRows; row >= firstRow_; --row) {
+    for (const Cell& cell : shown_[static_cast<size_t>(row - 1)]) {
+      const bool blankGlyph = cell.code == 32 || cell.code == 0 || cell.code == 255;
+      if (!blankGlyph || cell.colours.background != 0) return row - firstRow_ + 1;
+    }
+  }
+  return 0;
+}
+
+// The move to a cell of the model, made once per cell.
 const std::string& FrameWriter::moveTo(int row, int column) {
   std::string& move = moves_[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)];
-  if (move.empty()) move = codes_.moveTo(row, column);
+  if (move.empty()) move = codes_.moveTo(row - firstRow_ + 1, column);
   return move;
 }
 
