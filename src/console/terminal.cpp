@@ -349,13 +349,12 @@ std::string TerminalBackend::Impl::cursorBelowScreen() const {
 }
 
 // The terminal as the shell had it: colours, the cursor below the program's
-// screen (where the screen stays, without an alternate screen) in the
-// terminal's own style, the keypad, the normal screen and the line mode.
-// The handlers leave the terminal alone from here on.
+// screen in the terminal's own style (where the screen stays: without an
+// alternate screen, or one the terminal was told not to use), the keypad,
+// the normal screen and the line mode. The handlers leave the terminal
+// alone from here on.
 void TerminalBackend::Impl::handBack() {
-  std::string out = info->text("sgr0");
-  if (!alternateScreen) out += cursorBelowScreen();
-  send(out + leaving);
+  send(info->text("sgr0") + cursorBelowScreen() + leaving);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellMode);
   disarmTerminalRestore();
 }
