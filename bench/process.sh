@@ -11,7 +11,7 @@
 # build tools as for the program (tools/deps.sh installs them all). Options
 # after BUILD_DIR go to process.py (--start-runs N, --sessions N,
 # --idle-seconds S). TOVAK_STATIC_RUNTIME=ON in the environment measures the
-# build that links the C++ runtime and ncursesw in (default OFF: the shared
+# build that links the C++ runtime and tinfo in (default OFF: the shared
 # libraries, as packaged).
 set -euo pipefail
 cd "$(dirname "$0")/.."

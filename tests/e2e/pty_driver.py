@@ -27,7 +27,7 @@ import termios
 
 DEFAULT_TIMEOUT = 10.0
 
-KEYS = {"Enter": b"\r", "Escape": b"\x1b", "Space": b" ", "C-c": b"\x03", "F1": b"\x1bOP",
+KEYS = {"Enter": b"\r", "Escape": b"\x1b", "Space": b" ", "C-c": b"\x03", "C-z": b"\x1a", "F1": b"\x1bOP",
         "BSpace": b"\x7f"}
 
 

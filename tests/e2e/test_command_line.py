@@ -27,6 +27,8 @@ def help_and_version(binary):
     usage = run(binary, "--help")
     assert usage.returncode == 0 and usage.stderr == b"", usage
     assert usage.stdout.startswith(b"Usage: tovak [FILE]\n"), usage.stdout
+    wide = [line for line in usage.stdout.decode().splitlines() if len(line) > 79]
+    assert not wide, f"lines wider than 79 columns: {wide}"
     for flag in ("-h", "--catalogue=x --help"):
         other = run(binary, *flag.split())
         assert (other.returncode, other.stdout) == (0, usage.stdout), (flag, other)
