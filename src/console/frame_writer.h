@@ -18,10 +18,9 @@ namespace tovak {
 struct TerminalCodes {
   std::function<std::string(int row, int column)> moveTo;  // terminal rows and columns from 1
   std::function<std::string(Colours colours)> colours;     // sets both, from any state
+  // Leaves the screen blank in normal colours (the terminal blanks in the
+  // colours set, `bce`, or shows normal colours as its default ones).
   std::string clearScreen;
-  // A clear leaves the screen blank in normal colours: it blanks in the
-  // colours set (bce), or normal colours are the terminal's default ones.
-  bool clearsInColours = false;
   std::string resetColours;  // sent before a cursor move when moves need it
   bool moveNeedsReset = false;
   bool lastCellWraps = false;  // writing row 25, column 80 would scroll the screen
@@ -50,7 +49,7 @@ class FrameWriter {
 
  private:
   void clear(std::string& out);
-  void writeRow(const Screen& screen, int row, bool every, std::string& out);
+  void writeRow(const Screen& screen, int row, std::string& out);
   void writeStretch(const Screen& screen, int row, int first, int last, std::string& out);
   const std::string& moveTo(int row, int column);
   const std::string& coloursFor(Colours colours);

@@ -155,7 +155,6 @@ TerminalCodes terminalCodes(const Terminfo& info, const GlyphTable& glyphs) {
   codes.moveTo = [&info](int row, int column) { return info.filled("cup", row - 1, column - 1); };
   codes.colours = [&info, scheme](Colours colours) { return colourCodes(info, scheme, colours); };
   codes.clearScreen = info.text("clear");
-  codes.clearsInColours = !scheme.colour || scheme.normalIsDefault || info.flag("bce");
   codes.resetColours = info.text("sgr0");
   codes.moveNeedsReset = !info.flag("msgr");
   codes.lastCellWraps = info.flag("am") && !info.flag("xenl");
