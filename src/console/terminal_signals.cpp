@@ -102,16 +102,21 @@ void onTerminate() {
 // Installs `handler` for `sig` with the given flags, keeping the action it
 // replaces; `keepIgnored` leaves a signal alone that the program was started
 // with ignored.
+// One call sets the handler and gives the action before it (the signals
+// are blocked meanwhile, see installTerminalSignals); an ignored one is put
+// back at once.
 void setHandler(int sig, void (*handler)(int), int flags, bool keepIgnored = false) {
   if (sig <= 0 || sig >= NSIG) return;
-  struct sigaction previous {};
-  if (sigaction(sig, nullptr, &previous) != 0) return;
-  if (keepIgnored && (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  if (sigaction(sig, &action, nullptr) != 0) return;
+  struct sigaction previous {};
+  if (sigaction(sig, &action, &previous) != 0) return;
+  if (keepIgnored && (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) {
+    sigaction(sig, &previous, nullptr);
+    return;
+  }
   if (!changed[sig]) previousActions[sig] = previous;
   changed[sig] = true;
 }
@@ -146,15 +151,20 @@ void installTerminalSignals(const std::string& restoreBytes, const termios& mode
   endSignal = 0;
   restoreArmed = 1;
   openWakePipe();
+  // No signal is handled while the handlers change: one that comes meanwhile
+  // waits and meets the handler that is set at the end.
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   for (int sig : endingSignals()) setHandler(sig, onEndSignal, 0, true);
   for (int sig : CrashSignals) setHandler(sig, onCrash, SA_RESETHAND | SA_NODEFER);
   for (int sig : IgnoredSignals) setHandler(sig, onIgnored, SA_RESTART);
-  sigaction(SIGWINCH, nullptr, &previousWinch);
   struct sigaction winch {};
   winch.sa_handler = onWinch;
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &winch, nullptr);
+  sigaction(SIGWINCH, &winch, &previousWinch);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   previousTerminate = std::set_terminate(onTerminate);
 }
 
