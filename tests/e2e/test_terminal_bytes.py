@@ -5,7 +5,8 @@
   the DECSCUSR way), not to one fixed style such as xterm's steady block;
 - on terminals that clear in their default colours only (no `bce`: tmux,
   screen) the first frame is no more than twice xterm's, and shows the
-  same screen."""
+  same screen, the whole of it in a window of 25 rows whatever size the
+  terminal's description names."""
 
 import sys
 
@@ -63,6 +64,8 @@ def first_frame(binary, term):
 
 def first_frames(binary):
     xterm_bytes, xterm_screen = first_frame(binary, "xterm-256color")
+    # The window's own size counts, not the one the description names (24 rows).
+    assert xterm_screen[0].startswith("\u255e") and "T o v a k" in xterm_screen[0], xterm_screen
     for term in ("tmux-256color", "screen-256color", "screen"):
         size, screen = first_frame(binary, term)
         assert size <= 2 * xterm_bytes, f"TERM={term}: {size} bytes, xterm-256color {xterm_bytes}"
