@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 
 namespace tovak {
 

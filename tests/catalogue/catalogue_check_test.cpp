@@ -1,7 +1,7 @@
 // The check of a catalogue file: one small file per kind of problem, with
 // the exact lines it reports, the report's form, and files without problems.
 #include "catalogue/catalogue_check.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 
 #include <gtest/gtest.h>
 
