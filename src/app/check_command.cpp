@@ -26,7 +26,7 @@ ScriptResult runCheckCommand(const CommandLine& command) {
   const std::string& name = command.checkFile;
   CatalogueFile file;
   try {
-    openCatalogue(file, name, {});
+    openCatalogue(file, name, {}, NameOrigin::Shell);
   } catch (const TovakError& error) {
     if (error.where() == CatalogueTooLargeWhere) return {Unreadable, "", sizeRefusal(name)};
     return {Unreadable, "",

@@ -61,7 +61,7 @@ void loadNamedCatalogue(UnitCatalogue& catalogue, const CommandLine& command,
   const std::string name = command.catalogue.value_or(DefaultCatalogue);
   CatalogueFile file;
   try {
-    openCatalogue(file, name, catalogueDirs);
+    openCatalogue(file, name, catalogueDirs, NameOrigin::Shell);
     loadCatalogue(file, catalogue, [] {});
   } catch (const TovakError& error) {
     throw Refusal{CannotLoad, "cannot load the catalogue '" + name + "': " + refusalCause(error, file, name)};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/file_names.h"
 #include "text/convert_number.h"
 
 namespace tovak {
@@ -155,12 +156,16 @@ class FallbackDirs {
 };
 
 // Opens `name` as the catalogue file, mapping every failure onto an error
-// code of the wrong-file branch. Each part of the name is taken as it
-// stands, or else as the one entry of its directory that has it in another
-// case (several such entries: the file is not found); the name of a shipped
-// catalogue is also looked for in `fallbackDirs`. A file larger than
-// MaxCatalogueFileBytes is refused (code 75) before it is read.
-void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs);
+// code of the wrong-file branch (too many open files is code 67). A typed
+// name follows the program's rules for names (forbidden characters, drive
+// letters, NUL, the locale's encoding); a name from the shell is the path
+// as given. Each part of the path is taken as it stands, or else as the one
+// entry of its directory that has it in another case (several such
+// entries: the file is not found); the name of a shipped catalogue is also
+// looked for in `fallbackDirs`. A file larger than MaxCatalogueFileBytes is
+// refused (code 75) before it is read.
+void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs,
+                   NameOrigin origin = NameOrigin::Typed);
 
 // Fills the catalogue from the open file, calling `onCategory` for each
 // category read (the loading screen prints a dot). Closes the file and sets

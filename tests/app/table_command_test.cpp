@@ -247,7 +247,8 @@ TEST_F(TableCommand, CatalogueThatCannotBeLoadedIsStatusThree) {
       {many, "line 1201: more than 1199 units and end marks, all that the unit table holds"},
       {large.string(), "the file is larger than the 16777216 bytes (16 MiB) that a catalogue may have"},
       {dir.path().string(), "Path/File access error (error 75)"},
-      {"bad:name", "Bad file name (error 64)"},
+      // A name from the shell is a path as given: no typed-name rules.
+      {"bad:name", "File not found (error 53)"},
   };
   for (const Case& c : cases) {
     for (const char* action : {"--list", "--table"}) {
