@@ -9,12 +9,10 @@
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/file_names.h"
 #include "errors/error_codes.h"
+#include "errors/exit_status.h"
 
 namespace tovak {
 namespace {
-
-constexpr int ProblemsFound = 1;
-constexpr int Unreadable = 3;
 
 // The refusal of a file larger than a catalogue may be, when it is one.
 std::string sizeRefusal(const std::string& name, std::uintmax_t size) {
@@ -41,15 +39,15 @@ ScriptResult runCheckCommand(const CommandLine& command) {
     openCatalogue(file, name, {});
   } catch (const TovakError& error) {
     if (const std::uintmax_t size = sizeOfNamed(name); size > MaxCatalogueFileBytes)
-      return {Unreadable, "", sizeRefusal(name, size)};
-    return {Unreadable, "",
+      return {ExitStatus::CatalogueUnusable, "", sizeRefusal(name, size)};
+    return {ExitStatus::CatalogueUnusable, "",
             "tovak: " + name + ": cannot be read: " + errorMessage(error.code()) + " (error " +
                 std::to_string(error.code()) + ")\n"};
   }
   if (file.bytes().size() > MaxCatalogueFileBytes)
-    return {Unreadable, "", sizeRefusal(name, file.bytes().size())};
+    return {ExitStatus::CatalogueUnusable, "", sizeRefusal(name, file.bytes().size())};
   const CatalogueCheck check = checkCatalogue(file.bytes(), name);
-  return {check.problems.empty() ? 0 : ProblemsFound, checkReport(name, check), ""};
+  return {check.problems.empty() ? ExitStatus::Success : ExitStatus::ProblemsFound, checkReport(name, check), ""};
 }
 
 }  // namespace tovak

@@ -1,10 +1,13 @@
 """The README shows what the program does: its screen picture is the table
-screen of its example catalogue as the program draws it, its usage names
-the options that `tovak --help` names, and it names every package that
-tools/deps.sh installs."""
+screen of its example catalogue as the program draws it, its commands for
+scripts print what it shows, its usage names the options that `tovak --help`
+names, and it names every package that tools/deps.sh installs."""
 
+import os
 import re
+import shutil
 import subprocess
+import tempfile
 
 import expected_table as x
 import tmux_driver as e2e
@@ -40,6 +43,35 @@ def check_usage(program, text):
     assert shown == named, f"README usage: {sorted(shown)}; tovak --help: {sorted(named)}"
 
 
+def check_commands(program, text):
+    """Each `$ command` of the commands block, run by bash with the built
+    program as `tovak` beside the standard catalogue, prints the lines below
+    it (CSV's CR LF shown as LF)."""
+    lines = checked_block(text, "commands")
+    examples = []
+    for line in lines:
+        if line.startswith("$ "):
+            examples.append((line[2:], []))
+        else:
+            assert examples, f"output before the first command: {line!r}"
+            examples[-1][1].append(line)
+    assert len(examples) >= 5, examples
+    with tempfile.TemporaryDirectory(prefix="tovak-readme-") as cwd:
+        bin_dir = os.path.join(cwd, "bin")
+        os.mkdir(bin_dir)
+        os.symlink(os.path.abspath(program), os.path.join(bin_dir, "tovak"))
+        shutil.copy(os.path.join(x.SOURCE_DIR, "data", "ZARADUZ"), os.path.join(cwd, "ZARADUZ"))
+        env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""), LC_ALL="C.UTF-8")
+        for command, expected in examples:
+            result = subprocess.run(["bash", "-o", "pipefail", "-c", command], cwd=cwd, env=env,
+                                    capture_output=True, timeout=30)
+            assert result.returncode == 0, (command, result.returncode, result.stderr)
+            shown = result.stdout.decode("utf-8").replace("\r\n", "\n").split("\n")
+            assert shown[-1] == "", (command, shown)
+            assert [line.strip() if command.endswith("wc -l") else line for line in shown[:-1]] == expected, \
+                (command, shown, expected)
+
+
 def check_packages(text):
     with open(DEPS) as f:
         script = f.read()
@@ -70,5 +102,6 @@ def catalogue_bytes():
 if __name__ == "__main__":
     program = e2e.program_from_args()
     check_usage(program, readme())
+    check_commands(program, readme())
     check_packages(readme())
     e2e.main(test, catalogue=catalogue_bytes())
