@@ -43,11 +43,45 @@ def check_usage(program, text):
     assert shown == named, f"README usage: {sorted(shown)}; tovak --help: {sorted(named)}"
 
 
-def check_commands(program, text):
-    """Each `$ command` of the commands block, run by bash with the built
-    program as `tovak` beside the standard catalogue, prints the lines below
-    it (CSV's CR LF shown as LF)."""
-    lines = checked_block(text, "commands")
+MAN_PAGE = x.SOURCE_DIR + "/man/tovak.1"
+MAN_MARK = '.\\" checked against the program by tests/e2e/test_readme.py'
+MAN_ESCAPES = [("\\-", "-"), ("\\(aq", "'"), ("\\(S2", "\u00b2"), ("\\&", ""), ("\\e", "\\")]
+
+
+def man_examples():
+    """The lines of the manual page's checked example blocks, as they read."""
+    with open(MAN_PAGE, encoding="utf-8") as f:
+        page = f.read().split("\n")
+    blocks = []
+    for at, line in enumerate(page):
+        if line != MAN_MARK:
+            continue
+        assert page[at + 1:at + 3] == [".RS", ".nf"], page[at:at + 3]
+        end = page.index(".fi", at)
+        block = []
+        for text in page[at + 3:end]:
+            for escape, plain in MAN_ESCAPES:
+                text = text.replace(escape, plain)
+            block.append(text)
+        blocks.append(block)
+    assert len(blocks) >= 3, "the manual page has no checked examples"
+    return blocks
+
+
+def matches(shown, expected):
+    """The lines shown are the lines expected, where a line "..." stands for
+    any lines (none included)."""
+    if not expected:
+        return not shown
+    if expected[0] == "...":
+        return any(matches(shown[k:], expected[1:]) for k in range(len(shown) + 1))
+    return bool(shown) and shown[0] == expected[0] and matches(shown[1:], expected[1:])
+
+
+def check_commands(program, lines):
+    """Each `$ command` of the lines, run by bash with the built program as
+    `tovak` beside the standard catalogue, prints the lines below it (CSV's
+    CR LF shown as LF; "..." for lines left out)."""
     examples = []
     for line in lines:
         if line.startswith("$ "):
@@ -55,7 +89,7 @@ def check_commands(program, text):
         else:
             assert examples, f"output before the first command: {line!r}"
             examples[-1][1].append(line)
-    assert len(examples) >= 5, examples
+    assert examples, lines
     with tempfile.TemporaryDirectory(prefix="tovak-readme-") as cwd:
         bin_dir = os.path.join(cwd, "bin")
         os.mkdir(bin_dir)
@@ -68,8 +102,8 @@ def check_commands(program, text):
             assert result.returncode == 0, (command, result.returncode, result.stderr)
             shown = result.stdout.decode("utf-8").replace("\r\n", "\n").split("\n")
             assert shown[-1] == "", (command, shown)
-            assert [line.strip() if command.endswith("wc -l") else line for line in shown[:-1]] == expected, \
-                (command, shown, expected)
+            shown = [line.strip() if command.endswith("wc -l") else line for line in shown[:-1]]
+            assert matches(shown, expected), (command, shown, expected)
 
 
 def check_packages(text):
@@ -102,6 +136,8 @@ def catalogue_bytes():
 if __name__ == "__main__":
     program = e2e.program_from_args()
     check_usage(program, readme())
-    check_commands(program, readme())
+    check_commands(program, checked_block(readme(), "commands"))
+    for block in man_examples():
+        check_commands(program, block)
     check_packages(readme())
     e2e.main(test, catalogue=catalogue_bytes())
