@@ -28,7 +28,7 @@ struct BatchRun {
   // A refused request: one line on standard error naming its input line.
   void refuse(int line, const Refusal& refusal) {
     result.status = std::max(result.status, refusal.status);
-    result.err += "tovak: batch line " + std::to_string(line) + ": " + refusal.message + "\n";
+    result.err += refusalLine("batch line " + std::to_string(line) + ": " + refusal.message);
   }
 };
 
@@ -88,7 +88,7 @@ ScriptResult runBatchCommand(const CommandLine& command, const FallbackDirs& cat
     for (const BatchLine& line : lines) answer(run, line);
     return run.result;
   } catch (const Refusal& refusal) {
-    return {refusal.status, "", "tovak: " + refusal.message + "\n"};
+    return {refusal.status, "", refusalLine(refusal)};
   } catch (const std::bad_alloc&) {
     return {ExitStatus::Failure, "", "tovak: internal error: out of memory\n"};
   } catch (const std::exception& error) {

@@ -20,10 +20,6 @@ namespace {
 
 constexpr const char* DefaultCatalogue = "ZARADUZ";
 
-// The refusal's line. Its control characters are made visible where every
-// message is, on the way to standard error.
-std::string refusalLine(const Refusal& refusal) { return "tovak: " + refusal.message + "\n"; }
-
 ScriptResult refused(const Refusal& refusal) { return ScriptResult{refusal.status, "", refusalLine(refusal)}; }
 
 // --table and --unit: one table, or every table with --table all, where a

@@ -201,6 +201,9 @@ TEST_F(TableCommand, EveryErrorHasItsStatusOneLineAndNoOutput) {
       {{"--table", "9"}, 2, "tovak: no category 9: the categories are numbered 1 to 8\n"},
       {{"--table", "0"}, 2, "tovak: no category 0: the categories are numbered 1 to 8\n"},
       {{"--table", ""}, 2, "tovak: an empty category name\n"},
+      // Control characters typed come back as \xNN: the message stays one line.
+      {{"--table", "a\tb\n\x1b[2J"}, 2,
+       "tovak: no category name begins with 'a\\x09b\\x0a\\x1b[2J' (tovak --list shows them)\n"},
       {{"--table", "1", "--line", "6"}, 2,
        "tovak: line 6 is outside the table of LENGTH !!: its lines are 1 to 5\n"},
       {{"--table", "1", "--line", "0"}, 2,
