@@ -129,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (command.format) {
     case tovak::OutputFormat::Json: require(nlohmann::json::accept(result.out)); break;
     case tovak::OutputFormat::Csv: checkCsv(result.out); break;
+    case tovak::OutputFormat::Tsv:
+    case tovak::OutputFormat::Value: require(result.out.empty() || result.out.ends_with("\n")); break;
     case tovak::OutputFormat::Text:
       if (command.action == tovak::Action::Table) {
         tovak::CommandLine other = command;

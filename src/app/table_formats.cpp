@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,12 +20,15 @@ constexpr const char* CsvLineEnd = "\r\n";
 struct JsonNode {
   enum class Kind { Scalar, Object, Array } kind = Kind::Scalar;
   std::string text;
-  std::vector<std::pair<std::string, JsonNode>> members;
-  std::vector<JsonNode> items;
+  std::vector<std::string> names;  // of an object's members
+  std::vector<JsonNode> items;      // an object's members or an array's items
 
   static JsonNode object() { return JsonNode{Kind::Object, "", {}, {}}; }
   static JsonNode array() { return JsonNode{Kind::Array, "", {}, {}}; }
-  void add(std::string name, JsonNode value) { members.emplace_back(std::move(name), std::move(value)); }
+  void add(std::string name, JsonNode value) {
+    names.push_back(std::move(name));
+    items.push_back(std::move(value));
+  }
 };
 
 // A JSON string, escaped by the JSON library.
@@ -41,11 +45,11 @@ void writeJson(const JsonNode& node, bool pretty, int depth, std::string& out) {
   switch (node.kind) {
     case JsonNode::Kind::Scalar: out += node.text; return;
     case JsonNode::Kind::Object:
-      if (node.members.empty()) { out += "{}"; return; }
+      if (node.items.empty()) { out += "{}"; return; }
       out += '{';
-      for (size_t k = 0; k < node.members.size(); ++k) {
-        out += (k > 0 ? "," : "") + inner + nlohmann::json(node.members[k].first).dump() + (pretty ? ": " : ":");
-        writeJson(node.members[k].second, pretty, depth + 1, out);
+      for (size_t k = 0; k < node.items.size(); ++k) {
+        out += (k > 0 ? "," : "") + inner + nlohmann::json(node.names[k]).dump() + (pretty ? ": " : ":");
+        writeJson(node.items[k], pretty, depth + 1, out);
       }
       out += outer + "}";
       return;
