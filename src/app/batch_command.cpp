@@ -12,6 +12,7 @@
 #include "app/table_request.h"
 #include "app/unit_search.h"
 #include "errors/exit_status.h"
+#include "text/cp437.h"
 
 namespace tovak {
 namespace {
@@ -49,7 +50,17 @@ void answerFind(BatchRun& run, const CommandLine& request, int line) {
   if (found.empty()) {
     return run.refuse(line, {ExitStatus::NothingFound, "no unit's name or symbol holds '" + request.findText + "'"});
   }
-  run.result.out += foundRows(found, run.command.format, line, request.findText);
+  const std::string rows = foundRows(found, run.command.format, line, request.findText);
+  if (run.command.encoding != OutputEncoding::Cp437) {
+    run.result.out += rows;
+    return;
+  }
+  // Beside tables in the bytes of their printouts, the same code page and line ends.
+  for (size_t at = 0; at < rows.size();) {
+    const size_t end = rows.find('\n', at);
+    run.result.out += utf8ToCp437(std::string_view(rows).substr(at, end - at)) + "\r\n";
+    at = end + 1;
+  }
 }
 
 // Answers one request line.

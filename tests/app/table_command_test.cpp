@@ -726,6 +726,10 @@ TEST_F(TableCommand, BatchAnswersEveryLineInOrder) {
   const ScriptResult text = smallBatch(small, "--table 7\n--find MIN\n", "text");
   EXPECT_EQ(text.out, textHead("EMPTY  [e.g., e]...", false) + Dashes + "\n" +
                           " 8 TIME, line 2: minute [min]\n 8 TIME, line 3: Minute of arc [MIN]\n");
+  const ScriptResult bytes = runBatchCommand(
+      parseWords({"--catalogue", small, "--batch", "--encoding", "cp437"}), {}, "--table 7\n--find micro\n");
+  EXPECT_EQ(bytes.out, " \r\n \r\nA table of units for: EMPTY  [e.g., e]...\r\n \r\nThese are EQUIVALENT MEASURES:\r\n \r\n" +
+                           Heading + "\r\n" + Dashes + "\r\n" + Dashes + "\r\n 1 LENGTH !!, line 5: micrometre [\xE6m]\r\n");
   const ScriptResult finds = smallBatch(small, "--find MIN\n--table 1\n", "tsv");
   EXPECT_EQ(finds.out, "request\tcategory\tcategory_name\tline\tname\tsymbol\n1\t8\tTIME\t2\tminute\tmin\n"
                        "1\t8\tTIME\t3\tMinute of arc\tMIN\n");
