@@ -116,6 +116,11 @@ COMMANDS = {
     "table-empty-catalogue": options(b"--table", b"1"),
     "table-missing-end": options(b"--table", b"1", b"--format", b"csv") + TABLES["missing-end-mark"][2:],
     "table-bad-line": options(b"--table", b"1", b"--line", b"-7") + SMALL,
+    "unit-to-value": options(b"--unit", b"in", b"--amount", b" 12", b"--to", b"km", b"--format=value") + SMALL,
+    "table-symbol-tsv": options(b"--table", b"kg", b"--to", b"GRAM", b"--format", b"TSV") + SMALL,
+    "every-table-json": options(b"--table", b"all", b"--rates", b"--format", b"json") + SMALL,
+    "every-table-text": options(b"--table", b"ALL", b"--encoding", b"cp437") + TABLES["zero-value"][2:],
+    "double-precision": options(b"--unit", b"m", b"--precision", b"double", b"--format", b"csv") + SMALL,
 }
 
 # --- numbers --------------------------------------------------------------------
