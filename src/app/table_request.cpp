@@ -199,6 +199,12 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
     all.push_back(std::move(line));
   }
   if (printout) result.printoutRows = channelHeadRows(catalogue, table);
+  if (request.to.empty()) {
+    result.lines = std::move(all);
+    for (std::string& row : rows) result.printoutRows.push_back(std::move(row));
+    if (printout) result.printoutRows.push_back(channelBottomRow());
+    return result;
+  }
   for (const int16_t line : keptLines(catalogue, table, request)) {
     result.lines.push_back(all[static_cast<size_t>(line - 1)]);
     if (printout) result.printoutRows.push_back(rows[static_cast<size_t>(line - 1)]);
