@@ -11,6 +11,7 @@
 #include "app/table_formats.h"
 #include "app/table_request.h"
 #include "app/unit_search.h"
+#include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_reader.h"
 #include "errors/error_codes.h"
 #include "errors/exit_status.h"
@@ -51,14 +52,13 @@ ScriptResult findOutput(UnitCatalogue& catalogue, const CommandLine& command) {
 std::unique_ptr<UnitCatalogue> loadScriptCatalogue(const CommandLine& command, const FallbackDirs& catalogueDirs) {
   auto catalogue = std::make_unique<UnitCatalogue>();
   const std::string name = command.catalogue.value_or(DefaultCatalogue);
+  CatalogueFile file;
   try {
-    CatalogueFile file;
-    openCatalogue(file, name, catalogueDirs);
+    openCatalogue(file, name, catalogueDirs, NameOrigin::Shell);
     loadCatalogue(file, *catalogue, [] {});
   } catch (const TovakError& error) {
-    throw Refusal{ExitStatus::CatalogueUnusable, "cannot load the catalogue '" + name + "': " +
-                                                     errorMessage(error.code()) + " (error " +
-                                                     std::to_string(error.code()) + ")"};
+    throw Refusal{ExitStatus::CatalogueUnusable,
+                  "cannot load the catalogue '" + name + "': " + refusalCause(error, file, name)};
   }
   return catalogue;
 }
