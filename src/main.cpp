@@ -123,6 +123,16 @@ bool writeWhole(std::FILE* stream, const std::string& bytes) {
   return std::fflush(stream) == 0;
 }
 
+// Reads the whole stream into `bytes`; false when a read fails.
+bool readWhole(std::FILE* stream, std::string& bytes) {
+  char buffer[65536];
+  for (;;) {
+    const size_t got = std::fread(buffer, 1, sizeof buffer, stream);
+    bytes.append(buffer, got);
+    if (got < sizeof buffer) return std::ferror(stream) == 0;
+  }
+}
+
 // Runs a command for scripts: its output, then its status. A closed pipe or
 // a full disk on standard output is a failure, never a silent success.
 int runScriptCommand(const ScriptResult& result) {
@@ -157,8 +167,18 @@ int runWithoutTerminal(const CommandLine& command) {
       return ExitStatus::CannotStart;
     case Action::List:
     case Action::Table:
+    case Action::Find:
       ignoreWriteSignals();
       return runScriptCommand(runTableCommand(command, FallbackDirs(catalogueDirs)));
+    case Action::Batch: {
+      ignoreWriteSignals();
+      std::string input;
+      if (!readWhole(stdin, input)) {
+        printError(std::string("tovak: cannot read standard input: ") + std::strerror(errno) + "\n");
+        return ExitStatus::Failure;
+      }
+      return runScriptCommand(runBatchCommand(command, FallbackDirs(catalogueDirs), input));
+    }
     case Action::Check:
       ignoreWriteSignals();
       return runScriptCommand(runCheckCommand(command));
