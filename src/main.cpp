@@ -138,7 +138,8 @@ bool readWhole(std::FILE* stream, std::string& bytes) {
 int runScriptCommand(const ScriptResult& result) {
   const bool written = writeWhole(stdout, result.out);
   const int writeError = errno;
-  printError(result.err);
+  std::fputs(result.err.c_str(), stderr);  // made printable where it was written
+  std::fflush(stderr);
   if (!written) {
     printError(std::string("tovak: cannot write to standard output: ") + std::strerror(writeError) + "\n");
     return ExitStatus::Failure;

@@ -101,9 +101,9 @@ ScriptResult runBatchCommand(const CommandLine& command, const FallbackDirs& cat
   } catch (const Refusal& refusal) {
     return {refusal.status, "", refusalLine(refusal)};
   } catch (const std::bad_alloc&) {
-    return {ExitStatus::Failure, "", "tovak: internal error: out of memory\n"};
+    return {ExitStatus::Failure, "", refusalLine("internal error: out of memory")};
   } catch (const std::exception& error) {
-    return {ExitStatus::Failure, "", std::string("tovak: internal error: ") + error.what() + "\n"};
+    return {ExitStatus::Failure, "", refusalLine(std::string("internal error: ") + error.what())};
   }
 }
 

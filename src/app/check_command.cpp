@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/script_commands.h"
+#include "app/script_refusal.h"
 #include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_open.h"
 #include "errors/error_codes.h"
@@ -13,7 +14,7 @@ namespace {
 
 // The refusal of a file larger than a catalogue may be.
 std::string sizeRefusal(const std::string& name) {
-  return "tovak: " + name + ": " + oversizeCause() + "; the loading screen refuses it\n";
+  return refusalLine(name + ": " + oversizeCause() + "; the loading screen refuses it");
 }
 
 }  // namespace
@@ -28,8 +29,8 @@ ScriptResult runCheckCommand(const CommandLine& command) {
   } catch (const TovakError& error) {
     if (error.where() == CatalogueTooLargeWhere) return {ExitStatus::CatalogueUnusable, "", sizeRefusal(name)};
     return {ExitStatus::CatalogueUnusable, "",
-            "tovak: " + name + ": cannot be read: " + errorMessage(error.code()) + " (error " +
-                std::to_string(error.code()) + ")\n"};
+            refusalLine(name + ": cannot be read: " + errorMessage(error.code()) + " (error " +
+                        std::to_string(error.code()) + ")")};
   }
   const CatalogueCheck check = checkCatalogue(file.bytes(), name);
   return {check.problems.empty() ? ExitStatus::Success : ExitStatus::ProblemsFound, checkReport(name, check), ""};

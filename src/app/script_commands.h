@@ -16,7 +16,7 @@ namespace tovak {
 struct ScriptResult {
   int status = 0;
   std::string out;  // for standard output
-  std::string err;  // for standard error: whole lines
+  std::string err;  // for standard error: whole lines, made printable by refusalLine
 };
 
 // --list, --table, --unit and --find. `catalogueDirs` are where the standard

@@ -75,6 +75,11 @@ TEST(CheckCommand, StatusThreeWhenTheFileCannotBeRead) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "tovak: " + c.name + c.err);
   }
+  // A control character of the name comes back as \xNN, once: the message
+  // stays one line and moves no cursor.
+  const ScriptResult odd = check((dir.path() / "A\x1b[2J\nB").string());
+  EXPECT_EQ(odd.err, "tovak: " + dir.path().string() +
+                         "/A\\x1b[2J\\x0aB: cannot be read: File not found (error 53)\n");
 }
 
 TEST(CheckCommand, StatusThreeForAFileAboveTheSizeBound) {
