@@ -324,6 +324,12 @@ TEST_F(OpenCatalogue, ATypedNameReachesTheFileSystemInTheLocalesEncoding) {
 // When the process may open no more files, the load fails with code 67
 // (Too many files), not with the wrong-file message's codes.
 TEST_F(OpenCatalogue, TooManyOpenFilesIsCode67) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' check of an object's dynamic type opens a pipe, which
+  // fails with no descriptor free, and reports every polymorphic object as
+  // invalid (the test fixture and the exception alike).
+  GTEST_SKIP() << "needs free descriptors in a sanitizer build";
+#endif
   work.write("UNITS", "A, a\r\n");
   const int lowestFree = ::dup(0);
   ASSERT_GE(lowestFree, 0);
