@@ -10,6 +10,7 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/frame_writer.h"
 #include "console/terminal_glyphs.h"
@@ -200,6 +202,7 @@ struct TerminalBackend::Impl {
   termios programMode{};  // the program's
   std::string leaving;    // restoreBytes()
   std::string entering;   // enterBytes()
+  WaitClock::duration suspendedFor{};  // in all, while stopped as a job
 
   void start();
   void present(const Screen& screen);
@@ -424,7 +427,9 @@ void TerminalBackend::Impl::suspend() {
   send(leaving);
   if (!alternateScreen) send(filled("cup", LINES - 1, 0) + "\r\n");  // the prompt below the screen
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellMode);
+  const WaitClock::time_point stopped = WaitClock::now();
   stopAsJob();
+  suspendedFor += WaitClock::now() - stopped;
   resume();
 }
 
@@ -490,6 +495,37 @@ Key TerminalBackend::waitKey(const Screen& screen) {
     impl_->present(screen);
     if (auto key = impl_->takeKey()) return *key;
     impl_->waitForInput();
+  }
+}
+
+bool TerminalBackend::waitDevices(const Screen& screen, std::span<pollfd> fds,
+                                  WaitClock::time_point& until) {
+  if (impl_->restored) {
+    pollDevices(fds, until);
+    return false;
+  }
+  for (;;) {
+    const WaitClock::duration suspended = impl_->suspendedFor;
+    impl_->handleSignals();
+    while (std::optional<Key> key = impl_->takeKey()) {
+      if (*key == Key::ordinary(CtrlCCode)) return true;
+    }
+    until += impl_->suspendedFor - suspended;  // a stopped job's time is not the device's
+    impl_->present(screen);
+    std::vector<pollfd> all(fds.begin(), fds.end());
+    all.push_back({STDIN_FILENO, POLLIN, 0});
+    if (signalWakeFd() >= 0) all.push_back({signalWakeFd(), POLLIN, 0});
+    pollDevices(all, until);
+    std::copy_n(all.begin(), fds.size(), fds.begin());
+    const pollfd& in = all[fds.size()];
+    if (all.size() > fds.size() + 1 && all.back().revents != 0) {
+      clearSignalWake();
+      impl_->signalled = true;
+    }
+    if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) impl_->endAsHangUp();
+    if ((in.revents & POLLIN) != 0 && impl_->readInput() == 0) impl_->endAsHangUp();
+    const bool ready = std::any_of(fds.begin(), fds.end(), [](const pollfd& f) { return f.revents != 0; });
+    if (ready || WaitClock::now() >= until) return false;
   }
 }
 
