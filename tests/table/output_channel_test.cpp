@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -271,6 +272,7 @@ TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
   std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
   ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   fs::create_symlink("/dev/zero", work.path() / "zero-link");
+  fs::create_symlink("/proc/self/comm", work.path() / "comm-link");
   struct Case {
     std::string name;
     int code;
@@ -280,7 +282,13 @@ TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
       {"socket", ErrorCode::PathFileAccessError},    {"/dev/zero", ErrorCode::PathFileAccessError},
       {"/dev/full", ErrorCode::PathFileAccessError}, {"/dev/tty", ErrorCode::PathFileAccessError},
       {"zero-link", ErrorCode::PathFileAccessError}, {"/dev/loop0", ErrorCode::PathFileAccessError},
+      // The kernel's files look like regular ones, but are interfaces.
+      {"/proc/self/mem", ErrorCode::PathFileAccessError},
+      {"/proc/self/comm", ErrorCode::PathFileAccessError},
+      {"comm-link", ErrorCode::PathFileAccessError},
+      {"/proc/self/oom_score_adj", ErrorCode::PathFileAccessError},
   };
+  const std::string comm = readFile("/proc/self/comm");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.name.starts_with("/") && !fs::exists(c.name)) continue;  // no such device here
@@ -288,6 +296,7 @@ TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
     EXPECT_FALSE(channel.isOpen());
   }
   ::close(sock);
+  EXPECT_EQ(readFile("/proc/self/comm"), comm);  // never written
   // The null device takes a copy and keeps nothing, as "NUL" does.
   ASSERT_EQ(openOn("/dev/null"), 0);
   channel.writeLine("row");
@@ -297,6 +306,59 @@ TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
   channel.writeLine("row");
   channel.close();
   EXPECT_EQ(readFile(work.path() / "folder" / "new.txt"), "row\r\n");
+}
+
+TEST_F(OutputChannelTest, ANameFlippedBetweenAFileAndAPipeIsACopyOrTheWrongFile) {
+  // A thread swaps the name between a regular file and a symlink to a named
+  // pipe without a reader, as fast as it can, while the channel opens it:
+  // an open can meet the pipe after the name was looked at.
+  ASSERT_EQ(::mkfifo((work.path() / "pipe").c_str(), 0600), 0);
+  const fs::path name = work.path() / "copy";
+  std::atomic<bool> stop{false};
+  std::atomic<long> flips{0};
+  // Both forms stand ready and trade names in one step each time (where
+  // the file system can exchange names; else they are made anew each time).
+  work.write("other", "");
+  fs::create_symlink("pipe", name);
+  std::thread flipper([&] {
+    std::error_code ignored;
+    const fs::path file = work.path() / "next-file", link = work.path() / "next-link";
+    const fs::path other = work.path() / "other";
+    for (; !stop; ++flips) {
+      if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0)
+        continue;
+      std::ofstream(file).put('x');
+      fs::rename(file, name, ignored);
+      fs::create_symlink("pipe", link, ignored);
+      fs::rename(link, name, ignored);
+    }
+  });
+  int copies = 0, refused = 0;
+  std::vector<int> others;
+  while (flips == 0) std::this_thread::yield();
+  // A few hundred attempts, more until both forms were met (so that the race
+  // was run), but not for ever.
+  for (int attempt = 0; attempt < 400 || ((copies == 0 || refused == 0) && attempt < 20000);
+       ++attempt) {
+    const int code = raisedCode([&] {
+      channel.channelName = "copy";
+      channel.open();
+      channel.writeLine("row");
+      channel.close();
+    });
+    if (code == 0) {
+      ++copies;
+    } else if (code == ErrorCode::PathFileAccessError) {
+      ++refused;
+    } else {
+      others.push_back(code);
+    }
+  }
+  stop = true;
+  flipper.join();
+  EXPECT_EQ(others, std::vector<int>()) << "other ends of an open";
+  EXPECT_GT(copies, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST_F(OutputChannelTest, DirectoriesMatchInAnyCaseButTheFileKeepsItsName) {
@@ -445,8 +507,22 @@ TEST(PrinterDeadline, TheEnvironmentSetsItWithinItsLimits) {
       {"30", milliseconds(30000)},       {"100", LongestPrinterDeadline},
       {"0", DefaultPrinterDeadline},     {"-1", DefaultPrinterDeadline},
       {"5s", DefaultPrinterDeadline},    {"nan", DefaultPrinterDeadline},
+      {"007", milliseconds(7000)},       {"1.25", milliseconds(1250)},
+      {"0.0001", milliseconds(1)},       {"0.0", DefaultPrinterDeadline},
+      // Only a plain decimal number: no hex, blank, sign, exponent or
+      // half-written point.
+      {"0x3", DefaultPrinterDeadline},   {" 2", DefaultPrinterDeadline},
+      {"2 ", DefaultPrinterDeadline},    {"+2", DefaultPrinterDeadline},
+      {"1e1", DefaultPrinterDeadline},   {"inf", DefaultPrinterDeadline},
+      {".5", DefaultPrinterDeadline},    {"5.", DefaultPrinterDeadline},
+      {"2,5", DefaultPrinterDeadline},   {"1.2.3", DefaultPrinterDeadline},
   };
   EXPECT_EQ(DefaultPrinterDeadline, milliseconds(15000));
+  const std::string manyDigits(400, '9');  // beyond a double: still "larger than 30"
+  {
+    ScopedEnv many(PrinterDeadlineVariable, manyDigits);
+    EXPECT_EQ(printerDeadlineFromEnvironment(), LongestPrinterDeadline);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text == nullptr ? "not set" : c.text);
     ScopedEnv keep(PrinterDeadlineVariable, "");
