@@ -16,11 +16,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <span>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "catalogue/io_fixtures.h"
+#include "console/headless.h"
+#include "console/text_console.h"
 #include "errors/error_codes.h"
 #include "support/test_support.h"
 
@@ -381,6 +386,27 @@ TEST_F(OutputChannelTest, DirectoriesMatchInAnyCaseButTheFileKeepsItsName) {
   EXPECT_TRUE(fs::exists(work.path() / "TWIN" / "copy.txt"));
 }
 
+// A console that keeps the screen it was last asked to show.
+class ShownScreen : public HeadlessBackend {
+ public:
+  void present(const Screen& screen) override { shown = snapshot(screen); }
+  std::string shown;
+};
+
+TEST_F(OutputChannelTest, TheScreenIsSentBeforeEachWriteToADisk) {
+  // A slow disk may keep a write for long: the screen is current before it.
+  ShownScreen backend;
+  TextConsole console(backend);
+  channel.console = &console;
+  ASSERT_EQ(openOn("copy.txt"), 0);
+  for (const std::string row : {"first row", "second row"}) {
+    console.printLine(row);
+    channel.writeLine(row);
+    EXPECT_NE(backend.shown.find(row), std::string::npos) << row;
+  }
+  channel.close();
+}
+
 // A printer device in the test's devices directory, written as a plain file.
 class PrinterPortTest : public OutputChannelTest {
  protected:
@@ -585,6 +611,169 @@ TEST_F(SpoolerTest, ASpoolerPastTheDeadlineIsEndedWithCode24) {
   }
 }
 
+// The fields of /proc/PID/stat after the command's name: state, parent,
+// process group, session, terminal.
+std::vector<long> statFields(const std::string& stat) {
+  std::istringstream in(stat.substr(stat.rfind(')') + 2));
+  std::string state;
+  in >> state;
+  std::vector<long> fields;
+  for (long field = 0; fields.size() < 4 && in >> field;) fields.push_back(field);
+  return fields;
+}
+
+TEST_F(SpoolerTest, TheSpoolerHasASessionOfItsOwnAndNoTerminal) {
+  const std::string dir = bin.path().string();
+  installSpooler("cat > /dev/null\necho $$ > '" + dir + "/spooler'\ncat /proc/$$/stat > '" + dir +
+                 "/stat'\n");
+  ASSERT_EQ(openOn("LPT1:"), 0);
+  channel.writeLine("row");
+  channel.close();
+  const long spooler = pidIn(bin.path() / "spooler");
+  const std::vector<long> fields = statFields(readFile(bin.path() / "stat"));
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[1], spooler);  // the leader of its process group
+  EXPECT_EQ(fields[2], spooler);  // and of its session
+  EXPECT_EQ(fields[3], 0);        // no controlling terminal
+}
+
+// The failure that `action` raises; code 0 when none.
+TovakError raisedError(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const TovakError& error) {
+    return error;
+  }
+  return TovakError(0, "");
+}
+
+TEST_F(SpoolerTest, AFailingSpoolerHasTheFirstLineOfWhatItSaidInTheReport) {
+  struct Case {
+    std::string says;
+    std::string where;
+  };
+  const std::string where = "handing the printout to the print spooler";
+  const Case cases[] = {
+      {"", where},
+      {"echo 'request refused'", where + ", which said: request refused"},
+      {"echo; echo '  lp: no printer  ' >&2; echo more >&2",
+       where + ", which said: lp: no printer"},
+      // Control bytes become blanks; UTF-8 becomes code page 437 (é is 0x82).
+      {"printf 'lp: \\033]0;title\\007 caf\\303\\251\\n' >&2",
+       where + ", which said: lp:  ]0;title  caf\x82"},
+      {"head -c 5000 /dev/zero | tr '\\0' 'w' >&2",
+       where + ", which said: " + std::string(160, 'w')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    installSpooler("cat > /dev/null\n" + c.says + "\nexit 1\n");
+    ASSERT_EQ(openOn("LPT1:"), 0);
+    channel.writeLine("row");
+    const TovakError error = raisedError([&] { channel.close(); });
+    EXPECT_EQ(error.code(), ErrorCode::DeviceIoError);
+    EXPECT_EQ(error.where(), c.where);
+  }
+}
+
+TEST_F(SpoolerTest, NothingTheSpoolerStartedOutlivesItsWait) {
+  // The spooler starts a child in a session of its own (beyond the reach of
+  // its process group) and ends, fails or hangs past the deadline.
+  channel.printerDeadline = std::chrono::milliseconds(300);
+  const std::string dir = bin.path().string();
+  const std::string child = "setsid sleep 30 &\necho $! > '" + dir + "/child'\n";
+  struct Case {
+    const char* what;
+    std::string after;
+    int code;
+  };
+  const Case cases[] = {
+      {"prints", "exit 0\n", 0},
+      {"fails", "exit 1\n", ErrorCode::DeviceIoError},
+      {"hangs", "exec sleep 30\n", ErrorCode::DeviceTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(bin.path() / "child");
+    installSpooler("cat > /dev/null\n" + child + c.after);
+    ASSERT_EQ(openOn("LPT1:"), 0);
+    channel.writeLine("row");
+    EXPECT_EQ(raisedCode([&] { channel.close(); }), c.code);
+    const pid_t started = pidIn(bin.path() / "child");
+    ASSERT_GT(started, 0);
+    EXPECT_FALSE(processAlive(started));
+  }
+}
+
+TEST_F(SpoolerTest, NoDescriptorLeftForThePipesIsTooManyFiles) {
+  installRecordingSpooler();
+  // The lowest free descriptor: every one below it is taken.
+  const int lowest = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowest, 0);
+  ::close(lowest);
+  for (const int room : {0, 2}) {  // none for the copy's pipe, or none for the output's
+    SCOPED_TRACE(room);
+    const int code = filetest::raisedCodeInChild(
+        [&] {
+          const rlimit limit{static_cast<rlim_t>(lowest + room), static_cast<rlim_t>(lowest + room)};
+          if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(255);
+        },
+        [&] {
+          OutputChannel own;
+          own.printerDevices = devices.path();
+          own.channelName = "LPT1:";
+          own.open();
+          own.writeLine("row");
+          own.close();
+        });
+    EXPECT_EQ(code, ErrorCode::TooManyFiles);
+  }
+  EXPECT_FALSE(fs::exists(bin.path() / "received"));
+}
+
+// A console whose keyboard gives Ctrl+C once `mark` holds something (the
+// spooler has started its work); it remembers the screen it was asked to
+// show while it waited.
+class BreakWhenMarked : public HeadlessBackend {
+ public:
+  explicit BreakWhenMarked(fs::path mark) : mark_(std::move(mark)) {}
+  bool waitDevices(const Screen& screen, std::span<pollfd> fds,
+                   WaitClock::time_point& until) override {
+    shown = snapshot(screen);
+    if (fs::exists(mark_) && !fs::is_empty(mark_)) return true;
+    WaitClock::time_point soon = std::min(until, WaitClock::now() + std::chrono::milliseconds(10));
+    HeadlessBackend::waitDevices(screen, fds, soon);
+    return false;
+  }
+  std::string shown;
+
+ private:
+  fs::path mark_;
+};
+
+TEST_F(SpoolerTest, CtrlCWhileTheSpoolerWorksIsABreakThatEndsIt) {
+  const std::string dir = bin.path().string();
+  installSpooler("echo $$ > '" + dir + "/spooler'\ncat > /dev/null\nsetsid sleep 30 &\necho $! > '" +
+                 dir + "/child'\nexec sleep 30\n");
+  BreakWhenMarked backend(bin.path() / "child");
+  TextConsole console(backend);
+  channel.console = &console;
+  ASSERT_EQ(openOn("LPT1:"), 0);
+  console.printLine("the table's last row");
+  channel.writeLine("row");
+  try {
+    channel.close();
+    ADD_FAILURE() << "the wait went on";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, ExitStatus::Break);
+    EXPECT_EQ(end.report, std::vector<std::string>{"*Break*"});
+  }
+  EXPECT_NE(backend.shown.find("the table's last row"), std::string::npos);
+  EXPECT_NE(snapshot(console).find("*Break*"), std::string::npos);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_FALSE(processAlive(pidIn(bin.path() / "spooler")));
+  EXPECT_FALSE(processAlive(pidIn(bin.path() / "child")));
+}
+
 TEST_F(SpoolerTest, ASlowSpoolerWithinTheDeadlinePrints) {
   channel.printerDeadline = std::chrono::milliseconds(5000);
   installSpooler("sleep 0.3\ncat > '" + (bin.path() / "received").string() + "'\n");
@@ -619,6 +808,25 @@ TEST_F(BlockingPortTest, APortThatTakesNothingPastTheDeadlineIsCode24) {
   for (int n = 0; n < 200 && code == 0; ++n) code = raisedCode([&] { channel.writeLine(row); });
   EXPECT_EQ(code, ErrorCode::DeviceTimeout);
   EXPECT_NO_THROW(channel.closeQuietly());
+}
+
+TEST_F(BlockingPortTest, CtrlCWhileAPortTakesNothingIsABreak) {
+  ASSERT_GE(reader_, 0);
+  const fs::path mark = devices.write("typed", "Ctrl+C");
+  BreakWhenMarked backend(mark);
+  TextConsole console(backend);
+  channel.console = &console;
+  channel.printerDeadline = std::chrono::milliseconds(5000);
+  ASSERT_EQ(openOn("LPT1:"), 0);
+  console.printLine("the row being printed");
+  int status = 0;
+  try {
+    for (int n = 0; n < 200; ++n) channel.writeLine(std::string(78, 'r'));
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, ExitStatus::Break);
+  EXPECT_NE(backend.shown.find("the row being printed"), std::string::npos);
 }
 
 TEST_F(BlockingPortTest, APortThatKeepsTakingBytesNeverTimesOut) {
