@@ -1,5 +1,7 @@
 // --list and --table: the category list and one table, computed as the
 // table screen computes them, written whole for scripts.
+#include <unistd.h>
+
 #include <charconv>
 #include <memory>
 #include <new>
@@ -214,6 +216,11 @@ std::string tableOutput(UnitCatalogue& catalogue, const CommandLine& command) {
 }  // namespace
 
 ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& catalogueDirs) {
+  // The printout's bytes are exact, control codes of the catalogue's names
+  // included: a terminal would obey them.
+  if (command.encoding == OutputEncoding::Cp437 && ::isatty(STDOUT_FILENO) == 1) {
+    return refused({Usage, "--encoding cp437 writes raw bytes: redirect it to a file, not a terminal"});
+  }
   try {
     auto catalogue = std::make_unique<UnitCatalogue>();
     loadNamedCatalogue(*catalogue, command, catalogueDirs);

@@ -30,6 +30,7 @@
 #include "console/terminal_keys.h"
 #include "console/terminal_signals.h"
 #include "errors/error_codes.h"
+#include "errors/memory_reserve.h"
 
 namespace tovak {
 
@@ -225,7 +226,9 @@ struct TerminalBackend::Impl {
 void TerminalBackend::Impl::start() {
   ::tcgetattr(STDIN_FILENO, &shellMode);
   bool utf8 = localeIsUtf8();
+  errno = 0;
   curses = newterm(nullptr, stdout, stdin);
+  if (curses == nullptr && errno == ENOMEM) failForLackOfMemory();  // not the terminal's fault
   if (curses == nullptr) {
     const char* term = std::getenv("TERM");
     throw std::runtime_error(std::string("cannot use the terminal type \"") + (term ? term : "") +
