@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view DefaultName = "ZARADUZ";
 const char* const OpenWhere = "opening the catalogue file";
 
 const char* const TooLargeWhere = "opening the catalogue file: larger than 16 MiB";
@@ -134,12 +133,16 @@ ReadResult readNamedFile(const std::string& name) {
   return result;
 }
 
-// True for the standard catalogue's name, in any case, without a directory.
-bool isDefaultName(const std::string& name) { return upperCase(name) == DefaultName; }
-
 }  // namespace
 
-// Checks the name, finds the file (the standard one also in the fallback
+// True for the name of a shipped catalogue, in any case, without a directory.
+bool isShippedCatalogueName(std::string_view name) {
+  const std::string upper = upperCase(name);
+  return std::find(std::begin(ShippedCatalogues), std::end(ShippedCatalogues), upper) !=
+         std::end(ShippedCatalogues);
+}
+
+// Checks the name, finds the file (a shipped one also in the fallback
 // directories) and reads it whole into `file`.
 void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs) {
   file.close();
@@ -148,7 +151,7 @@ void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackD
   if (isNullDeviceName(name)) return file.openBytes({});
   const std::string path = hostPath(name);
   ReadResult result = readNamedFile(path);
-  if (result.code == ErrorCode::FileNotFound && isDefaultName(name)) {
+  if (result.code == ErrorCode::FileNotFound && isShippedCatalogueName(name)) {
     for (const fs::path& dir : fallbackDirs.get()) {
       ReadResult found = readNamedFile((dir / path).string());
       if (found.code != ErrorCode::FileNotFound && found.code != ErrorCode::PathNotFound) {

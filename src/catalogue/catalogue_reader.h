@@ -127,7 +127,15 @@ struct LoadJournal {
 void readCatalogueItems(ItemReader& reader, const std::function<void()>& onCategory,
                         LoadJournal& journal);
 
-// Where the standard catalogue is looked for when it is not found as named:
+// The catalogues that come with the program, by name: the standard one
+// first, then its companions. Each is looked for in the data directories
+// when it is not found as named.
+inline constexpr std::string_view ShippedCatalogues[] = {"ZARADUZ", "SCIENCE", "HISTORIC", "TRADE"};
+
+// True for the name of a shipped catalogue, in any case, without a directory.
+bool isShippedCatalogueName(std::string_view name);
+
+// Where the shipped catalogues are looked for when not found as named:
 // a list, or a function that works the list out only then. A command for
 // scripts that finds the file at once is spared the work (about 0.1 ms of a
 // whole process, most of it code run cold).
@@ -147,8 +155,8 @@ class FallbackDirs {
 // Opens `name` as the catalogue file, mapping every failure onto an error
 // code of the wrong-file branch. Each part of the name is taken as it
 // stands, or else as the one entry of its directory that has it in another
-// case (several such entries: the file is not found); the default name is
-// also looked for in `fallbackDirs`. A file larger than
+// case (several such entries: the file is not found); the name of a shipped
+// catalogue is also looked for in `fallbackDirs`. A file larger than
 // MaxCatalogueFileBytes is refused (code 75) before it is read.
 void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs);
 

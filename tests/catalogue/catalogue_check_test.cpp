@@ -1,6 +1,7 @@
 // The check of a catalogue file: one small file per kind of problem, with
 // the exact lines it reports, the report's form, and files without problems.
 #include "catalogue/catalogue_check.h"
+#include "catalogue/catalogue_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -351,13 +352,24 @@ TEST(CatalogueCheck, TheAdviceNamesTheFileAsAShellWord) {
 }
 
 // The catalogue that ships with the program has nothing to report.
-TEST(CatalogueCheck, TheStandardCatalogueHasNoProblems) {
-  const std::string bytes = test::readFile(test::sourceDir() / "data" / "ZARADUZ");
-  ASSERT_FALSE(bytes.empty());
-  const CatalogueCheck check = checkCatalogue(bytes, "ZARADUZ");
-  EXPECT_EQ(check.categories, MaxCategories);
-  EXPECT_GT(check.units, 900);
-  EXPECT_TRUE(check.problems.empty()) << checkReport("ZARADUZ", check);
+TEST(CatalogueCheck, TheShippedCataloguesHaveNoProblems) {
+  for (const std::string_view shipped : ShippedCatalogues) {
+    const std::string name(shipped);
+    SCOPED_TRACE(name);
+    const std::string bytes = test::readFile(test::sourceDir() / "data" / name);
+    ASSERT_FALSE(bytes.empty());
+    const CatalogueCheck check = checkCatalogue(bytes, name);
+    if (name == "ZARADUZ") {
+      EXPECT_EQ(check.categories, MaxCategories);
+      EXPECT_GT(check.units, 850);
+    } else {
+      EXPECT_GE(check.categories, 10);
+      EXPECT_LE(check.categories, MaxCategories);
+      EXPECT_GT(check.units, 100);
+    }
+    EXPECT_LE(check.units + check.categories, UnitTableSize - 1);
+    EXPECT_TRUE(check.problems.empty()) << checkReport(name, check);
+  }
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ def install(cmake, build, prefix):
 def check_files(prefix):
     program = os.path.join(prefix, "bin", "tovak")
     assert os.access(program, os.X_OK), f"no program at {program}"
-    with open(os.path.join(prefix, "share", "tovak", "ZARADUZ"), "rb") as f:
-        assert f.read() == x.standard_catalogue_bytes(), "the installed catalogue differs"
+    for name in x.SHIPPED_CATALOGUES:
+        with open(os.path.join(prefix, "share", "tovak", name), "rb") as f:
+            assert f.read() == x.shipped_catalogue_bytes(name), f"the installed {name} differs"
     page = os.path.join(prefix, "share", "man", "man1", "tovak.1.gz")
     assert os.path.isfile(page), f"no manual page at {page}"
     for name in ("copyright", "changelog.gz"):
@@ -86,6 +87,19 @@ def load_on_enter(program, categories):
             raise
 
 
+def list_companions(program, elsewhere):
+    """Each companion catalogue, named in any case, is found in the data
+    directory from a directory that does not hold it."""
+    for name in x.SHIPPED_CATALOGUES[1:]:
+        result = subprocess.run([program, "--catalogue", name.lower(), "--list", "--format", "csv"],
+                                capture_output=True, text=True, cwd=elsewhere, timeout=60)
+        assert result.returncode == 0, f"{name}: {result.stderr}"
+        categories = x.read_catalogue(x.shipped_catalogue_bytes(name)).categories
+        rows = result.stdout.strip().splitlines()[1:]
+        assert len(rows) == len(categories), f"{name}: {result.stdout}"
+        assert categories[0].name.decode("cp437") in rows[0], f"{name}: {rows[0]}"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
@@ -103,6 +117,7 @@ def main():
 
         standard = x.read_catalogue(x.standard_catalogue_bytes())
         load_on_enter(program, standard.categories)
+        list_companions(program, top)
 
         # Which catalogue was that? Swap the prefix's own for a marker and
         # start the program through a link from somewhere else.
