@@ -9,7 +9,8 @@ inline constexpr int Success = 0;
 // internal error, a failed write of a command for scripts, or --check that
 // found problems.
 inline constexpr int Failure = 1;
-// The program cannot start (no terminal, an unusable TERM) or a usage error.
+// The program cannot start (no terminal, an unusable TERM, not enough
+// memory) or a usage error.
 inline constexpr int CannotStart = 2;
 // --list, --table or --check: the catalogue cannot be loaded.
 inline constexpr int CatalogueUnusable = 3;
