@@ -180,9 +180,10 @@ bool spoolerAvailable() {
   std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
   while (true) {
     const size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
+    std::string_view dir = dirs.substr(0, colon);
     if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + SpoolerCommand;
+    std::string candidate(dir);
+    candidate.append("/").append(SpoolerCommand);
     struct stat status {};
     if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
         ::access(candidate.c_str(), X_OK) == 0)
