@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "console/terminal_signals.h"
 #include "errors/error_codes.h"
 #include "table/channel_io.h"
 #include "table/child_processes.h"
@@ -118,7 +119,13 @@ int processDescriptor(pid_t pid) {
 class SpoolerRun {
  public:
   SpoolerRun() : before_(childProcesses()) {}
-  ~SpoolerRun() { endDescendants(before_, grace); }
+  ~SpoolerRun() {
+    endDescendants(before_, grace);
+    setGroupToKillOnDeath(0);
+  }
+  // The spooler's group (its session) dies with the program even when a
+  // signal handler ends it at once.
+  void started(pid_t pid) { setGroupToKillOnDeath(pid); }
   SpoolerRun(const SpoolerRun&) = delete;
   SpoolerRun& operator=(const SpoolerRun&) = delete;
 
@@ -202,6 +209,7 @@ void sendToSpooler(std::string_view bytes, std::chrono::milliseconds deadline,
   Pipe output;
   SpoolerRun run;
   const pid_t pid = startSpooler(input.read->get(), output.write->get());
+  run.started(pid);
   input.read->reset();
   output.write->reset();
   Descriptor& feed = *input.write;

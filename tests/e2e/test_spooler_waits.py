@@ -10,7 +10,8 @@ program and stand-in spoolers `lp` first on PATH:
   the wait goes on and the copy is printed;
 - a spooler that fails has the first line of what it said in the report;
 - at the deadline, and at every other end, the spooler and what it started
-  are gone, a child that started a session of its own included."""
+  are gone, a child that started a session of its own included; a crash
+  takes at least the spooler's session with it."""
 
 import os
 import shutil
@@ -141,6 +142,20 @@ def ending_signals(binary, top):
             assert_gone(run, spooler, child)
 
 
+def a_crash(binary, top):
+    """A crash ends the program at once, from its handler: the spooler's
+    session goes with it (a child that left the session has no one left to
+    end it)."""
+    env = spooler_env(top, "hanging", HANGING)
+    with e2e.TovakRun(binary, catalogue=catalogue(), extra_env=env) as run:
+        spooler, child = waiting_for_hanging_spooler(run)
+        run.send_signal(signal.SIGSEGV)
+        assert run.wait_exit() == 128 + signal.SIGSEGV
+        run.assert_terminal_restored()
+        run.wait_until(lambda: not alive(spooler), "the spooler to be gone")
+        os.kill(child, signal.SIGKILL)
+
+
 def the_deadline(binary, top):
     env = spooler_env(top, "hanging", HANGING, deadline="2")
     with e2e.TovakRun(binary, catalogue=catalogue(), extra_env=env) as run:
@@ -196,7 +211,7 @@ def main():
         sys.exit(SKIP)
     top = tempfile.mkdtemp(prefix="tovak-lp-")
     try:
-        for test in (screen_and_break, ending_signals, the_deadline, what_the_spooler_said,
+        for test in (screen_and_break, ending_signals, a_crash, the_deadline, what_the_spooler_said,
                      suspended_while_waiting):
             print(test.__name__)
             test(binary, top)
