@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       require(decoded.kind != DecodedInput::Kind::Incomplete);
     }
     require(decoded.length >= 1 && decoded.length <= rest.size());
-    if (decoded.kind == DecodedInput::Kind::Pressed && !decoded.key.isExtended()) {
+    if (decoded.kind == DecodedInput::Kind::Pressed && decoded.key.kind == Key::Kind::Ordinary) {
       require(decoded.key.code != 0);
     }
     if (decoded.kind == DecodedInput::Kind::Suspend || decoded.kind == DecodedInput::Kind::Repaint) {

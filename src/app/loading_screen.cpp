@@ -29,6 +29,18 @@ void startScreen(Session& session) {
   drawStatusBar(console, 1, TitleCaption);
 }
 
+// The first key of the name as the key reader hands it back. A character
+// without a glyph cannot begin a name: it beeps, as it would in the rest of
+// the name, and the question waits for another key.
+std::string readFirstKey(Session& session) {
+  std::string key = readCommandKey(session);
+  while (key.empty()) {
+    session.console.beep();
+    key = readCommandKey(session);
+  }
+  return key;
+}
+
 // Draws the title bar, the intro page and the file prompt, and returns the
 // first key as the key reader hands it back.
 std::string askFirstKey(Session& session) {
@@ -43,7 +55,7 @@ std::string askFirstKey(Session& session) {
   console.printZoned("");
   console.printZoned("");
   console.printText("Data file: ");
-  return readCommandKey(session);
+  return readFirstKey(session);
 }
 
 // The file name: the default for Enter, else the first key and the typed
@@ -59,15 +71,15 @@ std::string askFileName(Session& session, const std::string& firstKey) {
   return name;
 }
 
-// Opens the file and reads the catalogue under the precision note, one dot
-// per category.
-void loadFile(Session& session, const std::string& name) {
+// Opens the file (a name typed, or one the shell passed) and reads the
+// catalogue under the precision note, one dot per category.
+void loadFile(Session& session, const std::string& name, NameOrigin origin) {
   TextConsole& console = session.console;
   console.setPrintWindow(2, 25);
   console.clearWindow();
   console.setPrintWindow(2, 24);
   console.moveCursor(9, 1);
-  openCatalogue(session.catalogueFile, name, session.catalogueDirs);
+  openCatalogue(session.catalogueFile, name, session.catalogueDirs, origin);
   showPrecisionNote(console);
   console.printText(" Loading");
   loadCatalogue(session.catalogueFile, session.catalogue, [&console] { console.printText("."); });
@@ -92,7 +104,7 @@ void showLoadingScreen(Session& session) {
   // question; should it fail, the trap brings the ordinary screen back.
   if (std::optional<std::string> named = std::exchange(session.startCatalogue, std::nullopt)) {
     startScreen(session);
-    loadFile(session, *named);
+    loadFile(session, *named, NameOrigin::Shell);
     awaitReady(session);
     return;
   }
@@ -100,7 +112,7 @@ void showLoadingScreen(Session& session) {
   do {
     firstKey = askFirstKey(session);
   } while (firstKey == EscKey);
-  loadFile(session, askFileName(session, firstKey));
+  loadFile(session, askFileName(session, firstKey), NameOrigin::Typed);
   awaitReady(session);
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "catalogue/catalogue_reader.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 const char* const OpenWhere = "opening the catalogue file";
 
-const char* const TooLargeWhere = "opening the catalogue file: larger than 16 MiB";
+const char* const TooLargeWhere = CatalogueTooLargeWhere;
 const char* const OutOfMemoryWhere = "opening the catalogue file: not enough memory to hold it";
 
 // The bytes of a file and its identity, or the code of the failure that kept
@@ -51,6 +52,8 @@ int16_t readFailureCode(int error) {
     case ENOTDIR:
     case ELOOP: return ErrorCode::PathNotFound;
     case ENAMETOOLONG: return ErrorCode::BadFileName;
+    case EMFILE:
+    case ENFILE: return ErrorCode::TooManyFiles;
     case EIO: return ErrorCode::DiskMediaError;
     case ENXIO:
     case ENODEV:
@@ -133,6 +136,17 @@ ReadResult readNamedFile(const std::string& name) {
   return result;
 }
 
+// The path a name stands for: a typed name under the program's rules (the
+// null device gives nothing), a name from the shell as it is.
+std::optional<std::string> catalogueHostPath(const std::string& name, NameOrigin origin) {
+  if (name.empty()) raiseError(ErrorCode::BadFileName, OpenWhere);
+  if (origin == NameOrigin::Shell) return name;
+  if (isForbiddenFileName(name)) raiseError(ErrorCode::BadFileName, OpenWhere);
+  if (hasDriveLetter(name)) raiseError(ErrorCode::PathNotFound, OpenWhere);
+  if (isNullDeviceName(name)) return std::nullopt;
+  return hostPath(name);
+}
+
 }  // namespace
 
 // True for the name of a shipped catalogue, in any case, without a directory.
@@ -144,16 +158,15 @@ bool isShippedCatalogueName(std::string_view name) {
 
 // Checks the name, finds the file (a shipped one also in the fallback
 // directories) and reads it whole into `file`.
-void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs) {
+void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs,
+                   NameOrigin origin) {
   file.close();
-  if (name.empty() || isForbiddenFileName(name)) raiseError(ErrorCode::BadFileName, OpenWhere);
-  if (hasDriveLetter(name)) raiseError(ErrorCode::PathNotFound, OpenWhere);
-  if (isNullDeviceName(name)) return file.openBytes({});
-  const std::string path = hostPath(name);
-  ReadResult result = readNamedFile(path);
+  const std::optional<std::string> path = catalogueHostPath(name, origin);
+  if (!path) return file.openBytes({});
+  ReadResult result = readNamedFile(*path);
   if (result.code == ErrorCode::FileNotFound && isShippedCatalogueName(name)) {
     for (const fs::path& dir : fallbackDirs.get()) {
-      ReadResult found = readNamedFile((dir / path).string());
+      ReadResult found = readNamedFile((dir / *path).string());
       if (found.code != ErrorCode::FileNotFound && found.code != ErrorCode::PathNotFound) {
         result = std::move(found);
         break;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/file_names.h"
 #include "text/convert_number.h"
 
 namespace tovak {
@@ -22,6 +23,8 @@ namespace tovak {
 // what would keep the program busy or short of memory. A larger file is
 // refused before it is read.
 inline constexpr std::uintmax_t MaxCatalogueFileBytes = 16u * 1024 * 1024;
+// Where openCatalogue says the refusal of such a file arose.
+inline constexpr const char* CatalogueTooLargeWhere = "opening the catalogue file: larger than 16 MiB";
 
 // Channel 1 opened on a catalogue file: its bytes, read whole at open, and
 // the identity of the file they came from.
@@ -153,12 +156,16 @@ class FallbackDirs {
 };
 
 // Opens `name` as the catalogue file, mapping every failure onto an error
-// code of the wrong-file branch. Each part of the name is taken as it
-// stands, or else as the one entry of its directory that has it in another
-// case (several such entries: the file is not found); the name of a shipped
-// catalogue is also looked for in `fallbackDirs`. A file larger than
-// MaxCatalogueFileBytes is refused (code 75) before it is read.
-void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs);
+// code of the wrong-file branch (too many open files is code 67). A typed
+// name follows the program's rules for names (forbidden characters, drive
+// letters, NUL, the locale's encoding); a name from the shell is the path
+// as given. Each part of the path is taken as it stands, or else as the one
+// entry of its directory that has it in another case (several such
+// entries: the file is not found); the name of a shipped catalogue is also
+// looked for in `fallbackDirs`. A file larger than MaxCatalogueFileBytes is
+// refused (code 75) before it is read.
+void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs,
+                   NameOrigin origin = NameOrigin::Typed);
 
 // Fills the catalogue from the open file, calling `onCategory` for each
 // category read (the loading screen prints a dot). Closes the file and sets
@@ -166,7 +173,8 @@ void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackD
 // did not reach are emptied. Refuses a file with more than 1199 unit entries
 // and end marks (error 62, nothing of it kept past entry 1200). A refused
 // file, or one that memory cannot hold (code 75), leaves the catalogue as
-// it was.
+// it was and the file open with its bytes (so that the refusal can be
+// explained; the error trap closes it).
 void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
                    const std::function<void()>& onCategory);
 

@@ -1,20 +1,36 @@
 // The rules for the program's file names.
 #include "catalogue/file_names.h"
 
+#include <climits>
+#include <cwchar>
+#include <optional>
+
+#include "text/cp437.h"
 #include "text/strings.h"
 
 namespace tovak {
 namespace {
 
 constexpr std::string_view ForbiddenCharacters = "\"+,:;<=>[]|";
+constexpr unsigned char FirstNonAscii = 128;
 
 // A letter A-Z in either case.
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // True when the byte may not stand anywhere in a name.
 bool isForbiddenByte(unsigned char c) {
-  return c < 32 || c >= 127 ||
+  return c < 32 || c == 127 ||
          ForbiddenCharacters.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The glyph of a code page 437 character past ASCII in the locale's
+// encoding, or nothing when the encoding has no such character.
+std::optional<std::string> encodedCharacter(unsigned char code) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(cp437ToUnicode(code)), &state);
+  if (length == static_cast<size_t>(-1)) return std::nullopt;
+  return std::string(bytes, length);
 }
 
 }  // namespace
@@ -28,7 +44,9 @@ bool hasDriveLetter(std::string_view name) {
 bool isForbiddenFileName(std::string_view name) {
   if (hasDriveLetter(name)) name.remove_prefix(2);
   for (char c : name) {
-    if (isForbiddenByte(static_cast<unsigned char>(c))) return true;
+    const auto code = static_cast<unsigned char>(c);
+    if (isForbiddenByte(code)) return true;
+    if (code >= FirstNonAscii && !encodedCharacter(code)) return true;
   }
   return false;
 }
@@ -36,11 +54,20 @@ bool isForbiddenFileName(std::string_view name) {
 // "NUL" in any case.
 bool isNullDeviceName(std::string_view name) { return upperCase(name) == "NUL"; }
 
-// Backslashes become slashes; everything else stays.
+// Backslashes become slashes, characters past ASCII the locale's bytes for
+// them; everything else stays.
 std::string hostPath(std::string_view name) {
-  std::string path(name);
-  for (char& c : path) {
-    if (c == '\\') c = '/';
+  std::string path;
+  path.reserve(name.size());
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      path += '/';
+    } else if (code >= FirstNonAscii) {
+      path += encodedCharacter(code).value_or("?");
+    } else {
+      path += c;
+    }
   }
   return path;
 }

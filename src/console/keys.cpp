@@ -92,6 +92,7 @@ Key namedKey(std::string_view written) {
   std::string name(written);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (name.starts_with('#')) return numberedKey(name);
+  if (name == "NOGLYPH") return Key::unnamed();
   for (const NamedKey& entry : NamedKeys) {
     if (entry.name == name) return entry.key;
   }

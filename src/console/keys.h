@@ -11,14 +11,19 @@
 
 namespace tovak {
 
+// A key: an ordinary character, an extended key, or a character typed that
+// code page 437 has no glyph for (an emoji, a combining accent), which is a
+// key all the same but gives no character the program could show or keep.
 struct Key {
-  enum class Kind : uint8_t { Ordinary, Extended };
+  enum class Kind : uint8_t { Ordinary, Extended, Unnamed };
   Kind kind = Kind::Ordinary;
-  uint8_t code = 0;  // character code 1-255, or the scan code of an extended key
+  uint8_t code = 0;  // character code 1-255, the scan code of an extended key, 0 when unnamed
 
   static Key ordinary(uint8_t c) { return {Kind::Ordinary, c}; }
   static Key extended(uint8_t scan) { return {Kind::Extended, scan}; }
+  static Key unnamed() { return {Kind::Unnamed, 0}; }
   bool isExtended() const { return kind == Kind::Extended; }
+  bool isUnnamed() const { return kind == Kind::Unnamed; }
   bool operator==(const Key&) const = default;
 };
 
@@ -41,7 +46,8 @@ uint8_t letterScanCode(char letter);
 // Parses the test notation: plain characters stand for themselves, names in
 // braces for special keys: {ENTER} {ESC} {SPACE} {BS} {TAB} {CTRL-C} {F1}..{F12}
 // {UP} {DOWN} {LEFT} {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL}
-// {CTRL-LEFT} {CTRL-RIGHT} {CTRL-END} {ALT-X} {LBRACE}, and {#nnn} for the
+// {CTRL-LEFT} {CTRL-RIGHT} {CTRL-END} {ALT-X} {LBRACE}, {NOGLYPH} for a
+// character without a code page 437 glyph, and {#nnn} for the
 // ordinary character of code nnn. {CTRL-A}..{CTRL-Z} are the ordinary codes
 // 1-26 and {ALT-A}..{ALT-Z} the extended keys of the letters' scan codes.
 // Names are not case-sensitive; plain characters are taken byte by byte.

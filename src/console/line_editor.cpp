@@ -50,8 +50,13 @@ std::string LineEditor::edit() {
   return text_;
 }
 
-// Acts on one key; true when it is Enter.
+// Acts on one key; true when it is Enter. A character without a glyph
+// cannot stand in the entry: it beeps and changes nothing.
 bool LineEditor::actOn(Key key) {
+  if (key.isUnnamed()) {
+    console_.beep();
+    return false;
+  }
   if (key.isExtended()) {
     actOnExtended(key.code);
     return false;

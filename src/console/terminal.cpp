@@ -27,6 +27,7 @@
 
 #include "console/frame_writer.h"
 #include "console/terminal_glyphs.h"
+#include "console/terminal_key_input.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_signals.h"
 #include "errors/error_codes.h"
@@ -36,9 +37,6 @@ namespace tovak {
 
 namespace {
 
-// How long the rest of a key's bytes may take to follow its first: an Esc
-// that nothing follows within it is a lone Esc.
-constexpr std::chrono::milliseconds EscapeDelay{50};
 // Bytes taken from the terminal in one read.
 constexpr size_t ReadSize = 4096;
 
@@ -196,9 +194,7 @@ struct TerminalBackend::Impl {
   int caughtSignal = 0;
   GlyphTable glyphs{};
   std::unique_ptr<FrameWriter> writer;
-  std::unique_ptr<KeyDecoder> decoder;
-  std::string input;  // bytes read from the terminal, decoded from `inputStart` on
-  size_t inputStart = 0;
+  std::unique_ptr<KeyInput> keys;  // bytes read from the terminal, not yet taken as keys
   termios shellMode{};    // the terminal's line mode before the program
   termios programMode{};  // the program's
   std::string leaving;    // restoreBytes()
@@ -258,7 +254,7 @@ void TerminalBackend::Impl::start() {
   alternateScreen = !capability("smcup").empty();
   glyphs = glyphTable(utf8);
   writer = std::make_unique<FrameWriter>(terminalCodes(glyphs));
-  decoder = std::make_unique<KeyDecoder>(terminalKeyStrings(), utf8);
+  keys = std::make_unique<KeyInput>(KeyDecoder(terminalKeyStrings(), utf8));
   leaving = restoreBytes();
   entering = enterBytes();
   wrefresh(stdscr);  // curses' own screen, blank and up to date
@@ -333,28 +329,16 @@ bool TerminalBackend::Impl::windowResized() {
 }
 
 // The next key of the bytes read, without reading more (except the rest of
-// a key whose first bytes came: those follow within the escape delay or
-// not at all). Ctrl+Z suspends and Ctrl+L repaints on the way, undecodable
-// bytes are dropped, and so are keys typed while the window is too small.
+// a key whose first bytes came: each of its bytes follows the one before
+// within the key window or the key ends there). Ctrl+Z suspends and Ctrl+L
+// repaints on the way, undecodable bytes are dropped, and so are keys typed
+// while the window is too small.
 std::optional<Key> TerminalBackend::Impl::takeKey() {
-  std::optional<std::chrono::steady_clock::time_point> deadline;
-  while (inputStart < input.size()) {
-    auto pending = [this] { return std::string_view(input).substr(inputStart); };
-    DecodedInput decoded = decoder->decode(pending(), true);
-    if (decoded.kind == DecodedInput::Kind::Incomplete) {
-      if (!deadline) deadline = std::chrono::steady_clock::now() + EscapeDelay;
-      if (awaitMoreInput(*deadline)) continue;
-      decoded = decoder->decode(pending(), false);
-    }
-    deadline.reset();
-    inputStart += std::max<size_t>(decoded.length, 1);
-    if (inputStart >= input.size()) {
-      input.clear();
-      inputStart = 0;
-    }
-    switch (decoded.kind) {
+  while (std::optional<DecodedInput> decoded = keys->next(std::chrono::steady_clock::now())) {
+    switch (decoded->kind) {
+      case DecodedInput::Kind::Incomplete: awaitMoreInput(keys->deadline()); break;
       case DecodedInput::Kind::Pressed:
-        if (!tooSmall) return decoded.key;
+        if (!tooSmall) return decoded->key;
         break;
       case DecodedInput::Kind::Suspend: suspend(); break;
       case DecodedInput::Kind::Repaint: repaint(); break;
@@ -371,7 +355,7 @@ ssize_t TerminalBackend::Impl::readInput() {
   char buffer[ReadSize];
   const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
   if (count > 0) {
-    input.append(buffer, static_cast<size_t>(count));
+    keys->add(std::string_view(buffer, static_cast<size_t>(count)), std::chrono::steady_clock::now());
     return count;
   }
   if (count == 0) return 0;
@@ -535,7 +519,7 @@ bool TerminalBackend::waitDevices(const Screen& screen, std::span<pollfd> fds,
 std::optional<Key> TerminalBackend::pollKey() {
   impl_->endIfSignalled();
   if (impl_->restored) return std::nullopt;
-  if (impl_->inputStart >= impl_->input.size()) impl_->readInput();
+  if (impl_->keys->empty()) impl_->readInput();
   return impl_->takeKey();
 }
 

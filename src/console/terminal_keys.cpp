@@ -14,13 +14,17 @@ namespace {
 constexpr uint8_t EscByte = 27;
 constexpr uint8_t CtrlZByte = 26;
 constexpr uint8_t CtrlLByte = 12;
+// Ctrl+Space, which a PC keyboard gives as Ctrl+2.
+constexpr uint8_t CtrlSpace = 3;
 // The longest control sequence read; a longer one is skipped as far as read.
 constexpr size_t MaxSequenceLength = 32;
 
 // Scan codes of F1-F12 alone, with Shift, with Ctrl and with Alt. Terminals
 // of the xterm family describe the modified ones as F13-F24, F25-F36 and
 // F49-F60.
-constexpr std::array<uint8_t, 12> PlainF{59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134};
+constexpr std::array<uint8_t, 12> PlainF{ScanCode::F1, ScanCode::F2, ScanCode::F3,  ScanCode::F4,
+                                         ScanCode::F5, ScanCode::F6, ScanCode::F7,  ScanCode::F8,
+                                         ScanCode::F9, ScanCode::F10, ScanCode::F11, ScanCode::F12};
 constexpr std::array<uint8_t, 12> ShiftF{84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136};
 constexpr std::array<uint8_t, 12> CtrlF{94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138};
 constexpr std::array<uint8_t, 12> AltF{104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140};
@@ -37,36 +41,61 @@ std::optional<Key> functionKey(int n) {
   }
 }
 
-// Cursor, editing and modified keys by their terminfo names; the shifted
-// forms give the same scan codes as on a PC keyboard.
-constexpr std::pair<const char*, uint8_t> EditingCapabilities[] = {
-    {"kcuu1", ScanCode::Up},    {"kcud1", ScanCode::Down},  {"kcub1", ScanCode::Left},
-    {"kcuf1", ScanCode::Right}, {"khome", ScanCode::Home},  {"kend", ScanCode::End},
-    {"kpp", ScanCode::PgUp},    {"knp", ScanCode::PgDn},    {"kich1", ScanCode::Ins},
-    {"kdch1", ScanCode::Del},   {"ka1", ScanCode::Home},    {"ka3", ScanCode::PgUp},
-    {"kb2", 76},                {"kc1", ScanCode::End},     {"kc3", ScanCode::PgDn},
-    {"kfnd", ScanCode::Home},   {"kslt", ScanCode::End},    {"kll", ScanCode::End},
-    {"kri", ScanCode::Up},      {"kind", ScanCode::Down},   {"kLFT", ScanCode::Left},
-    {"kRIT", ScanCode::Right},  {"kHOM", ScanCode::Home},   {"kEND", ScanCode::End},
-    {"kPRV", ScanCode::PgUp},   {"kNXT", ScanCode::PgDn},   {"kIC", ScanCode::Ins},
-    {"kDC", ScanCode::Del},     {"kcbt", 15},               {"kbeg", 76},
-    {"kUP", ScanCode::Up},      {"kDN", ScanCode::Down},
-    // Ctrl (5) and Alt (3) with the cursor and editing keys.
-    {"kLFT5", ScanCode::CtrlLeft}, {"kRIT5", ScanCode::CtrlRight}, {"kEND5", ScanCode::CtrlEnd},
-    {"kNXT5", 118}, {"kHOM5", 119}, {"kPRV5", 132}, {"kUP5", 141}, {"kDN5", 145},
-    {"kIC5", 146},  {"kDC5", 147},  {"kHOM3", 151}, {"kUP3", 152}, {"kPRV3", 153},
-    {"kLFT3", 155}, {"kRIT3", 157}, {"kEND3", 159}, {"kDN3", 160}, {"kNXT3", 161},
-    {"kIC3", 162},  {"kDC3", 163},
-};
-
 // The scan codes of a cursor or editing key alone (or with Shift), with
 // Ctrl and with Alt.
 struct EditingKey {
   uint8_t plain, ctrl, alt;
 };
-constexpr EditingKey UpKey{72, 141, 152}, DownKey{80, 145, 160}, RightKey{77, 116, 157},
-    LeftKey{75, 115, 155}, EndKey{79, 117, 159}, HomeKey{71, 119, 151}, InsKey{82, 146, 162},
-    DelKey{83, 147, 163}, PgUpKey{73, 132, 153}, PgDnKey{81, 118, 161};
+constexpr EditingKey UpKey{ScanCode::Up, 141, 152}, DownKey{ScanCode::Down, 145, 160},
+    RightKey{ScanCode::Right, ScanCode::CtrlRight, 157}, LeftKey{ScanCode::Left, ScanCode::CtrlLeft, 155},
+    EndKey{ScanCode::End, ScanCode::CtrlEnd, 159}, HomeKey{ScanCode::Home, 119, 151},
+    InsKey{ScanCode::Ins, 146, 162}, DelKey{ScanCode::Del, 147, 163}, PgUpKey{ScanCode::PgUp, 132, 153},
+    PgDnKey{ScanCode::PgDn, 118, 161};
+// The keypad's 5 without Num Lock, and Shift+Tab.
+constexpr uint8_t KeypadFive = 76, ShiftTab = 15;
+
+// Cursor, editing and modified keys by their terminfo names; the shifted
+// forms give the same scan codes as on a PC keyboard. The keypad's keys
+// (ka1, kc3 and the like) are not among them: they type their characters.
+constexpr std::pair<const char*, uint8_t> EditingCapabilities[] = {
+    {"kcuu1", UpKey.plain},   {"kcud1", DownKey.plain}, {"kcub1", LeftKey.plain},
+    {"kcuf1", RightKey.plain}, {"khome", HomeKey.plain}, {"kend", EndKey.plain},
+    {"kpp", PgUpKey.plain},   {"knp", PgDnKey.plain},   {"kich1", InsKey.plain},
+    {"kdch1", DelKey.plain},  {"kb2", KeypadFive},      {"kfnd", HomeKey.plain},
+    {"kslt", EndKey.plain},   {"kll", EndKey.plain},    {"kri", UpKey.plain},
+    {"kind", DownKey.plain},  {"kLFT", LeftKey.plain},  {"kRIT", RightKey.plain},
+    {"kHOM", HomeKey.plain},  {"kEND", EndKey.plain},   {"kPRV", PgUpKey.plain},
+    {"kNXT", PgDnKey.plain},  {"kIC", InsKey.plain},    {"kDC", DelKey.plain},
+    {"kcbt", ShiftTab},       {"kbeg", KeypadFive},     {"kUP", UpKey.plain},
+    {"kDN", DownKey.plain},
+    // Ctrl (5) and Alt (3) with the cursor and editing keys.
+    {"kLFT5", LeftKey.ctrl},  {"kRIT5", RightKey.ctrl}, {"kEND5", EndKey.ctrl},
+    {"kNXT5", PgDnKey.ctrl},  {"kHOM5", HomeKey.ctrl},  {"kPRV5", PgUpKey.ctrl},
+    {"kUP5", UpKey.ctrl},     {"kDN5", DownKey.ctrl},   {"kIC5", InsKey.ctrl},
+    {"kDC5", DelKey.ctrl},    {"kHOM3", HomeKey.alt},   {"kUP3", UpKey.alt},
+    {"kPRV3", PgUpKey.alt},   {"kLFT3", LeftKey.alt},   {"kRIT3", RightKey.alt},
+    {"kEND3", EndKey.alt},    {"kDN3", DownKey.alt},    {"kNXT3", PgDnKey.alt},
+    {"kIC3", InsKey.alt},     {"kDC3", DelKey.alt},
+};
+
+// The characters of the keypad in its application mode, by the final byte
+// of ESC O x: Enter, the operators, the point and the digits, as a PC's
+// keypad types them (whatever the terminal's description calls the key).
+constexpr std::pair<char, uint8_t> KeypadCharacters[] = {
+    {'M', 13},  {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'},
+    {'o', '/'}, {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'},
+    {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
+};
+
+// The keypad's character when the input starts with ESC O and one of its
+// final bytes.
+std::optional<Key> keypadKey(std::string_view input) {
+  if (input.size() < 3 || static_cast<uint8_t>(input[0]) != EscByte || input[1] != 'O') return std::nullopt;
+  for (const auto& [final, character] : KeypadCharacters) {
+    if (input[2] == final) return Key::ordinary(character);
+  }
+  return std::nullopt;
+}
 
 // Which of the three forms an xterm modifier parameter (1 + a bit mask of
 // Shift 1, Alt 2, Ctrl 4) selects: 0 plain, 1 Ctrl, 2 Alt.
@@ -235,19 +264,32 @@ DecodedInput pressed(Key key, size_t length) { return {DecodedInput::Kind::Press
 DecodedInput skipped(size_t length) { return {DecodedInput::Kind::Skipped, length, {}}; }
 DecodedInput incomplete() { return {DecodedInput::Kind::Incomplete, 0, {}}; }
 
-// The PC key of each ASCII punctuation character (US layout; shifted ones
-// on the key that gives them), as Alt combinations send its scan code.
+// The top row of a PC keyboard, alone and with Shift, and the scan codes
+// that Alt with its keys sends.
+constexpr std::string_view TopRow = "1234567890-=", ShiftedTopRow = "!@#$%^&*()_+";
+constexpr uint8_t AltTopRowFirst = 120;
+
+// The PC key of each other ASCII punctuation character (US layout; shifted
+// ones on the key that gives them), as Alt combinations send its scan code.
 struct PunctuationKey {
   char32_t character;
   uint8_t scanCode;
 };
 constexpr PunctuationKey PunctuationKeys[] = {
-    {'!', 120}, {'@', 121}, {'#', 122}, {'$', 123}, {'%', 124}, {'^', 125}, {'&', 126},
-    {'*', 127}, {'(', 128}, {')', 129}, {'-', 130}, {'_', 130}, {'=', 131}, {'+', 131},
-    {'[', 26},  {'{', 26},  {']', 27},  {'}', 27},  {';', 39},  {':', 39},  {'\'', 40},
-    {'"', 40},  {'`', 41},  {'~', 41},  {'\\', 43}, {'|', 43},  {',', 51},  {'<', 51},
-    {'.', 52},  {'>', 52},  {'/', 53},  {'?', 53},
+    {'[', 26}, {'{', 26}, {']', 27}, {'}', 27},  {';', 39}, {':', 39}, {'\'', 40}, {'"', 40},
+    {'`', 41}, {'~', 41}, {'\\', 43}, {'|', 43}, {',', 51}, {'<', 51}, {'.', 52},  {'>', 52},
+    {'/', 53}, {'?', 53},
 };
+
+// Alt with a key of the top row, if the character is on one.
+std::optional<Key> altTopRowKey(char32_t c) {
+  if (c >= 128) return std::nullopt;
+  for (std::string_view row : {TopRow, ShiftedTopRow}) {
+    const size_t at = row.find(static_cast<char>(c));
+    if (at != std::string_view::npos) return Key::extended(static_cast<uint8_t>(AltTopRowFirst + at));
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -278,6 +320,7 @@ KeyDecoder::KeyDecoder(std::vector<KeyString> keyStrings, bool utf8)
 
 DecodedInput KeyDecoder::decode(std::string_view input, bool more) const {
   if (input.empty()) return incomplete();
+  if (std::optional<Key> key = keypadKey(input)) return pressed(*key, 3);
   if (startsKeyString_[static_cast<uint8_t>(input[0])]) {
     const Match match = matchKeyString(input);
     if (match.longerPossible && more) return incomplete();
@@ -363,10 +406,7 @@ DecodedInput KeyDecoder::decodeText(std::string_view input, bool more) const {
   }
   if (read.character == CtrlZByte) return {DecodedInput::Kind::Suspend, read.length, {}};
   if (read.character == CtrlLByte) return {DecodedInput::Kind::Repaint, read.length, {}};
-  if (std::optional<Key> key = decodeCharacter(static_cast<wint_t>(read.character))) {
-    return pressed(*key, read.length);
-  }
-  return skipped(read.length);
+  return pressed(decodeCharacter(static_cast<wint_t>(read.character)), read.length);
 }
 
 CharacterRead readCharacter(std::string_view input, bool more, bool utf8) {
@@ -386,21 +426,20 @@ std::optional<Key> decodeControlSequence(char introducer, std::string_view body)
   return letterKey(final, modifier);
 }
 
-std::optional<Key> decodeCharacter(wint_t ch) {
-  if (ch == 0) return Key::extended(3);  // Ctrl+Space, as Ctrl+2 on a PC
+Key decodeCharacter(wint_t ch) {
+  if (ch == 0) return Key::extended(CtrlSpace);
   if (ch == 127 || ch == 8) return Key::ordinary(8);
   if (ch < 128) return Key::ordinary(static_cast<uint8_t>(ch));
-  if (ch > 0x10FFFF) return std::nullopt;
+  if (ch > 0x10FFFF) return Key::unnamed();
   std::string bytes = utf8ToCp437(utf8Of(static_cast<char32_t>(ch)));
-  if (bytes.size() != 1 || bytes[0] == '?') return std::nullopt;
+  if (bytes.size() != 1 || bytes[0] == '?') return Key::unnamed();
   return Key::ordinary(static_cast<uint8_t>(bytes[0]));
 }
 
 Key altKey(char32_t c) {
   if (c >= 'a' && c <= 'z') return Key::extended(letterScanCode(static_cast<char>(c - 'a' + 'A')));
   if (c >= 'A' && c <= 'Z') return Key::extended(letterScanCode(static_cast<char>(c)));
-  if (c >= '1' && c <= '9') return Key::extended(static_cast<uint8_t>(120 + (c - '1')));
-  if (c == '0') return Key::extended(129);
+  if (std::optional<Key> key = altTopRowKey(c)) return *key;
   switch (c) {
     case ' ':
     case 0: return Key::extended(ScanCode::AltSpace);

@@ -96,9 +96,9 @@ struct CharacterRead {
 // code points past U+10FFFF), or in the locale's encoding.
 CharacterRead readCharacter(std::string_view input, bool more, bool utf8);
 
-// The ordinary key of a typed character (a Unicode code point), or nothing
-// when code page 437 has no such character.
-std::optional<Key> decodeCharacter(wint_t ch);
+// The ordinary key of a typed character (a Unicode code point), or the
+// unnamed key when code page 437 has no glyph for it.
+Key decodeCharacter(wint_t ch);
 
 // The extended key of Alt plus a typed character: the scan code of the PC
 // key that gives the character (letters and digits, the US layout's

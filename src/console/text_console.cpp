@@ -6,8 +6,13 @@ namespace tovak {
 
 namespace {
 
-// A key as the one-character text readKey gives.
-std::string keyText(Key key) { return std::string(1, key.isExtended() ? '\0' : static_cast<char>(key.code)); }
+// A key as the text readKey gives: one character, code 0 for an extended
+// key; none for a character without a glyph, which no prompt takes for one
+// of its answers.
+std::string keyText(Key key) {
+  if (key.isUnnamed()) return "";
+  return std::string(1, key.isExtended() ? '\0' : static_cast<char>(key.code));
+}
 
 }  // namespace
 
@@ -28,11 +33,12 @@ Key TextConsole::readRawKey() {
 }
 
 // Takes a key typed ahead without waiting: "" for none, "\0" + scan code for
-// an extended key.
+// an extended key, "\0" alone for a character without a glyph.
 std::string TextConsole::pollKey() {
   discardTypedAhead();
   std::optional<Key> key = backend_.pollKey();
   if (!key) return "";
+  if (key->isUnnamed()) return std::string(1, '\0');
   if (!key->isExtended()) return std::string(1, static_cast<char>(key->code));
   return std::string{'\0', static_cast<char>(key->code)};
 }

@@ -18,12 +18,13 @@ class TextConsole : public Screen {
 
   // Waits for a key (drawing the screen first, the cursor hidden). An
   // ordinary key gives its character, an extended key the character with
-  // code 0.
+  // code 0, a character without a glyph the empty text.
   std::string readKey();
   // Like readKey, but keeps the extended key's scan code and leaves the
   // cursor as it is (the typed entry shows it).
   Key readRawKey();
-  // No wait: "" when no key waits; an extended key gives "\0" + scan code.
+  // No wait: "" when no key waits; an extended key gives "\0" + scan code,
+  // a character without a glyph "\0" alone.
   std::string pollKey();
   // Every key typed before the next key read is discarded.
   void drainKeys();

@@ -128,6 +128,10 @@ TEST_F(LoadingScreen, TypedNameBeginsWithTheUpperCasedFirstKey) {
       {"q{ENTER}{ENTER}", "ONE LETTER 1", 3},
       {"ab,c{ENTER}bc{ENTER}{ENTER}", "TYPED 1", 2},
       {"{ENTER}{ENTER}", "STANDARD 1", 1},
+      // A character without a glyph begins no name.
+      {"{NOGLYPH}{ENTER}{ENTER}", "STANDARD 1", 1},
+      {"{NOGLYPH}q{ENTER}{ENTER}", "ONE LETTER 1", 3},
+      {"a{NOGLYPH}bc{ENTER}{ENTER}", "TYPED 1", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -136,6 +140,15 @@ TEST_F(LoadingScreen, TypedNameBeginsWithTheUpperCasedFirstKey) {
     EXPECT_EQ(run.session.catalogue.categoryCount, c.count);
     EXPECT_EQ(run.session.catalogue.category(1).name, c.firstName);
   }
+}
+
+// The character without a glyph beeps once at the question (beside the
+// question's own beep and the one after loading) and leaves the prompt as it was.
+TEST_F(LoadingScreen, ACharacterWithoutAGlyphAtTheQuestionBeeps) {
+  HeadlessRun run("{NOGLYPH}");
+  EXPECT_FALSE(runScreen(run));
+  expectFilePrompt(run);
+  EXPECT_EQ(run.backend.bells(), 2);
 }
 
 TEST_F(LoadingScreen, TypedNameIsEchoedAfterTheFirstKey) {

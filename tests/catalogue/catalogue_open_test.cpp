@@ -1,7 +1,11 @@
 // Opening the catalogue file by name: case-insensitive matching, the
 // fallback directories of the shipped files, and the codes of failures.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +20,7 @@ namespace tovak {
 namespace {
 
 namespace fs = std::filesystem;
+using filetest::CtypeLocale;
 using filetest::raisedCode;
 using namespace std::string_literals;
 
@@ -242,6 +247,95 @@ TEST_F(OpenCatalogue, TheFileKeepsItsIdentity) {
   }
   ASSERT_EQ(open("NUL"), 0);
   EXPECT_FALSE(file.identity().known);
+}
+
+// A name from the shell is the path it gives, whatever its bytes: none of
+// the typed names' rules applies, but the matching of case still does.
+TEST_F(OpenCatalogue, ANameFromTheShellIsOpenedAsGiven) {
+  work.write("a,b", "comma");
+  work.write("bad:name", "colon");
+  work.write("cat\xc3\xa9", "utf-8");
+  work.write("\xe9t\xe9", "latin-1");
+  work.write("back\\slash", "backslash");
+  work.write("Mixed+Case", "mixed");
+  work.write("plain", "x");
+  struct Case {
+    std::string name;
+    int code;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"a,b", 0, "comma"},
+      {"A,B", 0, "comma"},
+      {"bad:name", 0, "colon"},
+      {"cat\xc3\xa9", 0, "utf-8"},
+      {"\xe9t\xe9", 0, "latin-1"},
+      {"back\\slash", 0, "backslash"},
+      {"mixed+case", 0, "mixed"},
+      {"NUL", ErrorCode::FileNotFound, ""},  // a file of that name, not the null device
+      {"C:ZARADUZ", ErrorCode::FileNotFound, ""},
+      {"plain/", ErrorCode::PathNotFound, ""},  // the file, not a directory
+      {"", ErrorCode::BadFileName, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(raisedCode([&] { openCatalogue(file, c.name, {}, NameOrigin::Shell); }), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(file.bytes(), c.bytes);
+      // Typed, the same names break the rules or name no file.
+      EXPECT_NE(open(c.name), 0);
+    }
+  }
+  EXPECT_EQ(open("plain/"), ErrorCode::PathNotFound);
+}
+
+// A typed name holds code page 437 characters; on the way to the file
+// system those past ASCII take the locale's encoding (é, code 130, is the
+// two bytes of U+00E9 in UTF-8). A locale that cannot write one makes the
+// name a bad one; the forbidden characters stay forbidden.
+TEST_F(OpenCatalogue, ATypedNameReachesTheFileSystemInTheLocalesEncoding) {
+  work.write("\xc3\xa9X", "e acute");
+  work.write("\xcf\x80\xe2\x95\x90", "pi and a double rule");
+  fs::create_directory(work.path() / "sub\xc3\xa9");
+  work.write("sub\xc3\xa9/inner", "in the directory");
+  {
+    CtypeLocale utf8("C.UTF-8");
+    ASSERT_TRUE(utf8.ok());
+    EXPECT_EQ(open("\x82X"), 0);
+    EXPECT_EQ(file.bytes(), "e acute");
+    EXPECT_EQ(open("\x82x"), 0);  // x in the other case
+    EXPECT_EQ(file.bytes(), "e acute");
+    EXPECT_EQ(open("\xe3\xcd"), 0);
+    EXPECT_EQ(file.bytes(), "pi and a double rule");
+    EXPECT_EQ(open("SUB\x82\\inner"), 0);
+    EXPECT_EQ(file.bytes(), "in the directory");
+    EXPECT_EQ(open("\x90X"), ErrorCode::FileNotFound);  // capital E acute is another letter
+    EXPECT_EQ(open("\x82;X"), ErrorCode::BadFileName);
+    EXPECT_EQ(open("\x7fX"), ErrorCode::BadFileName);
+  }
+  CtypeLocale ascii("C");
+  ASSERT_TRUE(ascii.ok());
+  EXPECT_EQ(open("\x82X"), ErrorCode::BadFileName);
+}
+
+// When the process may open no more files, the load fails with code 67
+// (Too many files), not with the wrong-file message's codes.
+TEST_F(OpenCatalogue, TooManyOpenFilesIsCode67) {
+  work.write("UNITS", "A, a\r\n");
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit none = saved;
+  none.rlim_cur = static_cast<rlim_t>(lowestFree);  // every descriptor below it is in use
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  const int code = open("UNITS");
+  const int other = open("units");
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(code, ErrorCode::TooManyFiles);
+  EXPECT_EQ(other, ErrorCode::TooManyFiles);
+  EXPECT_EQ(open("UNITS"), 0);
 }
 
 // Makes a file of `size` bytes without writing them (a sparse file).

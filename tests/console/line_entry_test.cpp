@@ -154,12 +154,35 @@ TEST(LineEntryKeys, EditingKeysChangeTheLineAsTyped) {
       {"a{UP}{DOWN}{PGUP}{PGDN}{ALT-X}b{ENTER}", "ab", 5},
       {"a{CTRL-A}{#10}b{ENTER}", "ab", 2},
       {"{#130}{#227}{ENTER}", "\x82\xe3", 0},
+      // A character without a glyph beeps and leaves the entry as it was,
+      // so 1, the euro sign and 2 never make 12 silently.
+      {"1{NOGLYPH}2{ENTER}", "12", 1},
+      {"ab{LEFT}{NOGLYPH}{NOGLYPH}{ENTER}", "ab", 2},
+      {"ab{HOME}{INS}{NOGLYPH}{ENTER}", "ab", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     EntryScreen e(c.keys);
     EXPECT_EQ(enterText(e.console(), false), c.text);
     EXPECT_EQ(e.bells(), c.bells);
+  }
+}
+
+// Ctrl+Left and Ctrl+Right take the letters of code page 437 (128 to 154
+// and 160 to 165) as part of a word, and the codes just past the ends of
+// those ranges as the gaps between words. X is typed over the character the
+// move lands on.
+TEST(LineEntryKeys, WordsHoldTheAccentedLettersOfTheCodePage) {
+  const std::pair<int, bool> cases[] = {{127, false}, {128, true},  {154, true},  {155, false},
+                                        {159, false}, {160, true},  {165, true},  {166, false}};
+  for (const auto& [code, letter] : cases) {
+    SCOPED_TRACE(code);
+    const std::string c(1, static_cast<char>(code));
+    const std::string number = "{#" + std::to_string(code) + "}";
+    EntryScreen left("a " + number + "b{CTRL-LEFT}X{ENTER}");
+    EXPECT_EQ(enterText(left.console(), false), letter ? "a Xb" : "a " + c + "X");
+    EntryScreen right(number + "a b{HOME}{CTRL-RIGHT}X{ENTER}");
+    EXPECT_EQ(enterText(right.console(), false), letter ? c + "a X" : c + "X b");
   }
 }
 

@@ -146,6 +146,9 @@ TEST(KeyReader, ReturnRules) {
       {"{ESC}1", "1", true, false},      {"{ESC}{F1}", Extended, true, false},
       {"{F1}x", Esc, false, true},       {"{F1}{F1}", Esc, false, true},
       {"{UP}{SPACE}", Esc, false, true}, {"{ALT-X}{ESC}", Esc, false, true},
+      // A character without a glyph is a key like any other, with no text:
+      // neither the help page nor an answer to any question.
+      {"{NOGLYPH}", "", false, false},   {"{ESC}{NOGLYPH}", "", true, false},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.keys);

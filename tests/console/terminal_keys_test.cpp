@@ -1,10 +1,13 @@
 #include "console/terminal_keys.h"
 
+#include "console/terminal_key_input.h"
+
 #include <curses.h>
 #include <gtest/gtest.h>
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <optional>
 #include <string>
@@ -18,6 +21,7 @@ using Kind = DecodedInput::Kind;
 // A key written for the failure messages.
 std::string describe(const std::optional<Key>& key) {
   if (!key) return "nothing";
+  if (key->isUnnamed()) return "unnamed";
   return std::string(key->isExtended() ? "extended " : "ordinary ") + std::to_string(key->code);
 }
 
@@ -64,9 +68,10 @@ struct DecodeCase {
   DecodedInput expected;
 };
 
-TEST(KeyDecoder, BytesBecomeKeysOneAtATime) {
-  const KeyDecoder decoder(xtermKeys(), true);
-  const DecodeCase cases[] = {
+// The decoding table: what the bytes at the front of the input stand for,
+// with more bytes to come or without.
+std::vector<DecodeCase> decodingTable() {
+  return {
       {"letter", "a", true, pressed(Key::ordinary('a'), 1)},
       {"the first of two letters", "ab", true, pressed(Key::ordinary('a'), 1)},
       {"Enter", "\r", true, pressed(Key::ordinary(13), 1)},
@@ -84,7 +89,21 @@ TEST(KeyDecoder, BytesBecomeKeysOneAtATime) {
       {"a Latin-1 byte, as the start of a longer character", "\xe9", true, Incomplete},
       {"a Latin-1 byte alone", "\xe9", false, skip(1)},
       {"a Latin-1 byte before a letter", "\xe9x", true, skip(1)},
-      {"no code page 437 glyph", "\xe4\xb8\xad", true, skip(3)},
+      {"no code page 437 glyph", "\xe4\xb8\xad", true, pressed(Key::unnamed(), 3)},
+      {"the euro sign", "\xe2\x82\xac", true, pressed(Key::unnamed(), 3)},
+      {"an emoji", "\xf0\x9f\x98\x80", true, pressed(Key::unnamed(), 4)},
+      {"a C1 control", "\xc2\x85", true, pressed(Key::unnamed(), 2)},
+      {"a combining accent", "\xcc\x81", true, pressed(Key::unnamed(), 2)},
+      {"keypad Enter", "\x1bOM", true, pressed(Key::ordinary(13), 3)},
+      {"keypad 7", "\x1bOw", true, pressed(Key::ordinary('7'), 3)},
+      {"keypad 0", "\x1bOp", true, pressed(Key::ordinary('0'), 3)},
+      {"keypad 9", "\x1bOy", true, pressed(Key::ordinary('9'), 3)},
+      {"keypad point", "\x1bOn", true, pressed(Key::ordinary('.'), 3)},
+      {"keypad plus", "\x1bOk", true, pressed(Key::ordinary('+'), 3)},
+      {"keypad minus", "\x1bOm", true, pressed(Key::ordinary('-'), 3)},
+      {"keypad times", "\x1bOj", true, pressed(Key::ordinary('*'), 3)},
+      {"keypad divide", "\x1bOo", true, pressed(Key::ordinary('/'), 3)},
+      {"keypad 7, more may come", "\x1bO", true, Incomplete},
       {"a surrogate", "\xed\xa0\x80", true, skip(1)},
       {"an overlong slash", "\xc0\xaf", true, skip(1)},
       {"past U+10FFFF", "\xf4\x90\x80\x80", true, skip(1)},
@@ -127,10 +146,105 @@ TEST(KeyDecoder, BytesBecomeKeysOneAtATime) {
       {"Alt and half a character", "\x1b\xc3", true, Incomplete},
       {"Alt and an undecodable byte", "\x1b\xe9x", true, skip(2)},
   };
-  for (const DecodeCase& c : cases) {
+}
+
+TEST(KeyDecoder, BytesBecomeKeysOneAtATime) {
+  const KeyDecoder decoder(xtermKeys(), true);
+  for (const DecodeCase& c : decodingTable()) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(describe(decoder.decode(c.bytes, c.more)), describe(c.expected));
   }
+}
+
+// ---- bytes that come one at a time -------------------------------------------------
+
+using Clock = KeyInput::Clock;
+using std::chrono::milliseconds;
+const Clock::time_point Start{std::chrono::seconds(1000)};
+
+// Sends the bytes to the key input one at a time, `gap` apart, and gives the
+// first thing they decode to: while they come (looked at as the backend
+// does, when the wait for the next byte ends and once it has come), or else
+// `after` past the last byte.
+DecodedInput firstDecoded(const std::string& bytes, milliseconds gap, milliseconds after) {
+  KeyInput input(KeyDecoder(xtermKeys(), true));
+  Clock::time_point now = Start;
+  for (char byte : bytes) {
+    for (bool added : {false, true}) {
+      if (added) input.add(std::string_view(&byte, 1), now);
+      std::optional<DecodedInput> decoded = input.next(now);
+      if (decoded && decoded->kind != Kind::Incomplete) return *decoded;
+    }
+    now += gap;
+  }
+  std::optional<DecodedInput> decoded = input.next(now - gap + after);
+  return decoded ? *decoded : skip(0);
+}
+
+// Every row of the decoding table, its bytes sent one at a time 15 ms
+// apart, gives the same: a row with more to come before the window after
+// the last byte closes, a row without once it has closed.
+TEST(KeyInput, BytesFifteenMillisecondsApartDecodeAsOneBurst) {
+  for (const DecodeCase& c : decodingTable()) {
+    SCOPED_TRACE(c.what);
+    const milliseconds after = c.more ? milliseconds(15) : milliseconds(50);
+    EXPECT_EQ(describe(firstDecoded(c.bytes, milliseconds(15), after)), describe(c.expected));
+  }
+}
+
+// The window runs from each byte to the next, not from the Esc: a key whose
+// bytes come 30 or 49 ms apart is one key however long it takes, while a gap
+// of 50 ms ends it.
+TEST(KeyInput, TheWindowIsMeasuredBetweenBytes) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int gap;
+    DecodedInput expected;
+  };
+  const Case cases[] = {
+      {"F1 at 30 ms a byte", "\x1bOP", 30, pressed(Key::extended(ScanCode::F1), 3)},
+      {"Ctrl+Left at 12 ms a byte", "\x1b[1;5D", 12, pressed(Key::extended(ScanCode::CtrlLeft), 6)},
+      {"Ctrl+Left at 49 ms a byte", "\x1b[1;5D", 49, pressed(Key::extended(ScanCode::CtrlLeft), 6)},
+      {"keypad Enter at 40 ms a byte", "\x1bOM", 40, pressed(Key::ordinary(13), 3)},
+      {"e acute at 40 ms a byte", "\xc3\xa9", 40, pressed(Key::ordinary(130), 2)},
+      {"Esc and a letter 50 ms later", "\x1bx", 50, pressed(Key::ordinary(27), 1)},
+      {"F1 at 50 ms a byte", "\x1bOP", 50, pressed(Key::ordinary(27), 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(describe(firstDecoded(c.bytes, milliseconds(c.gap), milliseconds(c.gap))),
+              describe(c.expected));
+  }
+}
+
+// A lone Esc waits for the window after it and is Esc then; what follows
+// later is a key of its own.
+TEST(KeyInput, ALoneEscIsEscOnceTheWindowCloses) {
+  KeyInput input(KeyDecoder(xtermKeys(), true));
+  EXPECT_FALSE(input.next(Start));
+  input.add("\x1b", Start);
+  EXPECT_EQ(input.deadline(), Start + milliseconds(50));
+  EXPECT_EQ(describe(*input.next(Start + milliseconds(49))), "incomplete");
+  EXPECT_EQ(describe(*input.next(Start + milliseconds(50))), describe(pressed(Key::ordinary(27), 1)));
+  EXPECT_TRUE(input.empty());
+  input.add("[A", Start + milliseconds(80));
+  EXPECT_EQ(describe(*input.next(Start + milliseconds(80))), describe(pressed(Key::ordinary('['), 1)));
+  EXPECT_EQ(describe(*input.next(Start + milliseconds(80))), describe(pressed(Key::ordinary('A'), 1)));
+  EXPECT_FALSE(input.next(Start + milliseconds(80)));
+}
+
+// Bytes read together came together: Esc and a letter in one read are Alt
+// and the letter, and several keys in one read come out one by one.
+TEST(KeyInput, BytesReadTogetherAreOneBurst) {
+  KeyInput input(KeyDecoder(xtermKeys(), true));
+  input.add("\x1bxa\x1bOP\x1b", Start);
+  const Clock::time_point later = Start + milliseconds(500);
+  EXPECT_EQ(describe(*input.next(later)), describe(pressed(Key::extended(45), 2)));
+  EXPECT_EQ(describe(*input.next(later)), describe(pressed(Key::ordinary('a'), 1)));
+  EXPECT_EQ(describe(*input.next(later)), describe(pressed(Key::extended(ScanCode::F1), 3)));
+  EXPECT_EQ(describe(*input.next(later)), describe(pressed(Key::ordinary(27), 1)));
+  EXPECT_TRUE(input.empty());
 }
 
 TEST(KeyDecoder, TheLongestKeyStringWins) {
@@ -178,8 +292,10 @@ TEST(DecodeCharacter, CodePage437Characters) {
   EXPECT_EQ(describe(decodeCharacter(L'a')), describe(Key::ordinary('a')));
   EXPECT_EQ(describe(decodeCharacter(0xB5)), describe(Key::ordinary(230)));  // micro sign
   EXPECT_EQ(describe(decodeCharacter(0x3A9)), describe(Key::ordinary(234)));  // Omega
-  EXPECT_EQ(describe(decodeCharacter(0x4E2D)), "nothing");
-  EXPECT_EQ(describe(decodeCharacter(0x110000)), "nothing");
+  EXPECT_EQ(describe(decodeCharacter(0xA0)), describe(Key::ordinary(255)));  // no-break space
+  EXPECT_EQ(describe(decodeCharacter(0x4E2D)), "unnamed");
+  EXPECT_EQ(describe(decodeCharacter(0x20AC)), "unnamed");  // euro sign
+  EXPECT_EQ(describe(decodeCharacter(0x110000)), "unnamed");
 }
 
 struct SequenceCase {
@@ -221,11 +337,35 @@ TEST(DecodeControlSequence, XtermModifiedKeysBecomeScanCodes) {
   }
 }
 
+// What the keypad sends in its application mode and types, as a PC's
+// keypad does, whatever a terminal's description calls the key (vt100 calls
+// its 5 "kf6", xterm its 7 "ka1").
+const std::pair<std::string, Key> KeypadTyping[] = {
+    {"\x1bOM", Key::ordinary(13)},  {"\x1bOj", Key::ordinary('*')}, {"\x1bOk", Key::ordinary('+')},
+    {"\x1bOl", Key::ordinary(',')}, {"\x1bOm", Key::ordinary('-')}, {"\x1bOn", Key::ordinary('.')},
+    {"\x1bOo", Key::ordinary('/')}, {"\x1bOp", Key::ordinary('0')}, {"\x1bOq", Key::ordinary('1')},
+    {"\x1bOr", Key::ordinary('2')}, {"\x1bOs", Key::ordinary('3')}, {"\x1bOt", Key::ordinary('4')},
+    {"\x1bOu", Key::ordinary('5')}, {"\x1bOv", Key::ordinary('6')}, {"\x1bOw", Key::ordinary('7')},
+    {"\x1bOx", Key::ordinary('8')}, {"\x1bOy", Key::ordinary('9')}, {"\x1bOX", Key::ordinary('=')},
+};
+
+// The key a terminal's string should give: the keypad's character for a
+// keypad string, else the key of its capability.
+std::optional<Key> expectedKey(const KeyString& k) {
+  for (const auto& [bytes, key] : KeypadTyping) {
+    if (bytes == k.bytes) return key;
+  }
+  return k.key;
+}
+
 // Every key string of the common terminal types, as terminfo describes it,
-// decodes whole to the key of its capability: none is taken for another
-// key, for Alt and a character, or for the start of a longer string.
+// decodes whole to the key of its capability (or, for the keypad, to its
+// character): none is taken for another key, for Alt and a character, or
+// for the start of a longer string. The keypad types its characters under
+// every one of them, keypad Enter included where terminfo names no such key.
 TEST(KeyCapabilities, EveryTerminalKeyStringDecodesToItsKey) {
-  for (const char* term : {"xterm-256color", "screen-256color", "tmux-256color", "linux", "vt100"}) {
+  for (const char* term : {"xterm-256color", "screen-256color", "tmux-256color", "screen", "linux",
+                           "vt100", "vt220", "putty", "rxvt-unicode-256color"}) {
     SCOPED_TRACE(term);
     int error = 0;
     if (setupterm(term, STDERR_FILENO, &error) != OK) {
@@ -243,10 +383,40 @@ TEST(KeyCapabilities, EveryTerminalKeyStringDecodesToItsKey) {
     const KeyDecoder decoder(strings, true);
     for (const KeyString& k : strings) {
       SCOPED_TRACE(describe(k.key));
-      const DecodedInput expected = k.key ? pressed(*k.key, k.bytes.size()) : skip(k.bytes.size());
+      const std::optional<Key> key = expectedKey(k);
+      const DecodedInput expected = key ? pressed(*key, k.bytes.size()) : skip(k.bytes.size());
       EXPECT_EQ(describe(decoder.decode(k.bytes, true)), describe(expected));
     }
+    for (const auto& [bytes, key] : KeypadTyping) {
+      SCOPED_TRACE(bytes.substr(1));
+      EXPECT_EQ(describe(decoder.decode(bytes, true)), describe(pressed(key, 3)));
+    }
     del_curterm(cur_term);
+  }
+}
+
+// The function keys by terminfo's numbers: F1-F12 alone, then with Shift
+// (F13-F24), Ctrl (F25-F36), Ctrl+Shift (F37-F48, no key of the program) and
+// Alt (F49-F60), as the PC's scan codes; F61 on is none.
+TEST(KeyCapabilities, FunctionKeysHaveThePcScanCodes) {
+  const std::pair<const char*, std::optional<Key>> cases[] = {
+      {"kf1", Key::extended(59)},   {"kf10", Key::extended(68)},  {"kf11", Key::extended(133)},
+      {"kf12", Key::extended(134)}, {"kf13", Key::extended(84)},  {"kf22", Key::extended(93)},
+      {"kf23", Key::extended(135)}, {"kf24", Key::extended(136)}, {"kf25", Key::extended(94)},
+      {"kf36", Key::extended(138)}, {"kf37", std::nullopt},       {"kf48", std::nullopt},
+      {"kf49", Key::extended(104)}, {"kf50", Key::extended(105)}, {"kf51", Key::extended(106)},
+      {"kf52", Key::extended(107)}, {"kf53", Key::extended(108)}, {"kf54", Key::extended(109)},
+      {"kf55", Key::extended(110)}, {"kf56", Key::extended(111)}, {"kf57", Key::extended(112)},
+      {"kf58", Key::extended(113)}, {"kf59", Key::extended(139)}, {"kf60", Key::extended(140)},
+      {"kf61", std::nullopt},       {"kf63", std::nullopt},
+  };
+  for (const auto& [name, key] : cases) {
+    SCOPED_TRACE(name);
+    const auto& all = keyCapabilities();
+    const auto found = std::find_if(all.begin(), all.end(),
+                                    [name](const KeyCapability& c) { return std::string(c.name) == name; });
+    ASSERT_NE(found, all.end());
+    EXPECT_EQ(describe(found->key), describe(key));
   }
 }
 

@@ -1,7 +1,8 @@
 """The installed program: `cmake --install BUILD --prefix P` into a fresh
 prefix (with a blank in its path) puts the program in P/bin, the standard
 catalogue in P/share/tovak, the compressed manual page in P/share/man/man1
-and the copyright file and changelog in P/share/doc/tovak; the manual page
+the copyright file and changelog in P/share/doc/tovak and the bash
+completion in P/share/bash-completion/completions; the manual page
 renders without a warning; and the installed program, started
 from a directory without a catalogue (once directly, once through a
 symbolic link elsewhere), loads the catalogue of its own prefix on Enter
@@ -19,6 +20,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import expected_table as x  # noqa: E402
@@ -48,6 +50,9 @@ def check_files(prefix):
     for name in ("copyright", "changelog.gz"):
         path = os.path.join(prefix, "share", "doc", "tovak", name)
         assert os.path.isfile(path), f"no {name} at {path}"
+    completion = os.path.join(prefix, "share", "bash-completion", "completions", "tovak")
+    with open(completion, "rb") as installed, open(os.path.join(SOURCE_DIR, "completions", "tovak"), "rb") as source:
+        assert installed.read() == source.read(), f"the completion at {completion} differs"
     return program, page
 
 

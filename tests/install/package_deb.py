@@ -61,7 +61,8 @@ from install_run import check_manual_page, load_on_enter  # noqa: E402
 SKIPPED = 77
 FILES = ("./usr/bin/tovak", "./usr/share/man/man1/tovak.1.gz",
          "./usr/share/doc/tovak/copyright", "./usr/share/doc/tovak/changelog.gz",
-         "./usr/share/doc/tovak/README.md.gz") + tuple(
+         "./usr/share/doc/tovak/README.md.gz",
+         "./usr/share/bash-completion/completions/tovak") + tuple(
              f"./usr/share/tovak/{name}" for name in x.SHIPPED_CATALOGUES)
 # The settings of the test build that its package build takes over.
 INHERITED = ("CMAKE_BUILD_TYPE", "CMAKE_CXX_COMPILER", "TOVAK_MAINTAINER", "TOVAK_STATIC_RUNTIME",
@@ -252,6 +253,8 @@ def check_contents(package, work, build):
     listing = run("dpkg-deb", "-c", package)
     for path in FILES:
         assert re.search(r" " + re.escape(path) + r"$", listing, re.M), listing
+    # bash-completion sources the completion; it is no program of its own.
+    assert re.search(r"^-rw-r--r-- .* \./usr/share/bash-completion/completions/tovak$", listing, re.M), listing
     tree = unpack(package, work)
     for name in x.SHIPPED_CATALOGUES:
         with open(os.path.join(tree, "usr", "share", "tovak", name), "rb") as f:

@@ -138,6 +138,23 @@ TEST_F(OutputChannelTest, NamesAreCheckedBeforeAnythingIsOpened) {
   EXPECT_TRUE(fs::is_empty(work.path()));
 }
 
+// A disk file's name typed in code page 437 is created in the locale's
+// encoding: in UTF-8, caf and é (code 130) make the bytes of "café".
+TEST_F(OutputChannelTest, ATypedNameIsCreatedInTheLocalesEncoding) {
+  {
+    filetest::CtypeLocale utf8("C.UTF-8");
+    ASSERT_TRUE(utf8.ok());
+    ASSERT_EQ(openOn("caf\x82.txt"), 0);
+    channel.writeLine("x");
+    channel.close();
+    EXPECT_EQ(readFile(work.path() / "caf\xc3\xa9.txt"), "x\r\n");
+    EXPECT_EQ(openOn("\x82;"), ErrorCode::BadFileName);
+  }
+  filetest::CtypeLocale ascii("C");
+  ASSERT_TRUE(ascii.ok());
+  EXPECT_EQ(openOn("caf\x82.txt"), ErrorCode::BadFileName);  // no way to write it
+}
+
 TEST_F(OutputChannelTest, FailuresOfTheFileSystemGetTheirCodes) {
   fs::create_directory(work.path() / "folder");
   work.write("plain", "p");

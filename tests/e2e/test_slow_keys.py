@@ -1,0 +1,78 @@
+"""Keys whose bytes come one at a time, as over a slow link: each byte is
+sent alone, 15 ms (and for F1 also 30 ms) after the one before, and the
+program still reads one key (Ctrl+Left moves in the entry without a stray
+D, F1 brings the help page and nothing else). The keypad types its
+characters, and keypad Enter is Enter also under tmux's terminal type, whose
+description names no keypad Enter. An Esc alone is still Esc."""
+
+import time
+
+import tmux_driver as e2e
+
+CTRL_LEFT = b"\x1b[1;5D"
+F1 = b"\x1bOP"
+KEYPAD_ENTER = b"\x1bOM"
+# The keypad's 7, 1, point, plus, minus, times, divide and 0.
+KEYPAD_TEXT = b"\x1bOw\x1bOq\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo\x1bOp"
+
+
+def send_slowly(run, data, gap=0.015):
+    """Sends the bytes one at a time, `gap` seconds apart."""
+    for byte in data:
+        run.tmux("send-keys", "-t", "e2e", "-H", f"{byte:02x}")
+        time.sleep(gap)
+
+
+def entry(run):
+    return run.row(22)[28:]
+
+
+def expect_entry(run, text):
+    run.wait_until(lambda: entry(run) == text, repr(text))
+
+
+def test_typed_entry(run):
+    run.wait_for("Data file:")
+    run.type("x")
+    expect_entry(run, "Data file: X")
+    run.type("abc def")
+    expect_entry(run, "Data file: Xabc def")
+    send_slowly(run, CTRL_LEFT)
+    run.type("Q")
+    expect_entry(run, "Data file: Xabc Qef")
+    run.keys("End")
+    send_slowly(run, KEYPAD_TEXT)
+    expect_entry(run, "Data file: Xabc Qef71.+-*/0")
+    # A lone Esc, sent as slowly: the entry is erased, the first key stays.
+    send_slowly(run, b"\x1b")
+    time.sleep(0.1)
+    run.type("z")
+    expect_entry(run, "Data file: Xz")
+    run.keys("C-c")
+    assert run.wait_exit() == 130
+    run.assert_terminal_restored()
+
+
+def test_one_key_prompts(run):
+    run.wait_for("Data file:")
+    send_slowly(run, KEYPAD_ENTER)  # the first key: the standard file
+    run.wait_for("Press ENTER when ready")
+    for gap in (0.015, 0.030):
+        send_slowly(run, F1, gap)
+        run.wait_for("Press any key to continue")
+        time.sleep(0.2)  # a stray P would have been taken by now
+        assert "Press any key to continue" in run.text(), run.framed_screen()
+        run.keys("Space")
+        run.wait_gone("Press any key to continue")
+    # The F1s went through the help page, so the ready prompt is over.
+    run.wait_for(e2e.LIST_CAPTION)
+    send_slowly(run, b"\x1bOq")  # keypad 1 chooses category 1
+    run.wait_for("Press ENTER or a second digit")
+    send_slowly(run, KEYPAD_ENTER)
+    run.wait_for("Scroll       Space Bar")
+    run.leave()
+
+
+if __name__ == "__main__":
+    e2e.main(test_typed_entry, catalogue=e2e.SMALL_CATALOGUE)
+    e2e.main(test_one_key_prompts, catalogue=e2e.SMALL_CATALOGUE, term="tmux-256color")
