@@ -731,6 +731,9 @@ TEST_F(SpoolerTest, NoDescriptorLeftForThePipesIsTooManyFiles) {
     SCOPED_TRACE(room);
     const int code = filetest::raisedCodeInChild(
         [&] {
+          // The failure is met once before the limit, so that a sanitizer's
+          // first check of its type (which needs a pipe) is done already.
+          raisedCode([] { raiseError(ErrorCode::TooManyFiles, ""); });
           const rlimit limit{static_cast<rlim_t>(lowest + room), static_cast<rlim_t>(lowest + room)};
           if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(255);
         },
