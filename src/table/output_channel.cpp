@@ -189,7 +189,8 @@ OutputChannel::~OutputChannel() {
 // The console's wait, which keeps the screen and the keyboard alive, or
 // the plain one.
 DeviceWait OutputChannel::deviceWait() {
-  if (console == nullptr) return [](std::span<pollfd> fds, WaitClock::time_point& until) { pollDevices(fds, until); };
+  if (console == nullptr)
+    return [](std::span<pollfd> fds, WaitClock::time_point& until) { pollDevices(fds, until); };
   TextConsole* shown = console;
   return [shown](std::span<pollfd> fds, WaitClock::time_point& until) {
     shown->waitForDevices(fds, until);
@@ -216,10 +217,9 @@ void OutputChannel::write(std::string_view text) {
         raiseError(fileWriteFailureCode(error), WriteWhere);
       break;
     case Sink::Device:
-      if (const int error =
-              writeAllBefore(channel.fd, channel.column.fit(text), true,
-                             std::chrono::steady_clock::now() + printerDeadline, deviceWait(),
-                             printerDeadline);
+      if (const int error = writeAllBefore(channel.fd, channel.column.fit(text), true,
+                                           std::chrono::steady_clock::now() + printerDeadline,
+                                           deviceWait(), printerDeadline);
           error != 0)
         raiseError(printerFailureCode(error), WriteWhere);
       break;

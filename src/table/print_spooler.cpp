@@ -157,7 +157,8 @@ bool takeOutput(int fd, std::string& said) {
   for (;;) {
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count > 0) {
-      said.append(buffer, std::min(static_cast<size_t>(count), KeptOutput - std::min(KeptOutput, said.size())));
+      said.append(buffer, std::min(static_cast<size_t>(count),
+                                   KeptOutput - std::min(KeptOutput, said.size())));
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
@@ -246,7 +247,8 @@ void sendToSpooler(std::string_view bytes, std::chrono::milliseconds deadline,
   const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (succeeded && writeError == 0 && rest.empty()) return;
   std::string where = SpoolerWhere;
-  if (const std::string line = firstLine(said); !line.empty()) where.append(", which said: ").append(line);
+  if (const std::string line = firstLine(said); !line.empty())
+    where.append(", which said: ").append(line);
   raiseError(ErrorCode::DeviceIoError, where);
 }
 
