@@ -56,12 +56,14 @@ std::vector<std::filesystem::path> catalogueDirs() {
   return dirs;
 }
 
-// Runs the main cycle on a console over `backend` until the program ends.
-// The session (and with it every open channel) is gone when this returns.
+// Runs the main cycle on a console over `backend` until the program ends,
+// and sends the last frame (the report, the stop, "*Break*", the cleared
+// screen after the closing page). The session (and with it every open
+// channel) is gone when this returns.
 Outcome runSession(TerminalBackend& backend, const std::optional<std::string>& startCatalogue) {
   Outcome outcome;
+  TextConsole console(backend);
   try {
-    TextConsole console(backend);
     Session session(console);
     session.catalogueDirs = catalogueDirs();
     session.startCatalogue = startCatalogue;
@@ -76,6 +78,7 @@ Outcome runSession(TerminalBackend& backend, const std::optional<std::string>& s
     outcome.status = ExitStatus::Failure;
     outcome.failure.push_back("tovak: internal error: unknown exception");
   }
+  console.sendFrame();
   return outcome;
 }
 
@@ -87,7 +90,9 @@ Outcome runOnTerminal(const std::optional<std::string>& startCatalogue) {
   // A signal that ended the program, or one that came after its last key
   // wait, while it was ending anyway.
   outcome.signal = backend.caughtSignal() != 0 ? backend.caughtSignal() : pendingEndSignal();
-  if (!backend.usesAlternateScreen()) outcome.report.clear();  // still on the screen
+  // Without an alternate screen the report stays on the screen, where the
+  // last frame put it; printed again it would show twice.
+  if (backend.lastFrameStays()) outcome.report.clear();
   return outcome;
 }
 
@@ -119,6 +124,16 @@ bool writeWhole(std::FILE* stream, const std::string& bytes) {
   return std::fflush(stream) == 0;
 }
 
+// Reads the whole stream into `bytes`; false when a read fails.
+bool readWhole(std::FILE* stream, std::string& bytes) {
+  char buffer[65536];
+  for (;;) {
+    const size_t got = std::fread(buffer, 1, sizeof buffer, stream);
+    bytes.append(buffer, got);
+    if (got < sizeof buffer) return std::ferror(stream) == 0;
+  }
+}
+
 // Runs a command for scripts: its output, then its status. A closed pipe or
 // a full disk on standard output is a failure, never a silent success.
 int runScriptCommand(const ScriptResult& result) {
@@ -141,6 +156,12 @@ void ignoreWriteSignals() {
 
 // Answers the command lines that need no terminal; -1 for the screens.
 int runWithoutTerminal(const CommandLine& command) {
+  // The printout's bytes are exact, control codes of the catalogue's names
+  // included: a terminal would obey them.
+  if (command.encoding == OutputEncoding::Cp437 && ::isatty(STDOUT_FILENO) == 1) {
+    printError("tovak: --encoding cp437 writes raw bytes: redirect it to a file, not a terminal\n");
+    return ExitStatus::BadRequest;
+  }
   switch (command.action) {
     case Action::Help:
       ignoreWriteSignals();
@@ -153,8 +174,18 @@ int runWithoutTerminal(const CommandLine& command) {
       return ExitStatus::CannotStart;
     case Action::List:
     case Action::Table:
+    case Action::Find:
       ignoreWriteSignals();
       return runScriptCommand(runTableCommand(command, FallbackDirs(catalogueDirs)));
+    case Action::Batch: {
+      ignoreWriteSignals();
+      std::string input;
+      if (!readWhole(stdin, input)) {
+        printError(std::string("tovak: cannot read standard input: ") + std::strerror(errno) + "\n");
+        return ExitStatus::Failure;
+      }
+      return runScriptCommand(runBatchCommand(command, FallbackDirs(catalogueDirs), input));
+    }
     case Action::Check:
       ignoreWriteSignals();
       return runScriptCommand(runCheckCommand(command));
@@ -184,7 +215,7 @@ int notEnoughMemory() {
 int main(int argc, char* argv[]) try {
   holdMemoryReserve(endForLackOfMemory);
   // Only the character set comes from the environment (UTF-8 or not, glyph
-  // widths, curses, the keys' encoding); numbers and messages are the
+  // widths, the keys' encoding); numbers and messages are the
   // program's own. Taking only LC_CTYPE reads one locale file, not twelve.
   std::setlocale(LC_CTYPE, "");
   const CommandLine command = parseCommandLine(argc, argv);

@@ -28,6 +28,10 @@ class TextConsole : public Screen {
   std::string pollKey();
   // Every key typed before the next key read is discarded.
   void drainKeys();
+  // Sends the screen to the terminal now, as every key wait does first: for
+  // a wait that is no key wait (a printer, a spooler) and for the last
+  // frame before the program ends.
+  void sendFrame();
   void beep() override;
   // Sends the screen to the terminal now, before something that may block
   // (a write to a disk file).
