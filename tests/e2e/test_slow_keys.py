@@ -5,6 +5,7 @@ D, F1 brings the help page and nothing else). The keypad types its
 characters, and keypad Enter is Enter also under tmux's terminal type, whose
 description names no keypad Enter. An Esc alone is still Esc."""
 
+import subprocess
 import time
 
 import tmux_driver as e2e
@@ -17,10 +18,20 @@ KEYPAD_TEXT = b"\x1bOw\x1bOq\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo\x1bOp"
 
 
 def send_slowly(run, data, gap=0.015):
-    """Sends the bytes one at a time, `gap` seconds apart."""
-    for byte in data:
-        run.tmux("send-keys", "-t", "e2e", "-H", f"{byte:02x}")
-        time.sleep(gap)
+    """Sends the bytes one at a time, `gap` seconds apart. The commands go
+    through one tmux client in control mode, so no process is started
+    between two bytes and the gaps stay close to `gap` on a busy machine."""
+    client = subprocess.Popen(["tmux", "-S", run.socket, "-f", "/dev/null", "-C", "attach-session",
+                               "-t", "e2e"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, env=run._tmux_env())
+    try:
+        for byte in data:
+            client.stdin.write(f"send-keys -t e2e -H {byte:02x}\n".encode())
+            client.stdin.flush()
+            time.sleep(gap)
+    finally:
+        client.stdin.close()
+        client.wait(timeout=10)
 
 
 def entry(run):
