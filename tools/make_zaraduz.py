@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Writes the standard catalogue data/ZARADUZ from data/definitions.tsv.
+"""Writes the shipped catalogues (the standard data/ZARADUZ and its
+companions) from data/definitions.tsv.
 
-Every value is computed exactly (as a fraction) from its definition and
-written with the fewest digits that still read back as the nearest double.
-The catalogue's rules (lengths, symbols, limits, the common unit) are checked
-first; any breach stops the run with a message and writes nothing. The list of
-categories in data/README.md, between its two marker lines, is written from
-the same table.
+The table is divided into catalogues by its "catalogue" rows; each catalogue
+becomes the file of its name in data/. Every value is computed exactly (as a
+fraction) from its definition and written with the fewest digits that still
+read back as the nearest double. The catalogues' rules (lengths, symbols,
+limits, the common unit first, the everyday units of data/everyday.tsv on the
+first page of the standard catalogue) are checked first; any breach stops the
+run with a message and writes nothing. The list of categories in
+data/README.md, between its two marker lines, is written from the same table.
 
-    python3 tools/make_zaraduz.py            # rewrite data/ZARADUZ and the list
-    python3 tools/make_zaraduz.py --check    # fail if either is stale
-    python3 tools/make_zaraduz.py --output FILE
+    python3 tools/make_zaraduz.py            # rewrite the catalogues and the list
+    python3 tools/make_zaraduz.py --check    # fail if any of them is stale
+    python3 tools/make_zaraduz.py --data-dir DIR
 
 Python 3 standard library only.
 """
@@ -24,9 +27,11 @@ from fractions import Fraction
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-DEFINITIONS = ROOT / "data" / "definitions.tsv"
-CATALOGUE = ROOT / "data" / "ZARADUZ"
-README = ROOT / "data" / "README.md"
+DATA = ROOT / "data"
+DEFINITIONS = DATA / "definitions.tsv"
+EVERYDAY = DATA / "everyday.tsv"
+README = DATA / "README.md"
+STANDARD = "ZARADUZ"
 LIST_BEGIN = "<!-- categories: written by tools/make_zaraduz.py -->"
 LIST_END = "<!-- end of categories -->"
 
@@ -35,6 +40,10 @@ MAX_CATEGORIES = 76
 MAX_ENTRIES = 1199  # unit entries and end marks together
 TITLE_ROOM = 45  # name + example symbol: the table's title then fits 80 columns
 FIELD_ROOM = 48  # unit name + symbol, leaving room for "per " and one dot
+FIRST_PAGE = 13  # lines of a table before its first pause
+# Symbols of one category may differ only in letter case where they are the
+# two SI prefixes that share a letter: milli and mega, pico and peta, and so on.
+PREFIX_PAIRS = [{"m", "M"}, {"p", "P"}, {"z", "Z"}, {"y", "Y"}]
 COLUMNS = ["kind", "category", "id", "name", "symbol", "definition", "source"]
 
 
@@ -52,6 +61,14 @@ class Unit:
     definition: str
     source: str
     value: Fraction = None
+
+
+@dataclass
+class Catalogue:
+    line: int
+    name: str
+    description: str
+    headings: list = field(default_factory=list)
 
 
 @dataclass
@@ -81,10 +98,21 @@ def read_rows(path):
 
 
 def read_table(path):
-    """Reads the headings, each with its units, in file order."""
+    """Reads the catalogues, each with its headings and their units, in file
+    order."""
+    catalogues = []
     headings = []
     for number, (kind, category, ident, name, symbol, definition, source) in read_rows(path):
-        if kind in ("category", "alias"):
+        if kind == "catalogue":
+            if not re.fullmatch(r"[A-Z][A-Z0-9]{0,7}", category):
+                raise DefinitionError(f"line {number}: a catalogue's name is 1 to 8 capitals or digits")
+            if any(c.name == category for c in catalogues):
+                raise DefinitionError(f"line {number}: catalogue {category} named twice")
+            catalogues.append(Catalogue(number, category, source))
+            headings = catalogues[-1].headings
+        elif not catalogues:
+            raise DefinitionError(f"line {number}: a row before the first catalogue row")
+        elif kind in ("category", "alias"):
             headings.append(Heading(number, kind, category, symbol))
         elif kind == "unit":
             if not headings or headings[-1].name != category:
@@ -94,7 +122,9 @@ def read_table(path):
             headings[-1].units.append(unit)
         else:
             raise DefinitionError(f"line {number}: unknown kind {kind!r}")
-    return headings
+    if not catalogues or catalogues[0].name != STANDARD:
+        raise DefinitionError(f"the first catalogue of the table must be {STANDARD}")
+    return catalogues
 
 
 TOKEN = re.compile(r"\s*(?:(\d+(?:\.\d*)?(?:[eE][+-]?\d+)?)|([A-Za-z_][A-Za-z0-9_]*)|(\S))")
@@ -294,22 +324,66 @@ def check_units(heading, example):
     if example not in symbols:
         raise DefinitionError(
             f"line {heading.line}: no unit of {heading.name} has the example symbol")
+    if symbols[0] != example:
+        raise DefinitionError(
+            f"line {heading.line}: the common unit of {heading.name} must be its first line")
+    check_letter_case(heading, symbols)
     return encoded
 
 
-def build_catalogue(headings):
-    """The bytes of the catalogue file, after every rule has been checked."""
+def prefix_forms(one, other):
+    """True when two symbols differ only in a leading SI prefix that shares
+    its letter with another prefix (mm and Mm, pV and PV)."""
+    return one[1:] == other[1:] and {chr(one[0]), chr(other[0])} in PREFIX_PAIRS
+
+
+def check_letter_case(heading, symbols):
+    """No two symbols of one category that differ only in letter case (m(e)
+    beside M(E)), but for the SI prefix forms."""
+    seen = {}
+    for symbol in symbols:
+        twin = seen.setdefault(symbol.lower(), symbol)
+        if twin != symbol and not prefix_forms(twin, symbol):
+            raise DefinitionError(
+                f"line {heading.line}: symbols {twin.decode('cp437')!r} and"
+                f" {symbol.decode('cp437')!r} of {heading.name} differ only in letter case")
+
+
+def evaluate(catalogues):
+    """Computes the value of every unit of every catalogue: a definition may
+    use the units of any catalogue of the table."""
     units = {}
-    for heading in headings:
-        for unit in heading.units:
-            if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", unit.ident) or unit.ident in units:
-                raise DefinitionError(f"line {unit.line}: bad or repeated id {unit.ident!r}")
-            units[unit.ident] = unit
+    for catalogue in catalogues:
+        for heading in catalogue.headings:
+            for unit in heading.units:
+                if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", unit.ident) or unit.ident in units:
+                    raise DefinitionError(f"line {unit.line}: bad or repeated id {unit.ident!r}")
+                units[unit.ident] = unit
     evaluator = Evaluator(units)
     for ident in units:
         evaluator.value(ident)
+
+
+def build_all(catalogues, everyday=None):
+    """The bytes of each catalogue file by name, after every rule has been
+    checked. A symbol means one unit in all the catalogues together."""
+    evaluate(catalogues)
+    meanings = {}
+    files = {}
+    for catalogue in catalogues:
+        files[catalogue.name] = build_catalogue(catalogue.headings, meanings)
+    if everyday is not None:
+        check_everyday(catalogues[0].headings, everyday)
+    return files
+
+
+def build_catalogue(headings, meanings=None):
+    """The bytes of one catalogue file, after every rule has been checked;
+    the values must have been computed."""
+    if meanings is None:
+        meanings = {}
     check_limits(headings)
-    lines, symbols, meanings = [], set(), {}
+    lines, symbols = [], set()
     for heading in headings:
         name, symbol, encoded = check_heading(heading, symbols)
         symbols.add(symbol)
@@ -318,6 +392,38 @@ def build_catalogue(headings):
         lines.extend(item(n) + b"," + item(s) + b"," + v for n, s, v in encoded)
         lines.append(END_MARK.encode())
     return b"".join(line + b"\r\n" for line in lines)
+
+
+def read_everyday(path):
+    """The everyday units of each category of the standard catalogue: rows of
+    a category's name and its units' symbols, tab-separated."""
+    everyday = {}
+    for number, text in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if not text.strip() or text.startswith("#"):
+            continue
+        name, *symbols = text.split("\t")
+        if name in everyday or not symbols:
+            raise DefinitionError(f"{path.name} line {number}: {name!r} twice or without units")
+        everyday[name] = symbols
+    return everyday
+
+
+def check_everyday(headings, everyday):
+    """Every category of the standard catalogue names its everyday units, and
+    all of them stand on the first page of its table."""
+    categories = {h.name: h for h in headings if h.kind == "category"}
+    for name in everyday:
+        if name not in categories:
+            raise DefinitionError(f"everyday units listed for {name!r}, which is no category")
+    for name, heading in categories.items():
+        if name not in everyday:
+            raise DefinitionError(f"line {heading.line}: no everyday units listed for {name}")
+        first = [u.symbol for u in heading.units[:FIRST_PAGE]]
+        late = [s for s in everyday[name] if s not in first]
+        if late:
+            raise DefinitionError(
+                f"line {heading.line}: everyday units of {name} not among its first"
+                f" {FIRST_PAGE} lines: {', '.join(late)}")
 
 
 def check_meanings(heading, encoded, meanings):
@@ -347,6 +453,16 @@ def check_limits(headings):
 def counted(count, one, many):
     """'1 alias', '5 aliases': the count with the word in its number."""
     return f"{count} {one if count == 1 else many}"
+
+
+def catalogue_lists(catalogues):
+    """The lists of the categories of every catalogue, each under a heading
+    with its name and what it holds."""
+    parts = []
+    for catalogue in catalogues:
+        parts.append(f"### {catalogue.name}: {catalogue.description}\n\n"
+                     + category_list(catalogue.headings))
+    return "\n".join(parts)
 
 
 def category_list(headings):
@@ -388,35 +504,40 @@ def main(argv):
     """Writes or checks the catalogue; returns the exit status."""
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--definitions", type=Path, default=DEFINITIONS)
-    parser.add_argument("--output", type=Path, default=CATALOGUE)
+    parser.add_argument("--everyday", type=Path, default=EVERYDAY)
+    parser.add_argument("--data-dir", type=Path, default=DATA,
+                        help="where the catalogue files are written")
     parser.add_argument("--check", action="store_true",
-                        help="compare with the file instead of writing it")
+                        help="compare with the files instead of writing them")
     parser.add_argument("--readme", type=Path, default=README)
     options = parser.parse_args(argv)
     try:
-        headings = read_table(options.definitions)
-        data = build_catalogue(headings)
+        catalogues = read_table(options.definitions)
+        files = build_all(catalogues, read_everyday(options.everyday))
         readme = options.readme.read_text(encoding="utf-8")
-        documented = with_list(readme, category_list(headings))
+        documented = with_list(readme, catalogue_lists(catalogues))
     except DefinitionError as error:
         print(f"{options.definitions}: {error}", file=sys.stderr)
         return 2
-    units = sum(len(h.units) for h in headings)
+    summary = ", ".join(f"{c.name} ({len(c.headings)} headings,"
+                        f" {sum(len(h.units) for h in c.headings)} units)" for c in catalogues)
+    outputs = {options.data_dir / name: data for name, data in files.items()}
     if options.check:
-        stale = [path for path, same in
-                 [(options.output, options.output.exists() and options.output.read_bytes() == data),
-                  (options.readme, documented == readme)] if not same]
+        stale = [path for path, data in outputs.items()
+                 if not (path.exists() and path.read_bytes() == data)]
+        if documented != readme:
+            stale.append(options.readme)
         for path in stale:
             print(f"{path} is not what {options.definitions.name} gives;"
                   f" run {Path(__file__).name}", file=sys.stderr)
         if stale:
             return 1
-        print(f"{options.output}: up to date ({len(headings)} headings, {units} units)")
+        print(f"up to date: {summary}")
         return 0
-    options.output.write_bytes(data)
+    for path, data in outputs.items():
+        path.write_bytes(data)
     options.readme.write_text(documented, encoding="utf-8")
-    print(f"wrote {options.output} and the list in {options.readme.name}:"
-          f" {len(headings)} headings, {units} units")
+    print(f"wrote {summary} and the list in {options.readme.name}")
     return 0
 
 

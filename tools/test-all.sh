@@ -17,8 +17,9 @@ stage() { printf '\n=== %s (at %ds) ===\n' "$*" $((SECONDS - started)); }
 
 stage "build and test ($root/build)"
 # The tests are asked for by name: the README's first command configures the
-# same directory without them.
-cmake -S . -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_TESTS=ON >/dev/null
+# same directory without them. A compiler warning fails the plain and the
+# sanitizer build.
+cmake -S . -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_TESTS=ON -DTOVAK_WERROR=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error
 
@@ -28,7 +29,8 @@ ctest --test-dir "$root/build" --output-on-failure -j"$jobs" --timeout 900 --no-
 # charge (they put the terminal back), as the end-to-end tests expect; the
 # exhaustive number check is left to the plain build.
 stage "build and test with AddressSanitizer and UndefinedBehaviorSanitizer ($root/build-asan)"
-cmake -S . -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTOVAK_SANITIZE=ON -DTOVAK_BUILD_TESTS=ON >/dev/null
+cmake -S . -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTOVAK_SANITIZE=ON -DTOVAK_BUILD_TESTS=ON \
+  -DTOVAK_WERROR=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:allow_user_segv_handler=1:handle_abort=0:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

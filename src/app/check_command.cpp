@@ -1,13 +1,10 @@
 // --check FILE: the problems of a catalogue file, read as the loading screen
 // reads it.
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "app/script_commands.h"
 #include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_reader.h"
-#include "catalogue/file_names.h"
 #include "errors/error_codes.h"
 
 namespace tovak {
@@ -16,18 +13,9 @@ namespace {
 constexpr int ProblemsFound = 1;
 constexpr int Unreadable = 3;
 
-// The refusal of a file larger than a catalogue may be, when it is one.
-std::string sizeRefusal(const std::string& name, std::uintmax_t size) {
-  return "tovak: " + name + ": the file has " + std::to_string(size) + " bytes, more than the " +
-         std::to_string(MaxCatalogueFileBytes) +
-         " that a catalogue may have; the loading screen refuses it\n";
-}
-
-// The size of the file that `name` names, 0 when it cannot be told.
-std::uintmax_t sizeOfNamed(const std::string& name) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(name, error);
-  return error ? 0 : size;
+// The refusal of a file larger than a catalogue may be.
+std::string sizeRefusal(const std::string& name) {
+  return "tovak: " + name + ": " + oversizeCause() + "; the loading screen refuses it\n";
 }
 
 }  // namespace
@@ -40,14 +28,11 @@ ScriptResult runCheckCommand(const CommandLine& command) {
   try {
     openCatalogue(file, name, {}, NameOrigin::Shell);
   } catch (const TovakError& error) {
-    if (const std::uintmax_t size = sizeOfNamed(name); size > MaxCatalogueFileBytes)
-      return {Unreadable, "", sizeRefusal(name, size)};
+    if (error.where() == CatalogueTooLargeWhere) return {Unreadable, "", sizeRefusal(name)};
     return {Unreadable, "",
             "tovak: " + name + ": cannot be read: " + errorMessage(error.code()) + " (error " +
                 std::to_string(error.code()) + ")\n"};
   }
-  if (file.bytes().size() > MaxCatalogueFileBytes)
-    return {Unreadable, "", sizeRefusal(name, file.bytes().size())};
   const CatalogueCheck check = checkCatalogue(file.bytes(), name);
   return {check.problems.empty() ? 0 : ProblemsFound, checkReport(name, check), ""};
 }

@@ -19,7 +19,9 @@ struct Session : TableSession {
   CatalogueFile catalogueFile;  // channel 1 while the catalogue is read
   bool trapArmed = false;
   // Where the standard catalogue is looked for when it is not in the current
-  // directory: the installed data directory, then beside the executable.
+  // directory, in this order (main.cpp fills it in): the data directory of
+  // the install that holds the program, the program's own directory, the
+  // data directory compiled in.
   std::vector<std::filesystem::path> catalogueDirs;
   // The catalogue named on the command line, loaded in place of the first
   // "Data file:" question.

@@ -8,6 +8,7 @@
 #include "app/category_lookup.h"
 #include "app/script_commands.h"
 #include "app/table_formats.h"
+#include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_reader.h"
 #include "errors/error_codes.h"
 #include "table/new_table_dialog.h"
@@ -58,13 +59,12 @@ std::string describe(const TovakError& error) {
 void loadNamedCatalogue(UnitCatalogue& catalogue, const CommandLine& command,
                         const FallbackDirs& catalogueDirs) {
   const std::string name = command.catalogue.value_or(DefaultCatalogue);
+  CatalogueFile file;
   try {
-    CatalogueFile file;
     openCatalogue(file, name, catalogueDirs, NameOrigin::Shell);
     loadCatalogue(file, catalogue, [] {});
   } catch (const TovakError& error) {
-    throw Refusal{CannotLoad, "cannot load the catalogue '" + name + "': " + errorMessage(error.code()) +
-                                  " (error " + std::to_string(error.code()) + ")"};
+    throw Refusal{CannotLoad, "cannot load the catalogue '" + name + "': " + refusalCause(error, file, name)};
   }
 }
 

@@ -4,6 +4,7 @@
 #include "catalogue/catalogue_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -18,6 +19,7 @@
 #include "catalogue/catalogue_reader.h"
 #include "errors/error_codes.h"
 #include "text/convert_number.h"
+#include "text/number_format.h"
 
 namespace tovak {
 
@@ -25,15 +27,9 @@ using namespace check;
 
 namespace {
 
-// Measures tables put "x " before the name, rates tables "per "; the name
-// field then cuts prefix, name and dots to 53 characters less the symbol
-// (so a name is whole up to 51 characters with the symbol in a table of
-// measures, 49 in one of rates), and leaves the symbol out when prefix, name
-// and symbol exceed 75.
-constexpr size_t MeasuresNameRoom = 51;
-constexpr size_t RatesSymbolRoom = 71;
-constexpr size_t MeasuresSymbolRoom = 73;
 const char* const Refused = ": the loading screen refuses the file";
+const char* const OverflowShown =
+    ", and the screen shows \"OVERFLOW error.  Computer cannot process number.\"";
 
 // A category as the reader took it: its heading, its units and the end mark
 // that closes them, as indices into the model's records.
@@ -51,6 +47,7 @@ struct Checked {
   ReadModel model;
   std::vector<CategoryModel> categories;
   Problems problems;
+  std::optional<CatalogueProblem> refusal;
 };
 
 // A value as text: "12", "0.3048", "-5".
@@ -115,6 +112,12 @@ void buildModel(Checked& c) {
 
 void report(Checked& c, int line, std::string message) {
   c.problems.push_back({line, std::move(message)});
+}
+
+// The reader's refusal: a problem that says so, and the cause kept apart.
+void reportRefusal(Checked& c, int line, const std::string& cause) {
+  c.refusal = CatalogueProblem{line, cause};
+  report(c, line, cause + Refused);
 }
 
 int lineOf(const Checked& c, const Record& record) { return c.model.item(record, 0).line; }
@@ -238,17 +241,8 @@ void checkUnit(Checked& c, const Record& record) {
   }
   const Item& symbol = c.model.item(record, 1);
   const size_t length = name.text.size() + symbol.text.size();
-  if (length > UnitFitLength) {
-    std::string effect = "the table cuts the name";
-    if (length > MeasuresSymbolRoom) {
-      effect = "the table cuts the name and leaves out the symbol";
-    } else if (length > RatesSymbolRoom) {
-      effect = "the table cuts the name, and a table of rates leaves out the symbol";
-    } else if (length == UnitFitLength + 1) {
-      effect = "a table of rates leaves no dots between the name and the symbol";
-    } else if (length <= MeasuresNameRoom) {
-      effect = "a table of rates cuts the name";
-    }
+  const std::string effect = fitEffect(name.text.size(), symbol.text.size());
+  if (!effect.empty()) {
     report(c, name.line,
            "the unit name " + shown(name.text) + " and its symbol " + shown(symbol.text) + " are " +
                std::to_string(length) + " characters together, more than " +
@@ -258,6 +252,43 @@ void checkUnit(Checked& c, const Record& record) {
   checkControlBytes(c, name.line, "the unit name", name.text);
   checkControlBytes(c, symbol.line, "the unit symbol", symbol.text);
   if (record.items.size() == 3) checkValue(c, record, unit);
+}
+
+// True when a line's amount is beyond what the table can show in single
+// precision: the table's own conversion raises the overflow.
+bool overflowsSingle(double amount) {
+  try {
+    toSingle(amount, {});
+    return false;
+  } catch (const TovakError&) {
+    return true;
+  }
+}
+
+// A value that makes the category's table overflow at its line: the table as
+// first shown (one common unit, each line 1 / value) or the table of rates
+// for one common unit (each line the value itself).
+void checkTableAmounts(Checked& c, const Record& unit, std::string_view category, size_t line) {
+  if (unit.items.size() < 3) return;
+  const double value = c.journal.units[unit.unit].value;
+  if (!(value > 0.0)) return;
+  const std::string what = "the value " + shown(c.model.item(unit, 2).text) + " of unit " +
+                           shown(c.model.item(unit, 0).text) + " is so ";
+  const std::string at = " overflows at its line " + std::to_string(line) + ": the amount ";
+  // The amount of the line, beyond the range of a single (or of a double).
+  auto beyond = [](double amount) {
+    return std::isinf(amount) ? std::string("is beyond even the range of a double")
+                              : numberText(amount) + " is beyond single precision";
+  };
+  if (overflowsSingle(1.0 / value)) {
+    report(c, lineOf(c, unit),
+           what + "small that the table of " + shown(category) +
+               " as first shown (for one common unit)" + at + beyond(1.0 / value) + OverflowShown);
+  } else if (overflowsSingle(value)) {
+    report(c, lineOf(c, unit),
+           what + "large that the table of rates of " + shown(category) + " for one common unit" +
+               at + beyond(value) + OverflowShown);
+  }
 }
 
 // The first category before `k` whose example symbol is `symbol`.
@@ -314,6 +345,7 @@ void checkCategory(Checked& c, size_t k, bool failed) {
   for (size_t a = 0; a < category.units.size(); ++a) {
     const Record& unit = c.model.records[category.units[a]];
     if (unit.items.size() < 2) continue;
+    checkTableAmounts(c, unit, name, a + 1);
     const std::string_view unitSymbol = c.model.item(unit, 1).text;
     basis = basis || unitSymbol == symbol;
     for (size_t b = 0; b < a; ++b) {
@@ -341,9 +373,9 @@ void checkFailure(Checked& c, int16_t code, const ItemReader& reader) {
   if (code == ErrorCode::Overflow) {
     const std::string_view text = c.kept.substr(failed.at, failed.end - failed.at);
     const UnitRead& unit = journal.units.back();
-    report(c, c.lines.lineOf(failed.at),
-           "the value " + shown(text) + " of unit " + shown(unit.name) +
-               " is beyond the range of a double" + Refused);
+    reportRefusal(c, c.lines.lineOf(failed.at),
+                  "the value " + shown(text) + " of unit " + shown(unit.name) +
+                      " is beyond the range of a double");
     return;
   }
   std::string what;
@@ -362,15 +394,15 @@ void checkFailure(Checked& c, int16_t code, const ItemReader& reader) {
   }
   if (what.empty()) {
     const size_t next = c.kept.find_first_not_of(' ', reader.position());
-    report(c, c.lines.lineOf(next == std::string_view::npos ? c.kept.size() : next),
-           "more than " + std::to_string(UnitTableSize - 1) +
-               " units and end marks, all that the unit table holds" + Refused);
+    reportRefusal(c, c.lines.lineOf(next == std::string_view::npos ? c.kept.size() : next),
+                  "more than " + std::to_string(UnitTableSize - 1) +
+                      " units and end marks, all that the unit table holds");
     return;
   }
   std::string message = "the file ends where " + what + " should stand";
   if (!c.kept.empty() && c.kept.back() == ' ')
     message += " (the blanks at its end are read as the start of one more item)";
-  report(c, lastTextLine(c, c.kept.size()), message + Refused);
+  reportRefusal(c, lastTextLine(c, c.kept.size()), message);
 }
 
 // The rest of the file after the reader stopped early: after 76 categories,
@@ -408,7 +440,7 @@ CatalogueCheck checkCatalogue(std::string_view bytes, std::string_view fileName)
   } catch (const TovakError& error) {
     failure = error.code();
   }
-  Checked c{kept, lines, journal, {}, {}, {}};
+  Checked c{kept, lines, journal, {}, {}, {}, {}};
   const LineEnds ends = checkBytes(bytes, kept, lines, fileName, c.problems);
   buildModel(c);
   if (ends == LineEnds::Fine) checkLayout(c.model, kept, c.problems);
@@ -435,6 +467,7 @@ CatalogueCheck checkCatalogue(std::string_view bytes, std::string_view fileName)
   check.units = static_cast<int>(std::count_if(journal.units.begin(), journal.units.end(),
                                                [](const UnitRead& u) { return u.unitRead; }));
   check.problems = std::move(c.problems);
+  check.refusal = std::move(c.refusal);
   std::stable_sort(
       check.problems.begin(), check.problems.end(),
       [](const CatalogueProblem& a, const CatalogueProblem& b) { return a.line < b.line; });

@@ -83,6 +83,20 @@ void checkLayout(ReadModel& model, std::string_view kept, Problems& problems);
 // The number of items a line of the kind holds: 2, 3 or 1.
 size_t itemsOf(RecordKind kind);
 
+// How many characters of a unit's name and of its symbol the name field of
+// a table line shows, after the prefix of `prefix` characters ("x " for a
+// table of measures, "per " for one of rates).
+struct FieldShows {
+  size_t name = 0;
+  size_t symbol = 0;
+};
+FieldShows fieldShows(size_t prefix, size_t name, size_t symbol);
+
+// What the tables do to a unit's name and symbol of these lengths, in words
+// ("a table of rates cuts the name to its first 47 characters (...)"); empty
+// when both tables show both whole.
+std::string fitEffect(size_t name, size_t symbol);
+
 // Where the value that ended at `end` is followed on its line by more text,
 // after a blank and without a comma: the offset of that text, or npos.
 size_t textAfterBlank(std::string_view kept, size_t end);

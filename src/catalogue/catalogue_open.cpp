@@ -23,10 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view DefaultName = "ZARADUZ";
 const char* const OpenWhere = "opening the catalogue file";
 
-const char* const TooLargeWhere = "opening the catalogue file: larger than 16 MiB";
+const char* const TooLargeWhere = CatalogueTooLargeWhere;
 const char* const OutOfMemoryWhere = "opening the catalogue file: not enough memory to hold it";
 
 // The bytes of a file and its identity, or the code of the failure that kept
@@ -137,9 +136,6 @@ ReadResult readNamedFile(const std::string& name) {
   return result;
 }
 
-// True for the standard catalogue's name, in any case, without a directory.
-bool isDefaultName(const std::string& name) { return upperCase(name) == DefaultName; }
-
 // The path a name stands for: a typed name under the program's rules (the
 // null device gives nothing), a name from the shell as it is.
 std::optional<std::string> catalogueHostPath(const std::string& name, NameOrigin origin) {
@@ -153,7 +149,14 @@ std::optional<std::string> catalogueHostPath(const std::string& name, NameOrigin
 
 }  // namespace
 
-// Checks the name, finds the file (the standard one also in the fallback
+// True for the name of a shipped catalogue, in any case, without a directory.
+bool isShippedCatalogueName(std::string_view name) {
+  const std::string upper = upperCase(name);
+  return std::find(std::begin(ShippedCatalogues), std::end(ShippedCatalogues), upper) !=
+         std::end(ShippedCatalogues);
+}
+
+// Checks the name, finds the file (a shipped one also in the fallback
 // directories) and reads it whole into `file`.
 void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs,
                    NameOrigin origin) {
@@ -161,7 +164,7 @@ void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackD
   const std::optional<std::string> path = catalogueHostPath(name, origin);
   if (!path) return file.openBytes({});
   ReadResult result = readNamedFile(*path);
-  if (result.code == ErrorCode::FileNotFound && isDefaultName(name)) {
+  if (result.code == ErrorCode::FileNotFound && isShippedCatalogueName(name)) {
     for (const fs::path& dir : fallbackDirs.get()) {
       ReadResult found = readNamedFile((dir / *path).string());
       if (found.code != ErrorCode::FileNotFound && found.code != ErrorCode::PathNotFound) {

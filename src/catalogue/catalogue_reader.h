@@ -23,6 +23,8 @@ namespace tovak {
 // what would keep the program busy or short of memory. A larger file is
 // refused before it is read.
 inline constexpr std::uintmax_t MaxCatalogueFileBytes = 16u * 1024 * 1024;
+// Where openCatalogue says the refusal of such a file arose.
+inline constexpr const char* CatalogueTooLargeWhere = "opening the catalogue file: larger than 16 MiB";
 
 // Channel 1 opened on a catalogue file: its bytes, read whole at open, and
 // the identity of the file they came from.
@@ -128,7 +130,15 @@ struct LoadJournal {
 void readCatalogueItems(ItemReader& reader, const std::function<void()>& onCategory,
                         LoadJournal& journal);
 
-// Where the standard catalogue is looked for when it is not found as named:
+// The catalogues that come with the program, by name: the standard one
+// first, then its companions. Each is looked for in the data directories
+// when it is not found as named.
+inline constexpr std::string_view ShippedCatalogues[] = {"ZARADUZ", "SCIENCE", "HISTORIC", "TRADE"};
+
+// True for the name of a shipped catalogue, in any case, without a directory.
+bool isShippedCatalogueName(std::string_view name);
+
+// Where the shipped catalogues are looked for when not found as named:
 // a list, or a function that works the list out only then. A command for
 // scripts that finds the file at once is spared the work (about 0.1 ms of a
 // whole process, most of it code run cold).
@@ -151,9 +161,9 @@ class FallbackDirs {
 // letters, NUL, the locale's encoding); a name from the shell is the path
 // as given. Each part of the path is taken as it stands, or else as the one
 // entry of its directory that has it in another case (several such
-// entries: the file is not found); the default name is also looked for in
-// `fallbackDirs`. A file larger than MaxCatalogueFileBytes is refused (code
-// 75) before it is read.
+// entries: the file is not found); the name of a shipped catalogue is also
+// looked for in `fallbackDirs`. A file larger than MaxCatalogueFileBytes is
+// refused (code 75) before it is read.
 void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs,
                    NameOrigin origin = NameOrigin::Typed);
 
@@ -163,7 +173,8 @@ void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackD
 // did not reach are emptied. Refuses a file with more than 1199 unit entries
 // and end marks (error 62, nothing of it kept past entry 1200). A refused
 // file, or one that memory cannot hold (code 75), leaves the catalogue as
-// it was.
+// it was and the file open with its bytes (so that the refusal can be
+// explained; the error trap closes it).
 void loadCatalogue(CatalogueFile& file, UnitCatalogue& catalogue,
                    const std::function<void()>& onCategory);
 

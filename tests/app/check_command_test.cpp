@@ -85,8 +85,8 @@ TEST(CheckCommand, StatusThreeForAFileAboveTheSizeBound) {
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "tovak: " + path.string() +
-                            ": the file has 16777217 bytes, more than the 16777216 "
-                            "that a catalogue may have; the loading screen refuses it\n");
+                            ": the file is larger than the 16777216 bytes (16 MiB) that a "
+                            "catalogue may have; the loading screen refuses it\n");
   std::filesystem::resize_file(path, MaxCatalogueFileBytes);
   // At the bound the file is read; the NUL bytes after its end mark are dropped.
   const ScriptResult atBound = check(path.string());

@@ -104,14 +104,6 @@ TEST_F(FileSafety, APrintoutToAPipeIsRefusedWithoutWaiting) {
   EXPECT_GE(rowStarting(outcome, WrongFileRow), 0);
 }
 
-// The process's address space in bytes, from /proc/self/statm; 0 unknown.
-std::uintmax_t addressSpace() {
-  std::ifstream statm("/proc/self/statm");
-  std::uintmax_t pages = 0;
-  if (!(statm >> pages)) return 0;
-  return pages * static_cast<std::uintmax_t>(::sysconf(_SC_PAGESIZE));
-}
-
 TEST_F(FileSafety, ACatalogueAboveTheBoundBringsTheWrongFileMessage) {
   // Refused from its size (a sparse file of 2 GiB).
   const fs::path huge = dir_.write("HUGE", "");
@@ -122,6 +114,15 @@ TEST_F(FileSafety, ACatalogueAboveTheBoundBringsTheWrongFileMessage) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
+// The process's address space in bytes, from /proc/self/statm; 0 unknown.
+// (AddressSanitizer reserves more than any limit here would allow.)
+std::uintmax_t addressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  std::uintmax_t pages = 0;
+  if (!(statm >> pages)) return 0;
+  return pages * static_cast<std::uintmax_t>(::sysconf(_SC_PAGESIZE));
+}
+
 TEST_F(FileSafety, ACatalogueThatMemoryCannotHoldBringsTheWrongFileMessage) {
   // Within the bound, but more than memory may hold: the wrong-file message,
   // not the end of the program. Run in a fresh process (given the file's

@@ -233,12 +233,19 @@ TEST_F(TableCommand, CatalogueThatCannotBeLoadedIsStatusThree) {
     std::string message;
   };
   const std::string cut = dir.write("cut.cat", "LENGTH,m\r\nmetre,m").string();
-  const std::string huge = dir.write("huge.cat", "LENGTH,m\r\nbig,b,1E999\r\n///\r\n").string();
+  const std::string huge = dir.write("huge.cat", "LENGTH,m\r\nbig,b,1E400\r\n///\r\n").string();
+  std::string units = "LENGTH,u\r\n";
+  for (int i = 0; i < 1200; ++i) units += "unit,u,1\r\n";
+  const std::string many = dir.write("many.cat", units + "///\r\n").string();
+  const std::filesystem::path large = dir.write("large.cat", "LENGTH,m\r\nmetre,m,1\r\n///\r\n");
+  std::filesystem::resize_file(large, MaxCatalogueFileBytes + 1);
+  // The reader's refusals give the cause that --check gives, with its line.
   const Case cases[] = {
       {(dir.path() / "missing.cat").string(), "File not found (error 53)"},
-      {cut, "Input past end of file (error 62)"},
-      // The reader refuses a value beyond the range of a double as a wrong file.
-      {huge, "Input past end of file (error 62)"},
+      {cut, "line 2: the file ends where the value of unit \"metre\" should stand"},
+      {huge, "line 2: the value \"1E400\" of unit \"big\" is beyond the range of a double"},
+      {many, "line 1201: more than 1199 units and end marks, all that the unit table holds"},
+      {large.string(), "the file is larger than the 16777216 bytes (16 MiB) that a catalogue may have"},
       {dir.path().string(), "Path/File access error (error 75)"},
       // A name from the shell is a path as given: no typed-name rules.
       {"bad:name", "File not found (error 53)"},

@@ -1,13 +1,19 @@
 // The check of a catalogue file: one small file per kind of problem, with
 // the exact lines it reports, the report's form, and files without problems.
 #include "catalogue/catalogue_check.h"
+#include "catalogue/catalogue_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_check_parts.h"
+#include "table/table_lines.h"
 #include "support/test_support.h"
 
 namespace tovak {
@@ -28,10 +34,24 @@ std::vector<std::string> problemLines(const std::string& bytes) {
   return lines;
 }
 
+const std::string RefusedWords = ": the loading screen refuses the file";
+
+// The refusal that the check keeps apart: the cause of the one problem that
+// says the file is refused, and nothing when none does.
+std::optional<std::string> refusalLine(const std::string& bytes) {
+  const CatalogueCheck check = checkCatalogue(bytes, "F");
+  if (!check.refusal) return std::nullopt;
+  return std::to_string(check.refusal->line) + ": " + check.refusal->message + RefusedWords;
+}
+
 void expectProblems(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(problemLines(c.bytes), c.problems);
+    const auto refused = std::find_if(c.problems.begin(), c.problems.end(),
+                                      [](const std::string& p) { return p.ends_with(RefusedWords); });
+    EXPECT_EQ(refusalLine(c.bytes),
+              refused == c.problems.end() ? std::nullopt : std::optional<std::string>(*refused));
   }
 }
 
@@ -119,6 +139,39 @@ TEST(CatalogueCheck, FilesTheLoadingScreenRefuses) {
        {"3: the file ends where the name of a category should stand (the blanks at its end are "
         "read as "
         "the start of one more item): the loading screen refuses the file"}},
+  });
+}
+
+const std::string OverflowShown =
+    ", and the screen shows \"OVERFLOW error.  Computer cannot process number.\"";
+
+// A value whose line overflows single precision in the table as first shown
+// (1 / value) or in the table of rates for one common unit (the value).
+TEST(CatalogueCheck, ValuesThatOverflowTheirTable) {
+  expectProblems({
+      {"too small and too large, at the bounds of single precision",
+       "LENGTH,m\r\nmetre,m,1\r\nkilometre,km,1E-40\r\nbig,b,1E39\r\ntiny,t,1E-320\r\n"
+       "fits,f,3.4028234E38\r\nover,o,3.4028236E38\r\nsmall,s,2.938736E-39\r\n"
+       "smaller,sm,2.9387358E-39\r\n///\r\n",
+       {"3: the value \"1E-40\" of unit \"kilometre\" is so small that the table of \"LENGTH\" as "
+        "first shown (for one common unit) overflows at its line 2: the amount 1e+40 is beyond "
+        "single precision" + OverflowShown,
+        "4: the value \"1E39\" of unit \"big\" is so large that the table of rates of \"LENGTH\" "
+        "for one common unit overflows at its line 3: the amount 1e+39 is beyond single "
+        "precision" + OverflowShown,
+        "5: the value \"1E-320\" of unit \"tiny\" is so small that the table of \"LENGTH\" as "
+        "first shown (for one common unit) overflows at its line 4: the amount is beyond even "
+        "the range of a double" + OverflowShown,
+        "7: the value \"3.4028236E38\" of unit \"over\" is so large that the table of rates of "
+        "\"LENGTH\" for one common unit overflows at its line 6: the amount 3.4028236e+38 is "
+        "beyond single precision" + OverflowShown,
+        "9: the value \"2.9387358E-39\" of unit \"smaller\" is so small that the table of "
+        "\"LENGTH\" as first shown (for one common unit) overflows at its line 8: the amount "
+        "3.40282375843381e+38 is beyond single precision" + OverflowShown}},
+      {"a category whose units are never shown",
+       "LENGTH,m\r\nmetre,m,1\r\n///\r\nOTHER,m\r\nkilometre,km,1E-40\r\n///\r\n",
+       {"4: category \"OTHER\" has the example symbol of category \"LENGTH\" (line 1): choosing "
+        "it shows the units of \"LENGTH\", never its own"}},
   });
 }
 
@@ -237,6 +290,28 @@ TEST(CatalogueCheck, AliasesBasisLinesAndSymbols) {
   });
 }
 
+// A category of units whose names are runs of 'n' and symbols runs of 'A',
+// 'B' and so on, of the lengths given, from line 3 on.
+std::string unitLines(const std::vector<std::pair<size_t, size_t>>& lengths) {
+  std::string bytes = "LENGTH,m\r\nmetre,m,1\r\n";
+  char symbolLetter = 'A';
+  for (const auto& [name, symbol] : lengths)
+    bytes += std::string(name, 'n') + "," + std::string(symbol, symbolLetter++) + ",1\r\n";
+  return bytes + "///\r\n";
+}
+
+// A text as the check shows it: in quotes, cut after 64 characters.
+std::string quoted(size_t length, char c) {
+  return "\"" + std::string(std::min<size_t>(length, 64), c) + (length > 64 ? "...\"" : "\"");
+}
+
+// The problem that unitLines reports for one unit on `line`.
+std::string unitProblem(int line, size_t name, size_t symbol, size_t total, const std::string& effect) {
+  return std::to_string(line) + ": the unit name " + quoted(name, 'n') + " and its symbol " +
+         quoted(symbol, static_cast<char>('A' + line - 3)) + " are " + std::to_string(total) +
+         " characters together, more than 49: " + effect;
+}
+
 TEST(CatalogueCheck, WhatDoesNotFitTheScreens) {
   const std::string name43(43, 'N');
   const std::string name44(44, 'N');
@@ -251,32 +326,61 @@ TEST(CatalogueCheck, WhatDoesNotFitTheScreens) {
        {"4: the category name \"" + name44 +
         "\" and its example symbol \"km\" are 46 characters together, "
         "more than 45: the table's title runs past column 80"}},
-      {"unit names and symbols of 48 to 74 characters",
-       "LENGTH,m\r\nmetre,m,1\r\n" + std::string(46, 'a') + ",s1,1\r\n" + std::string(47, 'b') +
-           ",s2,2\r\n" + std::string(48, 'c') + ",s3,3\r\n" + std::string(50, 'd') + ",s4,4\r\n" +
-           std::string(70, 'e') + ",s5,5\r\n" + std::string(72, 'f') + ",s6,6\r\n///\r\n",
-       {"4: the unit name \"" + std::string(47, 'b') +
-            "\" and its symbol \"s2\" are 49 characters together, "
-            "more than 48: a table of rates leaves no dots between the name and the symbol",
-        "5: the unit name \"" + std::string(48, 'c') +
-            "\" and its symbol \"s3\" are 50 characters together, "
-            "more than 48: a table of rates cuts the name",
-        "6: the unit name \"" + std::string(50, 'd') +
-            "\" and its symbol \"s4\" are 52 characters together, "
-            "more than 48: the table cuts the name",
-        "7: the unit name \"" + std::string(64, 'e') +
-            "...\" and its symbol \"s5\" are 72 characters "
-            "together, more than 48: the table cuts the name, and a table of rates leaves out the "
-            "symbol",
-        "8: the unit name \"" + std::string(64, 'f') +
-            "...\" and its symbol \"s6\" are 74 characters "
-            "together, more than 48: the table cuts the name and leaves out the symbol"}},
+      {"a unit line of 49 characters fits, 50 do not; the symbol goes from 72 (rates) and 74",
+       unitLines({{47, 2}, {48, 2}, {50, 2}, {69, 2}, {70, 2}, {71, 2}, {72, 2}}),
+       {unitProblem(4, 48, 2, 50,
+                    "a table of rates cuts the name to its first 47 characters (a table of "
+                    "measures shows both whole)"),
+        unitProblem(5, 50, 2, 52,
+                    "a table of measures cuts the name to its first 49 characters; a table of "
+                    "rates cuts the name to its first 47 characters"),
+        unitProblem(6, 69, 2, 71,
+                    "a table of measures cuts the name to its first 49 characters; a table of "
+                    "rates cuts the name to its first 47 characters"),
+        unitProblem(7, 70, 2, 72,
+                    "a table of measures cuts the name to its first 49 characters; a table of "
+                    "rates cuts the name to its first 51 characters and leaves out the symbol"),
+        unitProblem(8, 71, 2, 73,
+                    "a table of measures cuts the name to its first 49 characters; a table of "
+                    "rates cuts the name to its first 51 characters and leaves out the symbol"),
+        unitProblem(9, 72, 2, 74,
+                    "a table of measures cuts the name to its first 53 characters and leaves out "
+                    "the symbol; a table of rates cuts the name to its first 51 characters and "
+                    "leaves out the symbol")}},
+      {"long symbols: the name gives way first, then the symbol",
+       unitLines({{4, 60}, {3, 80}, {20, 40}}),
+       {unitProblem(3, 4, 60, 64,
+                    "every table leaves out the name and cuts the symbol to its first 53 "
+                    "characters"),
+        unitProblem(4, 3, 80, 83, "every table leaves out the symbol"),
+        unitProblem(5, 20, 40, 60,
+                    "a table of measures cuts the name to its first 11 characters; a table of "
+                    "rates cuts the name to its first 9 characters")}},
       {"77 categories",
        categories,
        {"229: more than 76 categories: the loading screen reads the first 76, never the rest of "
         "the file "
         "from here"}},
   });
+}
+
+// What the check says a table shows of a name and a symbol is what the
+// table's own name field shows, for every length up to past the field's limits.
+TEST(CatalogueCheck, TheFitOfAUnitLineIsTheNameFieldsOwn) {
+  for (const std::string prefix : {"x ", "per "}) {
+    for (size_t name = 0; name <= 90; ++name) {
+      for (size_t symbol = 0; symbol <= 90; ++symbol) {
+        const std::string field =
+            nameField(prefix, std::string(name, 'n'), std::string(symbol, 's'));
+        const check::FieldShows shows = check::fieldShows(prefix.size(), name, symbol);
+        const auto count = [&field](char c) {
+          return static_cast<size_t>(std::count(field.begin(), field.end(), c));
+        };
+        ASSERT_EQ(std::make_pair(shows.name, shows.symbol), std::make_pair(count('n'), count('s')))
+            << "prefix '" << prefix << "', name " << name << ", symbol " << symbol << ": " << field;
+      }
+    }
+  }
 }
 
 TEST(CatalogueCheck, ControlBytesQuotesAndTheEndOfTheFile) {
@@ -351,13 +455,24 @@ TEST(CatalogueCheck, TheAdviceNamesTheFileAsAShellWord) {
 }
 
 // The catalogue that ships with the program has nothing to report.
-TEST(CatalogueCheck, TheStandardCatalogueHasNoProblems) {
-  const std::string bytes = test::readFile(test::sourceDir() / "data" / "ZARADUZ");
-  ASSERT_FALSE(bytes.empty());
-  const CatalogueCheck check = checkCatalogue(bytes, "ZARADUZ");
-  EXPECT_EQ(check.categories, MaxCategories);
-  EXPECT_GT(check.units, 900);
-  EXPECT_TRUE(check.problems.empty()) << checkReport("ZARADUZ", check);
+TEST(CatalogueCheck, TheShippedCataloguesHaveNoProblems) {
+  for (const std::string_view shipped : ShippedCatalogues) {
+    const std::string name(shipped);
+    SCOPED_TRACE(name);
+    const std::string bytes = test::readFile(test::sourceDir() / "data" / name);
+    ASSERT_FALSE(bytes.empty());
+    const CatalogueCheck check = checkCatalogue(bytes, name);
+    if (name == "ZARADUZ") {
+      EXPECT_EQ(check.categories, MaxCategories);
+      EXPECT_GT(check.units, 850);
+    } else {
+      EXPECT_GE(check.categories, 10);
+      EXPECT_LE(check.categories, MaxCategories);
+      EXPECT_GT(check.units, 100);
+    }
+    EXPECT_LE(check.units + check.categories, UnitTableSize - 1);
+    EXPECT_TRUE(check.problems.empty()) << checkReport(name, check);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Opening the catalogue file by name: case-insensitive matching, the
-// fallback directories of the standard file, and the codes of failures.
+// fallback directories of the shipped files, and the codes of failures.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -76,7 +76,7 @@ TEST_F(OpenCatalogue, NamesMatchInAnyCaseWhenOnlyOneFileDoes) {
   }
 }
 
-TEST_F(OpenCatalogue, OnlyTheStandardNameIsLookedForInTheFallbackDirectories) {
+TEST_F(OpenCatalogue, OnlyTheShippedNamesAreLookedForInTheFallbackDirectories) {
   const std::vector<fs::path> fallbacks = {work.path() / "absent", installed.path(), beside.path()};
   installed.write("ZARADUZ", "installed");
   beside.write("ZARADUZ", "beside");
@@ -96,6 +96,33 @@ TEST_F(OpenCatalogue, OnlyTheStandardNameIsLookedForInTheFallbackDirectories) {
   ASSERT_EQ(open("ZARADUZ", fallbacks), 0);
   EXPECT_EQ(file.bytes(), "current");
   EXPECT_EQ(open("ZARADUZ", {}), 0);
+}
+
+TEST_F(OpenCatalogue, CompanionCataloguesAreFoundByNameInTheFallbackDirectories) {
+  const std::vector<fs::path> fallbacks = {installed.path()};
+  for (const std::string_view name : ShippedCatalogues) installed.write(std::string(name), std::string(name));
+  fs::create_directory(work.path() / "sub");
+  struct Case {
+    std::string name;
+    int code;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"SCIENCE", 0, "SCIENCE"},
+      {"Historic", 0, "HISTORIC"},
+      {"trade", 0, "TRADE"},
+      {"sub/TRADE", ErrorCode::FileNotFound, ""},  // a directory named: only there
+      {"SCIENCES", ErrorCode::FileNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(open(c.name, fallbacks), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(file.bytes(), c.bytes);
+    }
+  }
+  EXPECT_TRUE(isShippedCatalogueName("science"));
+  EXPECT_FALSE(isShippedCatalogueName("data/SCIENCE"));
 }
 
 // A list worked out by a function is asked for only when the standard name

@@ -50,7 +50,9 @@ TEST(GlyphTable, WithoutUtf8BoxesBecomePlainCharacters) {
     SCOPED_TRACE(code);
     EXPECT_GE(table[code], 32);
     EXPECT_LE(table[code], 126);
-    if (code != '?' && code != 168) EXPECT_NE(table[code], L'?');  // 168 is the inverted ?
+    if (code != '?' && code != 168) {  // 168 is the inverted ?
+      EXPECT_NE(table[code], L'?');
+    }
   }
 }
 

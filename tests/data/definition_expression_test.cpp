@@ -73,7 +73,7 @@ TEST(DefinitionExpression, RefusesWhatItCannotEvaluate) {
 std::vector<DefinitionRow> unitRows(const std::vector<std::pair<std::string, std::string>>& units) {
   std::vector<DefinitionRow> rows;
   for (const auto& [id, definition] : units)
-    rows.push_back({0, "unit", "L", id, id, id, definition, ""});
+    rows.push_back({0, "unit", "L", id, id, id, definition, "", "ZARADUZ"});
   return rows;
 }
 

@@ -1,6 +1,6 @@
-// The table of definitions behind the standard catalogue, read as the tests
+// The table of definitions behind the shipped catalogues, read as the tests
 // need it: its rows, the value of every unit computed from its definition, and
-// the catalogue file split into its lines and items.
+// a catalogue file split into its lines and items.
 #pragma once
 
 #include <filesystem>
@@ -16,7 +16,8 @@
 
 namespace tovak::test {
 
-// One row of data/definitions.tsv (texts in UTF-8, as written there).
+// One row of data/definitions.tsv (texts in UTF-8, as written there), with
+// the name of the catalogue whose rows it belongs to.
 struct DefinitionRow {
   int line = 0;
   std::string kind;  // "category", "alias" or "unit"
@@ -26,6 +27,7 @@ struct DefinitionRow {
   std::string symbol;
   std::string definition;
   std::string source;
+  std::string catalogue;  // "ZARADUZ" or a companion's name
 
   bool isHeading() const { return kind == "category" || kind == "alias"; }
 };
@@ -33,8 +35,11 @@ struct DefinitionRow {
 inline const std::vector<std::string> DefinitionColumns = {"kind",   "category",   "id",    "name",
                                                            "symbol", "definition", "source"};
 
-// The standard catalogue and its table of definitions in the source tree.
-inline std::filesystem::path standardCatalogue() { return sourceDir() / "data" / "ZARADUZ"; }
+// The shipped catalogues and their table of definitions in the source tree.
+inline std::filesystem::path shippedCatalogue(const std::string& name) {
+  return sourceDir() / "data" / name;
+}
+inline std::filesystem::path standardCatalogue() { return shippedCatalogue("ZARADUZ"); }
 inline std::filesystem::path definitionsFile() { return sourceDir() / "data" / "definitions.tsv"; }
 
 // Splits a text at every `separator`.
@@ -47,12 +52,14 @@ inline std::vector<std::string> splitAt(const std::string& text, char separator)
   return parts;
 }
 
-// The rows of the table, without comments and the header; throws
-// ExpressionError for a row of the wrong shape.
+// The rows of the table, without comments, the header and the rows that
+// start a catalogue (each row carries its catalogue's name instead); throws
+// ExpressionError for a row of the wrong shape or before the first catalogue.
 inline std::vector<DefinitionRow> readDefinitionRows(const std::filesystem::path& path) {
   std::vector<DefinitionRow> rows;
   std::istringstream in(readFile(path));
   std::string text;
+  std::string catalogue;
   bool headerSeen = false;
   for (int line = 1; std::getline(in, text); ++line) {
     if (text.empty() || text.front() == '#') continue;
@@ -67,9 +74,33 @@ inline std::vector<DefinitionRow> readDefinitionRows(const std::filesystem::path
       throw ExpressionError("line " + std::to_string(line) + " has " + std::to_string(c.size()) +
                             " columns");
     }
-    rows.push_back({line, c[0], c[1], c[2], c[3], c[4], c[5], c[6]});
+    if (c[0] == "catalogue") {
+      catalogue = c[1];
+      continue;
+    }
+    if (catalogue.empty()) throw ExpressionError("line " + std::to_string(line) + " comes before a catalogue");
+    rows.push_back({line, c[0], c[1], c[2], c[3], c[4], c[5], c[6], catalogue});
   }
   return rows;
+}
+
+// The names of the catalogues of the table, in its order.
+inline std::vector<std::string> definedCatalogues(const std::vector<DefinitionRow>& rows) {
+  std::vector<std::string> names;
+  for (const DefinitionRow& row : rows) {
+    if (names.empty() || names.back() != row.catalogue) names.push_back(row.catalogue);
+  }
+  return names;
+}
+
+// The rows of one catalogue.
+inline std::vector<DefinitionRow> catalogueRows(const std::vector<DefinitionRow>& rows,
+                                                const std::string& catalogue) {
+  std::vector<DefinitionRow> kept;
+  for (const DefinitionRow& row : rows) {
+    if (row.catalogue == catalogue) kept.push_back(row);
+  }
+  return kept;
 }
 
 // The value of every unit, each computed once from its definition.

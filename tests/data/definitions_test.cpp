@@ -1,6 +1,7 @@
-// The standard catalogue against its table of definitions: the table is
-// consistent, every value of ZARADUZ is recomputed from its definition, and
-// the file holds exactly one line for each row of the table, in order.
+// The shipped catalogues against their table of definitions: the table is
+// consistent, every value of every catalogue is recomputed from its
+// definition, and each file holds exactly one line for each row of its part of
+// the table, in order.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_reader.h"
 #include "data/definitions_table.h"
 #include "support/test_support.h"
 #include "text/cp437.h"
@@ -31,8 +33,16 @@ TEST_F(StandardDefinitions, RowsAreConsistent) {
   std::set<std::string> exampleSymbols;
   const DefinitionRow* heading = nullptr;
   std::map<const DefinitionRow*, int> unitsUnder;
+  std::string catalogue;
   for (const DefinitionRow& row : rows) {
     SCOPED_TRACE("line " + std::to_string(row.line));
+    if (row.catalogue != catalogue) {
+      // Each catalogue has headings of its own: its example symbols start afresh.
+      catalogue = row.catalogue;
+      exampleSymbols.clear();
+      heading = nullptr;
+      EXPECT_TRUE(row.isHeading()) << catalogue << " starts with a unit";
+    }
     if (row.isHeading()) {
       heading = &row;
       unitsUnder[heading] = 0;
@@ -56,6 +66,13 @@ TEST_F(StandardDefinitions, RowsAreConsistent) {
   }
 }
 
+TEST_F(StandardDefinitions, DefineTheShippedCataloguesInTheirOrder) {
+  // The program looks for these names in its data directories; the table
+  // must define exactly them, the standard catalogue first.
+  const std::vector<std::string> shipped(std::begin(ShippedCatalogues), std::end(ShippedCatalogues));
+  EXPECT_EQ(definedCatalogues(rows), shipped);
+}
+
 TEST_F(StandardDefinitions, EveryDefinitionEvaluatesToAPositiveValue) {
   DefinitionValues values(rows);
   for (const DefinitionRow& row : rows) {
@@ -74,35 +91,39 @@ std::vector<std::string> expectedItems(const DefinitionRow& row) {
   return {utf8ToCp437(row.name), utf8ToCp437(row.symbol)};
 }
 
-TEST_F(StandardDefinitions, CatalogueHoldsEveryDefinitionLineForLine) {
-  const std::vector<std::string> lines = catalogueLines(readFile(standardCatalogue()));
+TEST_F(StandardDefinitions, CataloguesHoldEveryDefinitionLineForLine) {
   DefinitionValues values(rows);
-  size_t next = 0;
-  auto expectEndMark = [&] {
-    ASSERT_LT(next, lines.size());
-    EXPECT_EQ(lines[next++], "///") << "after line " << next - 1;
-  };
-  for (size_t r = 0; r < rows.size(); ++r) {
-    const DefinitionRow& row = rows[r];
-    SCOPED_TRACE("definitions line " + std::to_string(row.line) + ", catalogue line " +
-                 std::to_string(next + 1));
-    ASSERT_LT(next, lines.size()) << "the catalogue ends before this row";
-    const CatalogueLine line = splitCatalogueLine(lines[next++]);
-    const std::vector<std::string> expected = expectedItems(row);
-    ASSERT_EQ(line.items.size(), row.isHeading() ? 2u : 3u) << lines[next - 1];
-    EXPECT_EQ(line.items[0], expected[0]);
-    EXPECT_EQ(line.items[1], expected[1]);
-    if (row.kind == "unit") {
-      const long double computed = values.value(row.id);
-      const long double written = std::strtod(line.items[2].c_str(), nullptr);
-      EXPECT_LE(std::fabs(written - computed), Agreement * computed)
-          << row.id << ": file " << line.items[2] << ", definition " << row.definition;
+  for (const std::string& catalogue : definedCatalogues(rows)) {
+    SCOPED_TRACE(catalogue);
+    const std::vector<DefinitionRow> own = catalogueRows(rows, catalogue);
+    const std::vector<std::string> lines = catalogueLines(readFile(shippedCatalogue(catalogue)));
+    size_t next = 0;
+    auto expectEndMark = [&] {
+      ASSERT_LT(next, lines.size());
+      EXPECT_EQ(lines[next++], "///") << "after line " << next - 1;
+    };
+    for (size_t r = 0; r < own.size(); ++r) {
+      const DefinitionRow& row = own[r];
+      SCOPED_TRACE("definitions line " + std::to_string(row.line) + ", catalogue line " +
+                   std::to_string(next + 1));
+      ASSERT_LT(next, lines.size()) << "the catalogue ends before this row";
+      const CatalogueLine line = splitCatalogueLine(lines[next++]);
+      const std::vector<std::string> expected = expectedItems(row);
+      ASSERT_EQ(line.items.size(), row.isHeading() ? 2u : 3u) << lines[next - 1];
+      EXPECT_EQ(line.items[0], expected[0]);
+      EXPECT_EQ(line.items[1], expected[1]);
+      if (row.kind == "unit") {
+        const long double computed = values.value(row.id);
+        const long double written = std::strtod(line.items[2].c_str(), nullptr);
+        EXPECT_LE(std::fabs(written - computed), Agreement * computed)
+            << row.id << ": file " << line.items[2] << ", definition " << row.definition;
+      }
+      const bool lastOfCategory = r + 1 == own.size() || own[r + 1].isHeading();
+      if (lastOfCategory) expectEndMark();
     }
-    const bool lastOfCategory = r + 1 == rows.size() || rows[r + 1].isHeading();
-    if (lastOfCategory) expectEndMark();
+    ASSERT_EQ(next + 1, lines.size()) << "the catalogue has lines without a definition";
+    EXPECT_EQ(lines.back(), "") << "bytes after the last line end";
   }
-  ASSERT_EQ(next + 1, lines.size()) << "the catalogue has lines without a definition";
-  EXPECT_EQ(lines.back(), "") << "bytes after the last line end";
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Well-known relations between units, each written here from published
-// figures (not from the table of definitions) and checked in the catalogue
-// as the program loads it, by category and symbol.
+// figures (not from the table of definitions) and checked in the shipped
+// catalogues as the program loads them, by catalogue, category and symbol.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct Relation {
   double amount;         // ... is this many
   const char* other;     // ... of this unit
   double tolerance;      // relative
+  const char* catalogue = "ZARADUZ";
 };
 
 const std::vector<Relation> Relations = {
@@ -53,7 +55,7 @@ const std::vector<Relation> Relations = {
     {"MASS !!", "long tn", 1016.0469088, "kg", Exact},
     {"MASS !!", "st", 6.35029318, "kg", Exact},
     {"MASS !!", "slug", 14.593902937206, "kg", 1e-13},
-    {"MASS !!", "Da", 1.66053906660e-27, "kg", Exact},
+    {"MASS !!", "Da", 1.66053906660e-27, "kg", Exact, "SCIENCE"},
     {"TIME !!", "a", 365.25, "d", Exact},
     {"TIME !!", "wk", 604800, "s", Exact},
     {"SPEED (VELOCITY)", "mph", 0.44704, "m/s", Exact},
@@ -70,7 +72,7 @@ const std::vector<Relation> Relations = {
     {"ENERGY, WORK AND HEAT", "Btu (IT)", 1055.05585262, "J", Exact},
     {"ENERGY, WORK AND HEAT", "eV", 1.602176634e-19, "J", Exact},
     {"ENERGY, WORK AND HEAT", "ft·lbf", 1.3558179483314004, "J", Exact},
-    {"ENERGY, WORK AND HEAT", "erg", 1e-7, "J", Exact},
+    {"ENERGY, WORK AND HEAT", "erg", 1e-7, "J", Exact, "SCIENCE"},
     {"POWER", "hp", 745.69987158227022, "W", Exact},
     {"POWER", "PS", 735.49875, "W", Exact},
     {"POWER", "TR", 3516.8528420667, "W", 1e-13},
@@ -83,16 +85,16 @@ const std::vector<Relation> Relations = {
     {"PRESSURE (STRESS)", "at", 98066.5, "Pa", Exact},
     {"TEMPERATURE INTERVAL (DIFFERENCE) !!", "°F", 5.0 / 9.0, "K", Exact},
     {"TEMPERATURE INTERVAL (DIFFERENCE) !!", "°C", 1.8, "°F", Exact},
-    {"DENSITY", "g/cm3", 1000, "kg/m3", Exact},
-    {"DENSITY", "lb/ft3", 16.018463373960, "kg/m3", 1e-13},
+    {"DENSITY AND MASS CONCENTRATION", "g/cm3", 1000, "kg/m3", Exact},
+    {"DENSITY AND MASS CONCENTRATION", "lb/ft3", 16.018463373960, "kg/m3", 1e-13},
     {"ANGLE", "rev", 360, "°", Exact},
     {"ANGLE", "°", 0.017453292519943295, "rad", Exact},
     {"ANGLE", "gon", 0.9, "°", Exact},
     {"ROTATIONAL SPEED (ANGULAR VELOCITY)", "rpm", 0.10471975511965977, "rad/s", Exact},
-    {"ELECTRIC POTENTIAL (VOLTAGE)", "statV", 299.792458, "V", Exact},
+    {"ELECTRIC POTENTIAL (VOLTAGE)", "statV", 299.792458, "V", Exact, "SCIENCE"},
     {"ELECTRIC CHARGE", "A·h", 3600, "C", Exact},
-    {"ELECTRIC CHARGE", "F (faraday)", 96485.33212331, "C", 1e-13},
-    {"ELECTRIC RESISTANCE", "R(K)", 25812.80745, "Ω", 1e-9},
+    {"ELECTRIC CHARGE", "F (faraday)", 96485.33212331, "C", 1e-13, "SCIENCE"},
+    {"ELECTRIC RESISTANCE", "R(K)", 25812.80745, "Ω", 1e-9, "SCIENCE"},
     {"MAGNETIC FLUX DENSITY", "G", 1e-4, "T", Exact},
     {"MAGNETIC FIELD STRENGTH", "Oe", 79.577471545947668, "A/m", Exact},
     {"ILLUMINANCE", "fc", 10.763910416709722, "lx", Exact},
@@ -115,92 +117,91 @@ const std::vector<Relation> Relations = {
     {"TYPOGRAPHY", "in", 72, "pt", Exact},
     {"TYPOGRAPHY", "in", 72.27, "pt (TeX)", Exact},
     {"TYPOGRAPHY", "pc (DTP)", 12, "pt", Exact},
-    {"LINEAR DENSITY (TEXTILES)", "tex", 9, "den", Exact},
-    {"LINEAR DENSITY (TEXTILES)", "tex", 1e-6, "kg/m", Exact},
-    {"YARN COUNT (LENGTH PER MASS)", "Ne", 1.69336, "Nm", 1e-5},
+    {"LINEAR DENSITY (TEXTILES)", "tex", 9, "den", Exact, "TRADE"},
+    {"LINEAR DENSITY (TEXTILES)", "tex", 1e-6, "kg/m", Exact, "TRADE"},
+    {"YARN COUNT (LENGTH PER MASS)", "Ne", 1.69336, "Nm", 1e-5, "TRADE"},
     {"SPECIFIC ENERGY", "Btu/lb", 2326, "J/kg", Exact},
     {"SPECIFIC HEAT CAPACITY", "Btu/(lb·°F)", 4186.8, "J/(kg·K)", Exact},
     {"AMOUNT OF SUBSTANCE !!", "lb-mol", 453.59237, "mol", Exact},
-    {"SOLID ANGLE", "sp", 12.566370614359172, "sr", Exact},
+    {"SOLID ANGLE", "sp", 12.566370614359172, "sr", Exact, "SCIENCE"},
     // Units added or corrected in the second edition.
-    {"LENGTH !!", "LD", 384399, "km", Exact},
-    {"LENGTH !!", "li (eng)", 1, "ft", Exact},
-    {"AREA", "D", 9.869233e-13, "m²", 1e-7},
-    {"AREA", "D", 1000, "mD", Exact},
-    {"VOLUME (CAPACITY)", "bbl (US beer)", 31, "gal (US)", Exact},
-    {"VOLUME (CAPACITY)", "bu (US heaped)", 2747.715, "in3", Exact},
+    {"LENGTH !!", "LD", 384399, "km", Exact, "SCIENCE"},
+    {"LENGTH !!", "li (eng)", 0.3048, "m", Exact, "TRADE"},
+    {"PERMEABILITY (ROCK AND SOIL, DARCY)", "D", 9.869233e-13, "m²", 1e-7, "TRADE"},
+    {"PERMEABILITY (ROCK AND SOIL, DARCY)", "D", 1000, "mD", Exact, "TRADE"},
+    {"VOLUME (OIL, GAS, LUMBER, BREWING)", "bbl (US beer)", 31 * 0.003785411784, "m3", Exact, "TRADE"},
+    {"VOLUME (CAPACITY)", "bu (US heaped)", 2747.715 * 16.387064e-6, "m3", Exact, "HISTORIC"},
     {"VOLUME (CAPACITY)", "cord", 8, "cord ft", Exact},
-    {"VOLUME (CAPACITY)", "MMcf", 1000, "Mcf", Exact},
-    {"MASS !!", "M(Sun)", 1.98841e30, "kg", 1e-5},
-    {"MASS !!", "M(E)", 5.9722e24, "kg", 1e-4},
-    {"MASS !!", "maund", 37.3242, "kg", 1e-5},
-    {"MASS !!", "seer", 80, "tola", Exact},
-    {"MASS !!", "gamma (µg)", 1, "µg", Exact},
-    {"TIME !!", "mo (sid.)", 27.321661, "d", Exact},
+    {"VOLUME (OIL, GAS, LUMBER, BREWING)", "MMcf", 1000, "Mcf", Exact, "TRADE"},
+    {"MASS !!", "M(Sun)", 1.98841e30, "kg", 1e-5, "SCIENCE"},
+    {"MASS !!", "M(Earth)", 5.9722e24, "kg", 1e-4, "SCIENCE"},
+    {"MASS !!", "maund", 37.3242, "kg", 1e-5, "HISTORIC"},
+    {"MASS !!", "seer", 80, "tola", Exact, "HISTORIC"},
+    {"TIME (ATOMIC TO GEOLOGICAL) !!", "mo (sidereal)", 27.321661 * 86400, "s", Exact, "SCIENCE"},
     {"SPEED (VELOCITY)", "Mach (SL)", 340.294, "m/s", Exact},
     {"ENERGY, WORK AND HEAT", "thm (EC)", 105.506, "MJ", Exact},
-    {"ENERGY, WORK AND HEAT", "Dth", 1, "MMBtu", Exact},
-    {"ENERGY, WORK AND HEAT", "Mtoe", 41.868, "PJ", Exact},
-    {"ENERGY, WORK AND HEAT", "thermie", 4.1858, "MJ", Exact},
+    {"ENERGY MARKETS (OIL, GAS, COAL, POWER)", "Dth", 1, "MMBtu", Exact, "TRADE"},
+    {"ENERGY MARKETS (OIL, GAS, COAL, POWER)", "Mtoe", 41.868e15, "J", Exact, "TRADE"},
+    {"ENERGY, WORK AND HEAT", "thermie", 4.1858e6, "J", Exact, "HISTORIC"},
     {"POWER", "kVA", 1000, "W", Exact},
     {"POWER", "var", 1, "W", Exact},
     {"PRESSURE (STRESS)", "msw", 0.1, "bar", Exact},
     {"PRESSURE (STRESS)", "atm", 33, "fsw", Exact},
-    {"DENSITY", "g/dL", 1000, "mg/dL", Exact},
-    {"DENSITY", "mg/dL", 10, "mg/L", Exact},
+    {"DENSITY AND MASS CONCENTRATION", "g/dL", 1000, "mg/dL", Exact},
+    {"DENSITY AND MASS CONCENTRATION", "mg/dL", 10, "mg/L", Exact},
     {"COOKING AND KITCHEN MEASURES", "gal (imp)", 4546.09, "mL", Exact},
     {"COOKING AND KITCHEN MEASURES", "gi (US)", 4, "fl oz (US)", Exact},
     {"COOKING AND KITCHEN MEASURES", "mL", 20, "drop", Exact},
     {"COOKING AND KITCHEN MEASURES", "tbsp (metric)", 3, "tsp (metric)", Exact},
-    {"DATA STORAGE (MEMORY, FILE SIZE)", "KB", 1.024, "kB", Exact},
-    {"DATA RATE (BANDWIDTH, BIT RATE)", "DS0", 64, "kbit/s", Exact},
-    {"DATA RATE (BANDWIDTH, BIT RATE)", "T3", 44.736, "Mbit/s", Exact},
-    {"DATA RATE (BANDWIDTH, BIT RATE)", "OC-3", 155.52, "Mbit/s", Exact},
+    {"DATA STORAGE (MEMORY, FILE SIZE)", "KB (JEDEC)", 1.024, "kB", Exact},
+    {"DATA RATE (TELECOM LINES, ETHERNET)", "DS0", 64, "kbit/s", Exact, "TRADE"},
+    {"DATA RATE (TELECOM LINES, ETHERNET)", "T3", 44.736, "Mbit/s", Exact, "TRADE"},
+    {"DATA RATE (TELECOM LINES, ETHERNET)", "OC-3", 155.52, "Mbit/s", Exact, "TRADE"},
     {"FREQUENCY", "Hz", 60, "rpm", Exact},
     {"VOLUME FLOW RATE (DISCHARGE)", "ML/d", 1000, "m3/d", Exact},
-    {"VOLUME FLOW RATE (DISCHARGE)", "Mcf/d", 28.316846592, "m3/d", Exact},
-    {"LUMINOUS INTENSITY !!", "int. candle", 1.019, "cd", 1e-3},
-    {"ELECTRIC CURRENT, MAGNETOMOTIVE FORCE !!", "Gb", 0.7957747154594767, "At", Exact},
+    {"VOLUME FLOW (OIL, GAS, WATER)", "Mcf/d", 28.316846592, "m3/d", Exact, "TRADE"},
+    {"LUMINOUS INTENSITY !!", "candle (international)", 1.019, "cd", 1e-3, "HISTORIC"},
+    {"ELECTRIC CURRENT, MAGNETOMOTIVE FORCE !!", "Gi", 0.7957747154594767, "At", Exact},
     {"RATIO (PERCENTAGE, PARTS PER MILLION)", "%", 10000, "ppm", Exact},
     {"RATIO (PERCENTAGE, PARTS PER MILLION)", "o/oo", 1e6, "ppb", Exact},
-    {"CATALYTIC ACTIVITY (AMOUNT PER TIME)", "kat", 1, "mol/s", Exact},
-    {"CATALYTIC ACTIVITY (AMOUNT PER TIME)", "U", 1000.0 / 60, "nkat", Exact},
+    {"CATALYTIC ACTIVITY (AMOUNT PER TIME)", "kat", 1, "mol/s", Exact, "SCIENCE"},
+    {"CATALYTIC ACTIVITY (AMOUNT PER TIME)", "U", 1000.0 / 60, "nkat", Exact, "SCIENCE"},
     {"EQUIVALENT DOSE RATE", "rem/h", 10, "mSv/h", Exact},
     {"EQUIVALENT DOSE RATE", "mSv/h", 1000, "µSv/h", Exact},
-    {"MOLAR ENERGY", "kcal (th)/mol", 4.184, "kJ/mol", Exact},
-    {"MOLAR ENERGY", "eV/particle", 96.48533212, "kJ/mol", 1e-10},
+    {"MOLAR ENERGY", "kcal (th)/mol", 4.184, "kJ/mol", Exact, "SCIENCE"},
+    {"MOLAR ENERGY", "eV/particle", 96.48533212, "kJ/mol", 1e-10, "SCIENCE"},
     {"ENERGY DENSITY (HEATING VALUE BY VOLUME)", "kW·h/L", 3.6, "MJ/L", Exact},
     {"ENERGY DENSITY (HEATING VALUE BY VOLUME)", "Btu/ft3", 3.725895e4, "J/m3", 1e-6},
     {"HEAT TRANSFER COEFFICIENT (U-VALUE)", "Btu/(h·ft²·°F)", 5.678263, "W/(m²·K)", 1e-6},
     {"THERMAL INSULANCE (R-VALUE)", "clo", 0.155, "m²·K/W", Exact},
     {"THERMAL INSULANCE (R-VALUE)", "tog", 0.1, "m²·K/W", Exact},
     {"THERMAL INSULANCE (R-VALUE)", "ft²·h·°F/Btu", 0.1761102, "m²·K/W", 1e-6},
-    {"RADIANT EXPOSURE (INSOLATION)", "Ly", 41840, "J/m²", Exact},
+    {"RADIANT EXPOSURE (INSOLATION)", "langley", 41840, "J/m²", Exact},
     {"RADIANT EXPOSURE (INSOLATION)", "kW·h/m²", 3.6, "MJ/m²", Exact},
     {"ELECTRIC RESISTIVITY", "µΩ·cm", 1e-8, "Ω·m", Exact},
     {"ELECTRIC RESISTIVITY", "Ω·mm²/m", 1e-6, "Ω·m", Exact},
     {"ELECTRIC CONDUCTIVITY", "% IACS", 0.58, "MS/m", Exact},
     {"ELECTRIC CONDUCTIVITY", "mS/cm", 1000, "µS/cm", Exact},
-    {"SECOND MOMENT OF AREA", "in4", 41.62314256, "cm4", Exact},
+    {"SECOND MOMENT OF AREA", "in4", 41.62314256, "cm4", Exact, "TRADE"},
     {"MOLAR MASS", "g/mol", 0.001, "kg/mol", Exact},
     {"MOLAR MASS", "lb/lb-mol", 1, "g/mol", Exact},
-    {"MOLAR MASS", "kDa/particle", 0.99999999965, "kg/mol", 1e-10},
+    {"MOLAR MASS", "kDa/particle", 0.99999999965, "kg/mol", 1e-10, "SCIENCE"},
     {"SPECIFIC VOLUME", "cm3/g", 1, "L/kg", Exact},
     {"SPECIFIC VOLUME", "ft3/lb", 0.028316846592 / 0.45359237, "m3/kg", Exact},
-    {"HEAT CAPACITY AND ENTROPY", "Btu/°R", 1899.100534716, "J/K", Exact},
-    {"HEAT CAPACITY AND ENTROPY", "Btu/°F", 1, "Btu/°R", Exact},
-    {"HEAT CAPACITY AND ENTROPY", "k (Boltzmann)", 1.380649e-23, "J/K", Exact},
-    {"WAVENUMBER (INVERSE LENGTH)", "kayser", 100, "m-1", Exact},
-    {"WAVENUMBER (INVERSE LENGTH)", "cm-1", 1, "kayser", Exact},
-    {"WAVENUMBER (INVERSE LENGTH)", "in-1", 100 / 2.54, "m-1", Exact},
+    {"HEAT CAPACITY AND ENTROPY", "Btu/°R", 1899.100534716, "J/K", Exact, "SCIENCE"},
+    {"HEAT CAPACITY AND ENTROPY", "Btu/°F", 1, "Btu/°R", Exact, "SCIENCE"},
+    {"HEAT CAPACITY AND ENTROPY", "k (Boltzmann)", 1.380649e-23, "J/K", Exact, "SCIENCE"},
+    {"WAVENUMBER (INVERSE LENGTH)", "kayser", 100, "m-1", Exact, "SCIENCE"},
+    {"WAVENUMBER (INVERSE LENGTH)", "cm-1", 1, "kayser", Exact, "SCIENCE"},
+    {"RESOLUTION (DPI), DIOPTRE, WAVENUMBER", "dpi", 100 / 2.54, "m-1", Exact},
 };
 
-// The standard catalogue as loaded by the program, looked up by names.
+// A shipped catalogue as loaded by the program, looked up by names.
 class CatalogueLookup {
  public:
-  CatalogueLookup() {
+  explicit CatalogueLookup(const std::string& name = "ZARADUZ") : name_(name) {
     CatalogueFile file;
-    openCatalogue(file, standardCatalogue().string(), {});
+    openCatalogue(file, shippedCatalogue(name).string(), {});
     loadCatalogue(file, *catalogue_, [] {});
   }
 
@@ -216,23 +217,26 @@ class CatalogueLookup {
       for (int i = state.firstIndex + 1; i < state.endIndex; ++i) {
         if (catalogue_->unit(i).symbol == wanted) return catalogue_->unit(i).value;
       }
-      ADD_FAILURE() << "no unit " << symbol << " in " << category;
+      ADD_FAILURE() << "no unit " << symbol << " in " << category << " of " << name_;
       return std::nan("");
     }
-    ADD_FAILURE() << "no category " << category;
+    ADD_FAILURE() << "no category " << category << " in " << name_;
     return std::nan("");
   }
 
  private:
+  std::string name_;
   std::unique_ptr<UnitCatalogue> catalogue_ = std::make_unique<UnitCatalogue>();
 };
 
-TEST(KnownRelations, HoldInTheStandardCatalogue) {
-  const CatalogueLookup lookup;
+TEST(KnownRelations, HoldInTheShippedCatalogues) {
+  std::map<std::string, std::unique_ptr<CatalogueLookup>> lookups;
   for (const Relation& r : Relations) {
     SCOPED_TRACE(std::string("1 ") + r.symbol + " = " + std::to_string(r.amount) + " " + r.other +
-                 " in " + r.category);
-    const double ratio = lookup.value(r.category, r.symbol) / lookup.value(r.category, r.other);
+                 " in " + r.category + " of " + r.catalogue);
+    auto& lookup = lookups[r.catalogue];
+    if (!lookup) lookup = std::make_unique<CatalogueLookup>(r.catalogue);
+    const double ratio = lookup->value(r.category, r.symbol) / lookup->value(r.category, r.other);
     EXPECT_NEAR(ratio, r.amount, r.tolerance * r.amount);
   }
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The catalogue generator: the file it writes from a small table, and the
-faults of a table that it refuses to turn into a catalogue."""
+"""The catalogue generator: the files it writes from a small table, and the
+faults of a table that it refuses to turn into catalogues."""
 
 import importlib.util
 import sys
@@ -16,8 +16,15 @@ spec.loader.exec_module(make_zaraduz)
 HEADER = "kind\tcategory\tid\tname\tsymbol\tdefinition\tsource\n"
 
 
+def catalogue(name, about="what it holds"):
+    return ("catalogue", name, "", "", "", "", about)
+
+
 def table(*rows):
-    """A table of definitions from rows of columns (the kind first)."""
+    """A table of definitions from rows of columns (the kind first); the rows
+    belong to the standard catalogue unless they start with a catalogue row."""
+    if not rows or rows[0][0] != "catalogue":
+        rows = (catalogue("ZARADUZ"),) + rows
     return HEADER + "".join("\t".join(row) + "\n" for row in rows)
 
 
@@ -33,12 +40,17 @@ LENGTH = [heading("LENGTH !!", "m"), unit("LENGTH !!", "m", "metre", "m", "1"),
           unit("LENGTH !!", "ft", "foot", "ft", "0.3048")]
 
 
-def generate(text):
-    """The catalogue bytes for a table given as text."""
+def generate_all(text, everyday=None):
+    """The bytes of each catalogue, by name, for a table given as text."""
     with tempfile.TemporaryDirectory() as directory:
         path = Path(directory) / "definitions.tsv"
         path.write_text(text, encoding="utf-8")
-        return make_zaraduz.build_catalogue(make_zaraduz.read_table(path))
+        return make_zaraduz.build_all(make_zaraduz.read_table(path), everyday)
+
+
+def generate(text):
+    """The standard catalogue's bytes for a table given as text."""
+    return generate_all(text)["ZARADUZ"]
 
 
 class Writes(unittest.TestCase):
@@ -47,13 +59,13 @@ class Writes(unittest.TestCase):
         rows = LENGTH + [unit(L, "mi", "mile (international, statute)", "mi", "5280*ft"),
                          unit(L, "ly", "light year", "ly", "299792458*365.25*86400"),
                          unit(L, "nm", "nanometre", "nm", "1E-9"),
-                         heading("AREA", "m²"), unit("AREA", "ac", "acre", "ac", "43560*ft^2"),
-                         unit("AREA", "m2", "square metre", "m²", "m^2"),
+                         heading("AREA", "m²"), unit("AREA", "m2", "square metre", "m²", "m^2"),
+                         unit("AREA", "ac", "acre", "ac", "43560*ft^2"),
                          heading("DISTANCE", "m", "alias")]
         expected = ("LENGTH !!,m\r\nmetre,m,1\r\nfoot,ft,0.3048\r\n"
                     "\"mile (international, statute)\",mi,1609.344\r\n"
                     "light year,ly,9.4607304725808E+15\r\nnanometre,nm,1E-9\r\n///\r\n"
-                    "AREA,m\xfd\r\nacre,ac,4046.8564224\r\nsquare metre,m\xfd,1\r\n///\r\n"
+                    "AREA,m\xfd\r\nsquare metre,m\xfd,1\r\nacre,ac,4046.8564224\r\n///\r\n"
                     "DISTANCE,m\r\n///\r\n")
         self.assertEqual(generate(table(*rows)), expected.encode("latin-1"))
 
@@ -101,10 +113,61 @@ class Refuses(unittest.TestCase):
             ("end mark", LENGTH + [unit(L, "i", "///", "in", "ft/12")], "end mark"),
             ("wrong heading", LENGTH + [unit("AREA", "i", "inch", "in", "ft/12")],
              "not under its heading"),
+            ("common unit not first", [heading("L", "m"), unit("L", "ft", "foot", "ft", "0.3048"),
+                                       unit("L", "m", "metre", "m", "1")], "first line"),
+            ("letter case alone", LENGTH + [unit(L, "me", "electron mass", "m(e)", "2"),
+                                            unit(L, "ME", "Earth mass", "M(E)", "3")],
+             "differ only in letter case"),
+            ("kilo in two cases", LENGTH + [unit(L, "kB", "kilo", "kB", "2"),
+                                            unit(L, "KB", "legacy kilo", "KB", "3")],
+             "differ only in letter case"),
         ]
         for label, rows, words in cases:
             with self.subTest(label):
                 self.assertRefused(rows, words)
+
+    def test_tables_of_several_catalogues(self):
+        rows = LENGTH + [catalogue("SCIENCE"), heading("LENGTH !!", "m"),
+                         unit("LENGTH !!", "sm", "metre", "m", "1"),
+                         unit("LENGTH !!", "au", "astronomical unit", "au", "149597870700")]
+        files = generate_all(table(*rows))
+        self.assertEqual(list(files), ["ZARADUZ", "SCIENCE"])
+        self.assertEqual(files["SCIENCE"],
+                         b"LENGTH !!,m\r\nmetre,m,1\r\nastronomical unit,au,149597870700\r\n///\r\n")
+        cases = [
+            ("a symbol means another unit in a companion",
+             rows + [unit("LENGTH !!", "sft", "survey foot", "ft", "0.3048006")],
+             "already means 'foot' in LENGTH !!"),
+            ("rows before a catalogue row", [("catalogue", "", "", "", "", "", "")], "catalogue"),
+            ("standard catalogue not first", [catalogue("SCIENCE")] + LENGTH, "must be ZARADUZ"),
+            ("a catalogue twice", LENGTH + [catalogue("ZARADUZ")], "twice"),
+            ("a name that is no file name", LENGTH + [catalogue("a/b")], "capitals"),
+        ]
+        for label, bad, words in cases:
+            with self.subTest(label):
+                self.assertRefused(bad, words)
+        with self.assertRaises(make_zaraduz.DefinitionError):
+            generate(HEADER + "\t".join(LENGTH[0]) + "\n")
+
+    def test_everyday_units_stand_on_the_first_page(self):
+        L = "LENGTH !!"
+        rows = [heading(L, "m"), unit(L, "m", "metre", "m", "1")]
+        rows += [unit(L, f"u{n}", f"unit {n}", f"u{n}", str(n + 2)) for n in range(12)]
+        rows += [unit(L, "ft", "foot", "ft", "0.3048")]  # line 14
+        text = table(*rows)
+        self.assertIn(b"foot,ft", generate_all(text, {L: ["m", "u11"]})["ZARADUZ"])
+        for everyday, words in [({L: ["m", "ft"]}, "not among its first 13 lines: ft"),
+                                ({}, "no everyday units listed for LENGTH !!"),
+                                ({L: ["m"], "AREA": ["m²"]}, "which is no category")]:
+            with self.subTest(everyday=everyday):
+                with self.assertRaises(make_zaraduz.DefinitionError) as caught:
+                    generate_all(text, everyday)
+                self.assertIn(words, str(caught.exception))
+
+    def test_si_prefix_forms_may_differ_in_letter_case(self):
+        rows = LENGTH + [unit("LENGTH !!", "mm", "millimetre", "mm", "1/1000"),
+                         unit("LENGTH !!", "Mm", "megametre", "Mm", "1E6")]
+        self.assertIn(b"megametre,Mm,1000000\r\n", generate(table(*rows)))
 
     def test_fit_limits_are_inclusive(self):
         # A heading of 45 characters and a unit of 48 are the longest that fit.
@@ -129,18 +192,26 @@ class Refuses(unittest.TestCase):
 class DocumentsTheCategories(unittest.TestCase):
     ROWS = LENGTH + [heading("DISTANCE", "m", "alias")]
 
-    def headings(self):
+    def catalogues(self, rows=ROWS):
         with tempfile.TemporaryDirectory() as directory:
             path = Path(directory) / "definitions.tsv"
-            path.write_text(table(*self.ROWS), encoding="utf-8")
+            path.write_text(table(*rows), encoding="utf-8")
             return make_zaraduz.read_table(path)
 
     def test_list_names_common_unit_count_and_aliases(self):
-        listing = make_zaraduz.category_list(self.headings())
+        listing = make_zaraduz.category_list(self.catalogues()[0].headings)
         self.assertIn("| 1 | LENGTH !! | m | metre | 2 |", listing)
         self.assertIn("| 2 | DISTANCE | m | alias of LENGTH !! | |", listing)
         self.assertIn("1 category and 1 alias (2 of the 76 headings); 2 units and 2 end marks"
                       " (4 of the 1199 lines).", listing)
+
+    def test_lists_of_every_catalogue_under_their_names(self):
+        rows = self.ROWS + [catalogue("TRADE", "engineering and trade"), heading("MASS", "kg"),
+                            unit("MASS", "kg", "kilogram", "kg", "1")]
+        listing = make_zaraduz.catalogue_lists(self.catalogues(rows))
+        self.assertIn("### ZARADUZ: what it holds\n\n| No. |", listing)
+        self.assertIn("### TRADE: engineering and trade\n\n| No. |", listing)
+        self.assertIn("| 1 | MASS | kg | kilogram | 1 |", listing)
 
     def test_list_replaces_only_the_text_between_the_markers(self):
         readme = (f"# Top\n{make_zaraduz.LIST_BEGIN}\nold list\n{make_zaraduz.LIST_END}\nafter\n")
@@ -150,17 +221,26 @@ class DocumentsTheCategories(unittest.TestCase):
         with self.assertRaises(make_zaraduz.DefinitionError):
             make_zaraduz.with_list("# no markers\n", "new list\n")
 
-    def test_check_fails_when_the_list_is_stale(self):
+    def test_check_fails_when_a_file_or_the_list_is_stale(self):
+        rows = self.ROWS + [catalogue("TRADE"), heading("MASS", "kg"),
+                            unit("MASS", "kg", "kilogram", "kg", "1")]
         with tempfile.TemporaryDirectory() as directory:
             folder = Path(directory)
-            (folder / "definitions.tsv").write_text(table(*self.ROWS), encoding="utf-8")
+            (folder / "definitions.tsv").write_text(table(*rows), encoding="utf-8")
+            (folder / "everyday.tsv").write_text("# everyday units\nLENGTH !!\tm\tft\n",
+                                                 encoding="utf-8")
             readme = folder / "README.md"
             readme.write_text(f"{make_zaraduz.LIST_BEGIN}\n{make_zaraduz.LIST_END}\n")
             paths = ["--definitions", str(folder / "definitions.tsv"),
-                     "--output", str(folder / "ZARADUZ"), "--readme", str(readme)]
+                     "--everyday", str(folder / "everyday.tsv"),
+                     "--data-dir", str(folder), "--readme", str(readme)]
             self.assertEqual(make_zaraduz.main(paths), 0)
             self.assertIn("| 1 | LENGTH !! |", readme.read_text())
+            self.assertEqual((folder / "TRADE").read_bytes(), b"MASS,kg\r\nkilogram,kg,1\r\n///\r\n")
             self.assertEqual(make_zaraduz.main(paths + ["--check"]), 0)
+            (folder / "TRADE").write_bytes(b"MASS,kg\r\n///\r\n")
+            self.assertEqual(make_zaraduz.main(paths + ["--check"]), 1)
+            self.assertEqual(make_zaraduz.main(paths), 0)
             readme.write_text(readme.read_text().replace("| 2 |", "| 3 |"))
             self.assertEqual(make_zaraduz.main(paths + ["--check"]), 1)
 

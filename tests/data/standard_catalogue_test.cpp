@@ -1,5 +1,6 @@
-// The shipped catalogue ZARADUZ: its bytes follow the file's layout, it loads
-// through the program's own reader, and every entry fits the screens.
+// The shipped catalogues, ZARADUZ and its companions: their bytes follow the
+// file's layout, they load through the program's own reader, and every entry
+// fits the screens; the standard one covers what readers look for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,10 +24,18 @@ namespace {
 constexpr size_t ScreenWidth = 80;
 constexpr size_t FieldRoom = 53;     // name field before its ".." and symbol
 constexpr int MinCategories = 60;
-constexpr int MinUnits = 900;
+constexpr int MinUnits = 850;
+constexpr int MinCompanionCategories = 10;
+constexpr int MinCompanionUnits = 100;
 
-TEST(StandardCatalogueFile, LinesEndInCrLfAndHoldOneEntryEach) {
-  const std::string bytes = readFile(standardCatalogue());
+// The name of each shipped catalogue, for the tests that hold for all of them.
+class ShippedCatalogueName : public testing::TestWithParam<std::string_view> {};
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedCatalogueName, testing::ValuesIn(ShippedCatalogues),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(ShippedCatalogueName, LinesEndInCrLfAndHoldOneEntryEach) {
+  const std::string bytes = readFile(shippedCatalogue(std::string(GetParam())));
   ASSERT_FALSE(bytes.empty());
   for (char c : {'\0', '\t', '\x1a'}) EXPECT_EQ(bytes.find(c), std::string::npos) << int(c);
   const std::vector<std::string> lines = catalogueLines(bytes);
@@ -59,12 +68,13 @@ TEST(StandardCatalogueFile, LinesEndInCrLfAndHoldOneEntryEach) {
   }
 }
 
-// The standard catalogue as the program loads it.
-class LoadedCatalogue : public testing::Test {
+// A shipped catalogue as the program loads it: the standard one, or each in
+// turn for the tests that hold for all of them.
+class LoadedCatalogue : public testing::TestWithParam<std::string_view> {
  protected:
   void SetUp() override {
     CatalogueFile file;
-    ASSERT_NO_THROW(openCatalogue(file, standardCatalogue().string(), {}));
+    ASSERT_NO_THROW(openCatalogue(file, shippedCatalogue(name()).string(), {}));
     ASSERT_NO_THROW(loadCatalogue(file, *catalogue, [this] { ++dots; }));
     EXPECT_FALSE(file.isOpen());
   }
@@ -76,13 +86,26 @@ class LoadedCatalogue : public testing::Test {
     return state;
   }
 
+  // The catalogue's name: the parameter where there is one.
+  virtual std::string name() const { return std::string(GetParam()); }
+
   std::unique_ptr<UnitCatalogue> catalogue = std::make_unique<UnitCatalogue>();
   int dots = 0;
 };
 
-TEST_F(LoadedCatalogue, LoadsEveryCategoryWithinTheLimits) {
+// The standard catalogue, for the tests of what it alone must hold.
+class StandardCatalogue : public LoadedCatalogue {
+ protected:
+  std::string name() const override { return "ZARADUZ"; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LoadedCatalogue, testing::ValuesIn(ShippedCatalogues),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(LoadedCatalogue, LoadsEveryCategoryWithinTheLimits) {
   const int count = catalogue->categoryCount;
-  EXPECT_GE(count, MinCategories);
+  const bool standard = name() == "ZARADUZ";
+  EXPECT_GE(count, standard ? MinCategories : MinCompanionCategories);
   EXPECT_LE(count, MaxCategories);
   EXPECT_EQ(dots, count);
   int units = 0;
@@ -93,9 +116,9 @@ TEST_F(LoadedCatalogue, LoadsEveryCategoryWithinTheLimits) {
     (entry.name == EndMark ? endMarks : units) += 1;
   }
   EXPECT_EQ(endMarks, count);
-  EXPECT_GE(units, MinUnits);
-  // Exactly the headings and units of the table of definitions.
-  const std::vector<DefinitionRow> rows = readDefinitionRows(definitionsFile());
+  EXPECT_GE(units, standard ? MinUnits : MinCompanionUnits);
+  // Exactly the headings and units of its part of the table of definitions.
+  const std::vector<DefinitionRow> rows = catalogueRows(readDefinitionRows(definitionsFile()), name());
   const auto headings =
       std::count_if(rows.begin(), rows.end(), [](auto& r) { return r.isHeading(); });
   EXPECT_EQ(count, headings);
@@ -105,7 +128,7 @@ TEST_F(LoadedCatalogue, LoadsEveryCategoryWithinTheLimits) {
       << "the file ends right after the last end mark";
 }
 
-TEST_F(LoadedCatalogue, CategoryRowsFitTheChooserAndTheTableTitle) {
+TEST_P(LoadedCatalogue, CategoryRowsFitTheChooserAndTheTableTitle) {
   std::set<std::string> names;
   for (int p = 1; p <= catalogue->categoryCount; ++p) {
     const CategoryEntry& entry = catalogue->category(p);
@@ -122,7 +145,7 @@ TEST_F(LoadedCatalogue, CategoryRowsFitTheChooserAndTheTableTitle) {
   }
 }
 
-TEST_F(LoadedCatalogue, UnitsFitTheNameFieldInBothModes) {
+TEST_P(LoadedCatalogue, UnitsFitTheNameFieldInBothModes) {
   for (int p = 1; p <= catalogue->categoryCount; ++p) {
     const TableState state = located(static_cast<int16_t>(p));
     std::set<std::string> symbols;
@@ -144,7 +167,7 @@ TEST_F(LoadedCatalogue, UnitsFitTheNameFieldInBothModes) {
   }
 }
 
-TEST_F(LoadedCatalogue, ASymbolNamesOneUnitThroughoutTheCatalogue) {
+TEST_P(LoadedCatalogue, ASymbolNamesOneUnitThroughoutTheCatalogue) {
   // Where a symbol recurs in another category it is the same unit there (a
   // millilitre among the cooking measures, an inch in typography).
   std::map<std::string, std::pair<std::string, std::string>> meaning;  // symbol: name, category
@@ -161,7 +184,7 @@ TEST_F(LoadedCatalogue, ASymbolNamesOneUnitThroughoutTheCatalogue) {
   }
 }
 
-TEST_F(LoadedCatalogue, EachCategoryMarksItsCommonUnitOfValueOne) {
+TEST_P(LoadedCatalogue, EachCategoryMarksItsCommonUnitOfValueOne) {
   for (int p = 1; p <= catalogue->categoryCount; ++p) {
     const CategoryEntry& entry = catalogue->category(p);
     SCOPED_TRACE(std::to_string(p) + " " + entry.name);
@@ -179,7 +202,7 @@ TEST_F(LoadedCatalogue, EachCategoryMarksItsCommonUnitOfValueOne) {
   }
 }
 
-TEST_F(LoadedCatalogue, FundamentalCategoriesAreTheSiBaseQuantities) {
+TEST_F(StandardCatalogue, FundamentalCategoriesAreTheSiBaseQuantities) {
   const std::set<std::string> baseUnits = {"m", "kg", "s", "A", "K", "mol", "cd"};
   std::set<std::string> marked;
   for (int p = 1; p <= catalogue->categoryCount; ++p) {
@@ -192,7 +215,7 @@ TEST_F(LoadedCatalogue, FundamentalCategoriesAreTheSiBaseQuantities) {
   EXPECT_EQ(marked, baseUnits);
 }
 
-TEST_F(LoadedCatalogue, CoversTheQuantitiesPeopleLookFor) {
+TEST_F(StandardCatalogue, CoversTheQuantitiesPeopleLookFor) {
   // Example symbols of the categories that must be there (code page 437).
   const std::vector<std::string> wanted = {
       "m",        "m\xFD", "m3",     "kg",        "s",       "m/s",     "m/s\xFD", "N",
@@ -200,12 +223,14 @@ TEST_F(LoadedCatalogue, CoversTheQuantitiesPeopleLookFor) {
       "rad/s",    "K",     "N\xFAm", "kg\xFAm/s", "Pa\xFAs", "m\xFD/s", "C",       "A",
       "V",        "\xEA",  "S",      "F",         "H",       "Wb",      "T",       "cd",
       "cd/m\xFD", "lx",    "Bq",     "Gy",        "Sv",      "mol",     "B",       "B/s",
-      "L/100 km", "km/L",  "mm",     "kg/m",      "mL",
-      // ratios, catalytic activity, dose rate, molar energy, energy density, U-value,
-      // R-value, radiant exposure, resistivity, conductivity, second moment of area,
-      // molar mass, specific volume, heat capacity and entropy, wavenumber
-      "1", "kat", "Sv/s", "J/mol", "J/m3", "W/(m\xFD\xFAK)", "m\xFD\xFAK/W", "J/m\xFD",
-      "\xEA\xFAm", "S/m", "m4", "kg/mol", "m3/kg", "J/K", "m-1"};
+      "L/100 km", "km/L",  "mm",     "mL",
+      // ratios, counts, dose rates, energy density, U-value, R-value, radiant
+      // exposure, resistivity, conductivity, current density, molar mass,
+      // specific volume, thermal expansion, resolution and dioptres, power to
+      // weight, luminous efficacy, angular acceleration, electric cars
+      "1", "ea", "Gy/s", "Sv/s", "J/m3", "W/(m\xFD\xFAK)", "m\xFD\xFAK/W", "J/m\xFD",
+      "\xEA\xFAm", "S/m", "A/m\xFD", "kg/mol", "m3/kg", "1/K", "m-1", "W/kg", "lm/W",
+      "rad/s\xFD", "kW\xFAh/100 km"};
   std::set<std::string> present;
   for (int p = 1; p <= catalogue->categoryCount; ++p)
     present.insert(catalogue->category(p).exampleSymbol);
@@ -218,7 +243,8 @@ TEST_F(LoadedCatalogue, CoversTheQuantitiesPeopleLookFor) {
   EXPECT_EQ(aliases, std::set<std::string>{"WEIGHT"});
   // The other everyday words stand in the names of the categories they mean.
   const std::map<std::string, std::string> words = {
-      {"m3", "CAPACITY"}, {"Pa", "STRESS"}, {"V", "VOLTAGE"}, {"km/L", "MILEAGE"}};
+      {"m3", "CAPACITY"},  {"Pa", "STRESS"},        {"V", "VOLTAGE"},
+      {"km/L", "MILEAGE"}, {"kg/m3", "CONCENTRATION"}, {"m-1", "DPI"}};
   for (const auto& [symbol, word] : words) {
     int named = 0;
     for (int p = 1; p <= catalogue->categoryCount; ++p) {
@@ -229,7 +255,7 @@ TEST_F(LoadedCatalogue, CoversTheQuantitiesPeopleLookFor) {
   }
 }
 
-TEST_F(LoadedCatalogue, CategorySevenSuitsTheTypicalRun) {
+TEST_F(StandardCatalogue, CategorySevenSuitsTheTypicalRun) {
   // The typical run chooses category 7 and refits the table on its line 3.
   ASSERT_GE(catalogue->categoryCount, 7);
   EXPECT_EQ(resolveCategory(*catalogue, 7), 7);
@@ -237,7 +263,7 @@ TEST_F(LoadedCatalogue, CategorySevenSuitsTheTypicalRun) {
   EXPECT_GE(state.endIndex - state.firstIndex - 1, 3);
 }
 
-TEST_F(LoadedCatalogue, EveryTableShowsToItsEndInBothModes) {
+TEST_P(LoadedCatalogue, EveryTableShowsToItsEndInBothModes) {
   // Each table, as the chooser leaves it (basis total 1), must print every
   // line in single precision: a unit too small or too large for that would
   // end its table in the overflow message instead of the bottom border.

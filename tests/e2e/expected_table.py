@@ -102,9 +102,18 @@ def read_catalogue(data):
     return Catalogue(categories)
 
 
-def standard_catalogue_bytes():
-    with open(os.path.join(SOURCE_DIR, "data", "ZARADUZ"), "rb") as f:
+# The catalogues that come with the program: the standard one, then its
+# companions, each found by its name in the program's data directory.
+SHIPPED_CATALOGUES = ("ZARADUZ", "SCIENCE", "HISTORIC", "TRADE")
+
+
+def shipped_catalogue_bytes(name):
+    with open(os.path.join(SOURCE_DIR, "data", name), "rb") as f:
         return f.read()
+
+
+def standard_catalogue_bytes():
+    return shipped_catalogue_bytes("ZARADUZ")
 
 
 def page_lines(name):

@@ -1,10 +1,13 @@
 """The README shows what the program does: its screen picture is the table
 screen of its example catalogue as the program draws it, its usage names
-the options that `tovak --help` names, and it names every package that
-tools/deps.sh installs."""
+the options that `tovak --help` names, its examples of the commands for
+scripts print what it shows, and it names every package that tools/deps.sh
+installs."""
 
+import os
 import re
 import subprocess
+import tempfile
 
 import expected_table as x
 import tmux_driver as e2e
@@ -40,6 +43,22 @@ def check_usage(program, text):
     assert shown == named, f"README usage: {sorted(shown)}; tovak --help: {sorted(named)}"
 
 
+def check_script_examples(program, text):
+    """Each indented `$ tovak ...` line, run from a directory without a
+    catalogue (the program finds the standard one itself), prints the lines
+    that follow it."""
+    examples = re.findall(r"^    \$ (tovak .*)\n((?:    (?!\$).*\n)*)", text, re.M)
+    assert len(examples) >= 2, "no examples of the commands for scripts in the README"
+    with tempfile.TemporaryDirectory() as empty:
+        for command, shown in examples:
+            result = subprocess.run(["bash", "-c", "set -o pipefail; " + command], cwd=empty,
+                                    capture_output=True, text=True, timeout=30,
+                                    env=dict(os.environ, PATH=os.path.dirname(os.path.abspath(program))
+                                             + os.pathsep + os.environ["PATH"]))
+            expected = [line[4:] for line in shown.splitlines()]
+            assert result.stdout.splitlines() == expected, f"{command}:\n{result.stdout}{result.stderr}"
+
+
 def check_packages(text):
     with open(DEPS) as f:
         script = f.read()
@@ -70,5 +89,6 @@ def catalogue_bytes():
 if __name__ == "__main__":
     program = e2e.program_from_args()
     check_usage(program, readme())
+    check_script_examples(program, readme())
     check_packages(readme())
     e2e.main(test, catalogue=catalogue_bytes())

@@ -46,7 +46,7 @@ def formats_agree(binary, cwd):
             table["amount"]) == (1, "LENGTH !!", "m", "measures", inch, 12), table
     text = tovak(binary, cwd, *options).stdout.decode().split("\n")
     assert text[-1] == "" and len(text) == 8 + len(rows) - 1 + 2, len(text)
-    assert len(table["lines"]) == len(rows) - 1 > 50
+    assert len(table["lines"]) == len(rows) - 1 > 2 * x.LINES_PER_PAGE
     for k, (row, line) in enumerate(zip(rows[1:], table["lines"]), 1):
         name, symbol = x.glyphs(units[k - 1][0]), x.glyphs(units[k - 1][1])
         assert row == [str(k), row[1], name, symbol, "1" if k == inch else "0", "0"], row

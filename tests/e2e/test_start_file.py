@@ -2,7 +2,8 @@
 the program skips the data-file question and shows the loading part of the
 loading screen for that file (the precision note, a dot per category,
 "Press ENTER when ready"), then the chooser of that catalogue. `tovak ZARADUZ`
-loads the standard catalogue. A file that cannot be loaded brings the
+loads the standard catalogue, `tovak SCIENCE` (any case) one of its
+companions, both from the data directory. A file that cannot be loaded brings the
 wrong-file message, then the ordinary loading screen with its question."""
 
 import sys
@@ -50,6 +51,20 @@ def test_standard_catalogue(run):
     run.leave()
 
 
+def companion_test(name):
+    """No such file in the directory: the companion catalogue beside the program."""
+    categories = x.read_catalogue(x.shipped_catalogue_bytes(name)).categories
+
+    def test(run):
+        assert_loaded_without_question(run, len(categories))
+        run.keys("Enter")
+        rows = run.wait_for(x.LIST_CAPTION)
+        assert any(f"Here are THE{x.free_form(len(categories))}CATEGORIES" in r for r in rows), rows
+        assert x.list_row(1, categories[0]) in rows, run.framed_screen()
+        run.leave()
+    return test
+
+
 def test_bad_file(run):
     run.wait_for("Wrong filename")
     assert "Data file:" not in run.text(), run.framed_screen()
@@ -70,6 +85,9 @@ if __name__ == "__main__":
         e2e.main(test_named_file, catalogue=e2e.SMALL_CATALOGUE, files=files, args=args)
     print("tovak ZARADUZ")
     e2e.main(test_standard_catalogue, args=["ZARADUZ"])
+    for name, typed in zip(x.SHIPPED_CATALOGUES[1:], ("SCIENCE", "historic", "Trade")):
+        print("tovak", typed)
+        e2e.main(companion_test(name), args=[typed])
     for args in (["nothere"], ["mine.cat/x"], [""]):
         print("tovak", *args)
         e2e.main(test_bad_file, catalogue=e2e.SMALL_CATALOGUE, files=files, args=args)

@@ -1,7 +1,8 @@
 """The installed program: `cmake --install BUILD --prefix P` into a fresh
 prefix (with a blank in its path) puts the program in P/bin, the standard
 catalogue in P/share/tovak, the compressed manual page in P/share/man/man1
-and the copyright file and changelog in P/share/doc/tovak; the manual page
+the copyright file and changelog in P/share/doc/tovak and the bash
+completion in P/share/bash-completion/completions; the manual page
 renders without a warning; and the installed program, started
 from a directory without a catalogue (once directly, once through a
 symbolic link elsewhere), loads the catalogue of its own prefix on Enter
@@ -19,6 +20,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import expected_table as x  # noqa: E402
@@ -40,13 +42,17 @@ def install(cmake, build, prefix):
 def check_files(prefix):
     program = os.path.join(prefix, "bin", "tovak")
     assert os.access(program, os.X_OK), f"no program at {program}"
-    with open(os.path.join(prefix, "share", "tovak", "ZARADUZ"), "rb") as f:
-        assert f.read() == x.standard_catalogue_bytes(), "the installed catalogue differs"
+    for name in x.SHIPPED_CATALOGUES:
+        with open(os.path.join(prefix, "share", "tovak", name), "rb") as f:
+            assert f.read() == x.shipped_catalogue_bytes(name), f"the installed {name} differs"
     page = os.path.join(prefix, "share", "man", "man1", "tovak.1.gz")
     assert os.path.isfile(page), f"no manual page at {page}"
     for name in ("copyright", "changelog.gz"):
         path = os.path.join(prefix, "share", "doc", "tovak", name)
         assert os.path.isfile(path), f"no {name} at {path}"
+    completion = os.path.join(prefix, "share", "bash-completion", "completions", "tovak")
+    with open(completion, "rb") as installed, open(os.path.join(SOURCE_DIR, "completions", "tovak"), "rb") as source:
+        assert installed.read() == source.read(), f"the completion at {completion} differs"
     return program, page
 
 
@@ -86,6 +92,19 @@ def load_on_enter(program, categories):
             raise
 
 
+def list_companions(program, elsewhere):
+    """Each companion catalogue, named in any case, is found in the data
+    directory from a directory that does not hold it."""
+    for name in x.SHIPPED_CATALOGUES[1:]:
+        result = subprocess.run([program, "--catalogue", name.lower(), "--list", "--format", "csv"],
+                                capture_output=True, text=True, cwd=elsewhere, timeout=60)
+        assert result.returncode == 0, f"{name}: {result.stderr}"
+        categories = x.read_catalogue(x.shipped_catalogue_bytes(name)).categories
+        rows = result.stdout.strip().splitlines()[1:]
+        assert len(rows) == len(categories), f"{name}: {result.stdout}"
+        assert categories[0].name.decode("cp437") in rows[0], f"{name}: {rows[0]}"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
@@ -103,6 +122,7 @@ def main():
 
         standard = x.read_catalogue(x.standard_catalogue_bytes())
         load_on_enter(program, standard.categories)
+        list_companions(program, top)
 
         # Which catalogue was that? Swap the prefix's own for a marker and
         # start the program through a link from somewhere else.

@@ -1,16 +1,34 @@
-"""The Debian package that `cpack -G DEB` makes from the build. Each check
-makes the package in a temporary directory and unpacks it there with
-dpkg-deb -x; nothing is installed into or removed from the system.
+"""The Debian package that `cpack -G DEB` makes. A package installs under
+/usr, so it is made from a build of its own, configured for that prefix as
+the README says (-DCMAKE_INSTALL_PREFIX=/usr, no tests), under
+BUILD_DIR/package-builds/; its compiler, build type, maintainer and runtime
+option are those of BUILD_DIR. Each check unpacks the package with
+dpkg-deb -x in a temporary directory; nothing is installed into or removed
+from the system.
 
+    package_deb.py --build BUILD_DIR make
+        configures and builds package-builds/one and makes its package there
+        (the other checks use that package).
     package_deb.py --build BUILD_DIR contents
         its name, its files under /usr, the catalogue it carries, the
-        changelog, copyright file and manual page as Debian wants them, a
-        stripped and hardened program, and a Depends that names the package
-        of every shared library the program needs.
+        changelog, copyright file, manual page and the catalogue's notes as
+        Debian wants them, every file dated by the changelog, a stripped and
+        hardened program, and a Depends that names the package of every
+        shared library the program needs.
     package_deb.py --build BUILD_DIR run
         runs the unpacked /usr/bin/tovak under tmux from an empty directory
         (Enter alone loads the catalogue beside it, in the unpacked
         usr/share/tovak), and renders the unpacked manual page with man.
+    package_deb.py --build BUILD_DIR compiled-path
+        runs the unpacked program's --list where it cannot find itself (a
+        mount namespace with /proc hidden), with the unpacked usr/share laid
+        over /usr/share: it must find the catalogue in /usr/share/tovak, the
+        directory compiled into it. Exits with 77 where no mount namespace can
+        be made.
+    package_deb.py --build BUILD_DIR reproducible
+        builds the same source again in another directory (package-builds/two)
+        and makes both packages with one SOURCE_DATE_EPOCH: they must be the
+        same bytes, with every file dated by it.
     package_deb.py --build BUILD_DIR lintian
         runs lintian on the package: no error, no warning and no info; the
         only override is the one for the placeholder maintainer address. Exits
@@ -22,6 +40,8 @@ fuzzing build (whose program needs its sanitizer libraries).
 """
 
 import argparse
+import datetime
+import email.utils
 import glob
 import gzip
 import os
@@ -39,8 +59,15 @@ import expected_table as x  # noqa: E402
 from install_run import check_manual_page, load_on_enter  # noqa: E402
 
 SKIPPED = 77
-FILES = ("./usr/bin/tovak", "./usr/share/tovak/ZARADUZ", "./usr/share/man/man1/tovak.1.gz",
-         "./usr/share/doc/tovak/copyright", "./usr/share/doc/tovak/changelog.gz")
+FILES = ("./usr/bin/tovak", "./usr/share/man/man1/tovak.1.gz",
+         "./usr/share/doc/tovak/copyright", "./usr/share/doc/tovak/changelog.gz",
+         "./usr/share/doc/tovak/README.md.gz",
+         "./usr/share/bash-completion/completions/tovak") + tuple(
+             f"./usr/share/tovak/{name}" for name in x.SHIPPED_CATALOGUES)
+# The settings of the test build that its package build takes over.
+INHERITED = ("CMAKE_BUILD_TYPE", "CMAKE_CXX_COMPILER", "TOVAK_MAINTAINER", "TOVAK_STATIC_RUNTIME",
+             "TOVAK_HARDENING")
+JOBS = "4"
 PLACEHOLDER_ADDRESS = "tovak@localhost"
 # What the package's override may hide from lintian: the placeholder address.
 MAINTAINER_TAGS = ("bogus-mail-host", "bogus-mail-host-in-debian-changelog")
@@ -57,11 +84,50 @@ def run(*command, timeout=300, **options):
     return result.stdout
 
 
-def make_package(cpack, build, out):
-    run(cpack, "-G", "DEB", "-B", out, "--config", os.path.join(build, "CPackConfig.cmake"))
+def package_build(build, name):
+    return os.path.join(build, "package-builds", name)
+
+
+def build_package(cmake, cpack, build, name, epoch=None):
+    """Configures and builds the package build NAME from the source, as the
+    README's package command does, and makes its package; returns its path."""
+    tree = package_build(build, name)
+    settings = [f"-D{key}={cache_value(build, key)}" for key in INHERITED
+                if cache_value(build, key) is not None]
+    run(cmake, "-S", SOURCE_DIR, "-B", tree, "-DCMAKE_INSTALL_PREFIX=/usr", "-DTOVAK_BUILD_TESTS=OFF",
+        *settings)
+    run(cmake, "--build", tree, "-j", JOBS, timeout=900)
+    out = os.path.join(tree, "packages")
+    shutil.rmtree(out, ignore_errors=True)
+    env = dict(os.environ)
+    env.pop("SOURCE_DATE_EPOCH", None)
+    if epoch is not None:
+        env["SOURCE_DATE_EPOCH"] = str(epoch)
+    run(cpack, "-G", "DEB", "-B", out, "--config", os.path.join(tree, "CPackConfig.cmake"), env=env)
+    return the_package(out)
+
+
+def the_package(out):
     packages = glob.glob(os.path.join(out, "*.deb"))
     assert len(packages) == 1, packages
     return packages[0]
+
+
+def file_times(package):
+    """The time stamps of the files in the package, as dpkg-deb lists them."""
+    listing = run("dpkg-deb", "-c", package, env=dict(os.environ, TZ="UTC0"))
+    return set(re.findall(r" (\d{4}-\d{2}-\d{2} \d{2}:\d{2}) \./", listing))
+
+
+def listing_time(epoch):
+    return datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc).strftime("%Y-%m-%d %H:%M")
+
+
+def changelog_epoch():
+    """The time of the changelog's latest entry."""
+    with open(os.path.join(SOURCE_DIR, "packaging", "changelog.in")) as f:
+        trailer = re.search(r"^ -- .*  (\w{3}, .*)$", f.read(), re.M).group(1)
+    return int(email.utils.parsedate_to_datetime(trailer).timestamp())
 
 
 def unpack(package, work):
@@ -117,6 +183,11 @@ def check_documents(tree, maintainer):
     doc = os.path.join(tree, "usr", "share", "doc", "tovak")
     check_gzip_header(os.path.join(doc, "changelog.gz"))
     check_gzip_header(os.path.join(tree, "usr", "share", "man", "man1", "tovak.1.gz"))
+    # The notes on the standard catalogue, as data/README.md has them.
+    check_gzip_header(os.path.join(doc, "README.md.gz"))
+    with gzip.open(os.path.join(doc, "README.md.gz"), "rb") as f, \
+            open(os.path.join(SOURCE_DIR, "data", "README.md"), "rb") as source:
+        assert f.read() == source.read(), "the packaged README.md.gz differs from data/README.md"
 
     with gzip.open(os.path.join(doc, "changelog.gz"), "rt") as f:
         changelog = f.read()
@@ -182,10 +253,15 @@ def check_contents(package, work, build):
     listing = run("dpkg-deb", "-c", package)
     for path in FILES:
         assert re.search(r" " + re.escape(path) + r"$", listing, re.M), listing
+    # bash-completion sources the completion; it is no program of its own.
+    assert re.search(r"^-rw-r--r-- .* \./usr/share/bash-completion/completions/tovak$", listing, re.M), listing
     tree = unpack(package, work)
-    with open(os.path.join(tree, "usr", "share", "tovak", "ZARADUZ"), "rb") as f:
-        assert f.read() == x.standard_catalogue_bytes(), "the packaged catalogue differs"
+    for name in x.SHIPPED_CATALOGUES:
+        with open(os.path.join(tree, "usr", "share", "tovak", name), "rb") as f:
+            assert f.read() == x.shipped_catalogue_bytes(name), f"the packaged {name} differs"
     check_documents(tree, maintainer)
+    # Without SOURCE_DATE_EPOCH, every file is dated by the changelog.
+    assert file_times(package) == {listing_time(changelog_epoch())}, file_times(package)
     program = os.path.join(tree, "usr", "bin", "tovak")
     static_runtime = cache_value(build, "TOVAK_STATIC_RUNTIME") == "ON"
     if shutil.which("readelf"):
@@ -207,6 +283,66 @@ def check_run(package, work):
         check_manual_page(os.path.join(tree, "usr", "share", "man", "man1", "tovak.1.gz"))
     standard = x.read_catalogue(x.standard_catalogue_bytes())
     load_on_enter(os.path.join(tree, "usr", "bin", "tovak"), standard.categories)
+
+
+def check_compiled_path(package, work):
+    """With /proc hidden the program cannot tell where it is: it must find its
+    catalogue in the data directory compiled into it, /usr/share/tovak, which
+    the unpacked usr/share is laid over. Without that layer it must find
+    none, or the check would prove nothing."""
+    tree = unpack(package, work)
+    program = os.path.join(tree, "usr", "bin", "tovak")
+    empty = os.path.join(work, "empty")
+    os.makedirs(empty)
+    found = subprocess.run([program, "--list"], cwd=empty, capture_output=True, text=True, timeout=60)
+    assert found.returncode == 0 and found.stdout, found.stdout + found.stderr
+    standard = x.read_catalogue(x.standard_catalogue_bytes())
+    assert found.stdout.startswith(f" 1 {standard.categories[0].name.decode('cp437')} ["), found.stdout[:200]
+
+    namespace = ["unshare", "--mount"] + ([] if os.geteuid() == 0 else ["--map-root-user"])
+    script = """set -e
+if [ "$3" = layered ]; then
+  mount -t overlay overlay -o "lowerdir=$1/usr/share:/usr/share" /usr/share
+fi
+mount -t tmpfs tmpfs /proc
+echo "namespace made" >&2
+cd "$2"
+exec "$1/usr/bin/tovak" --list"""
+
+    def hidden(layer):
+        return subprocess.run(namespace + ["sh", "-c", script, "sh", tree, empty, layer],
+                              capture_output=True, text=True, timeout=60)
+
+    if shutil.which("unshare") is None:
+        skip("unshare is not installed")
+    bare = hidden("bare")
+    if "namespace made" not in bare.stderr:
+        skip(f"no mount namespace with /proc hidden can be made here: {bare.stderr.strip()}")
+    if not os.path.exists("/usr/share/tovak/ZARADUZ"):
+        assert bare.returncode == 3 and not bare.stdout, (bare.returncode, bare.stdout, bare.stderr)
+        assert "(error 53)" in bare.stderr, bare.stderr
+    layered = hidden("layered")
+    assert "namespace made" in layered.stderr, layered.stderr
+    assert layered.returncode == 0, layered.stderr
+    assert layered.stdout == found.stdout, layered.stdout[:400]
+
+
+def check_reproducible(cmake, cpack, build, package):
+    """Another build of the same source, in another directory, gives the
+    same package bytes when both are made with one SOURCE_DATE_EPOCH."""
+    epoch = changelog_epoch() + 86400 * 3 + 3600
+    again = build_package(cmake, cpack, build, "two", epoch)
+    tree = os.path.dirname(os.path.dirname(package))
+    out = tempfile.mkdtemp(prefix="tovak-deb-")
+    try:
+        env = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch))
+        run(cpack, "-G", "DEB", "-B", out, "--config", os.path.join(tree, "CPackConfig.cmake"), env=env)
+        first = the_package(out)
+        assert file_times(first) == {listing_time(epoch)}, file_times(first)
+        with open(first, "rb") as a, open(again, "rb") as b:
+            assert a.read() == b.read(), f"{first} and {again} differ"
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
 
 
 def check_lintian(package, work):
@@ -243,25 +379,33 @@ def instrumented(build):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
+    parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--cpack", default="cpack")
-    parser.add_argument("what", choices=("contents", "run", "lintian"))
+    parser.add_argument("what", choices=("make", "contents", "run", "compiled-path", "reproducible",
+                                         "lintian"))
     args = parser.parse_args()
     if not shutil.which(args.cpack) or not shutil.which("dpkg-deb"):
         skip("cpack or dpkg-deb is not installed")
     if instrumented(args.build):
         skip("packages are made from plain builds, not sanitizer or fuzzing ones")
+    if args.what == "make":
+        print(build_package(args.cmake, args.cpack, args.build, "one"))
+        return 0
+    tree = package_build(args.build, "one")
+    package = the_package(os.path.join(tree, "packages"))
     if args.what == "lintian":
         if not shutil.which("lintian"):
             skip("lintian is not installed (tools/deps.sh --test installs it)")
-        if cache_value(args.build, "TOVAK_STATIC_RUNTIME") == "ON":
+        if cache_value(tree, "TOVAK_STATIC_RUNTIME") == "ON":
             skip("a build with TOVAK_STATIC_RUNTIME=ON is a standalone program, not one to package")
     if args.what == "run" and not shutil.which("tmux"):
         skip("tmux is not installed")
     work = tempfile.mkdtemp(prefix="tovak-deb-")
     try:
-        package = make_package(args.cpack, args.build, work)
-        {"contents": lambda: check_contents(package, work, args.build),
+        {"contents": lambda: check_contents(package, work, tree),
          "run": lambda: check_run(package, work),
+         "compiled-path": lambda: check_compiled_path(package, work),
+         "reproducible": lambda: check_reproducible(args.cmake, args.cpack, args.build, package),
          "lintian": lambda: check_lintian(package, work)}[args.what]()
     finally:
         shutil.rmtree(work, ignore_errors=True)

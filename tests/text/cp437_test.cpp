@@ -124,7 +124,9 @@ TEST(Cp437, EveryCodeHasAPrintableStandIn) {
     const char c = cp437ToAscii(static_cast<uint8_t>(code));
     EXPECT_GE(c, 32);
     EXPECT_LE(c, 126);
-    if (code != '?' && code != 168) EXPECT_NE(c, '?');
+    if (code != '?' && code != 168) {
+      EXPECT_NE(c, '?');
+    }
   }
 }
 
