@@ -280,9 +280,11 @@ TEST_F(OpenCatalogue, ANameFromTheShellIsOpenedAsGiven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(raisedCode([&] { openCatalogue(file, c.name, {}, NameOrigin::Shell); }), c.code);
-    if (c.code == 0) EXPECT_EQ(file.bytes(), c.bytes);
-    // Typed, the same names break the rules or name no file.
-    if (c.code == 0) EXPECT_NE(open(c.name), 0);
+    if (c.code == 0) {
+      EXPECT_EQ(file.bytes(), c.bytes);
+      // Typed, the same names break the rules or name no file.
+      EXPECT_NE(open(c.name), 0);
+    }
   }
   EXPECT_EQ(open("plain/"), ErrorCode::PathNotFound);
 }
