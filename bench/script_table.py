@@ -13,8 +13,16 @@ process, from wait4; minor page faults from the same rusage):
   list       tovak --list: start, the catalogue loaded, the list written
   version    tovak --version: start and exit only (loader, locale, runtime)
   empty      a C++ program that returns at once, linked the same way: what
-             any process of this kind costs on this machine
+             any process of this kind costs on this machine (the runtime
+             floor of a --table process)
   units      units -t reading "1 m" / "unit" for each table line it knows
+  batch      tovak --batch --format csv answering "--table N" and
+             "--table N --rates" for every category: every table of the
+             standard catalogue in both modes in one process
+  units all  units -t doing as many conversions as the batch has lines, in
+             one process: the pairs of every line it knows, measures as
+             "1 common" / "unit" and rates as "1/common" / "1/unit", the
+             lines it does not know taking a known pair of their category
 
 Each program runs in a directory that holds only the standard catalogue, so
 it is found at once, under the caller's locale (LANG, LC_ALL).
@@ -34,6 +42,36 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 CATEGORY = "LENGTH !!"
+
+
+def all_pairs(path):
+    """Every (category, unit name, common, unit) that the pairs file lists."""
+    pairs = []
+    for line in Path(path).read_text(encoding="utf-8").splitlines():
+        if line.startswith("#") or not line.strip():
+            continue
+        owner, name, _symbol, common, unit = line.split("\t")
+        pairs.append((owner, name, common, unit))
+    return pairs
+
+
+def every_conversion(pairs, lines_of):
+    """GNU units input for every line of every table in both modes."""
+    by_category = {}
+    for owner, name, common, unit in pairs:
+        by_category.setdefault(owner, {})[name] = (common, unit)
+    text, count = [], 0
+    for owner, names in lines_of:
+        known = by_category.get(owner)
+        if not known:
+            known = {"": next(iter(next(iter(by_category.values())).values()))}
+        fallback = next(iter(known.values()))
+        for rates in (False, True):
+            for name in names:
+                common, unit = known.get(name, fallback)
+                text.append(f"1/({common})\n1/({unit})\n" if rates else f"1 {common}\n{unit}\n")
+                count += 1
+    return "".join(text), count
 
 
 def pairs_of(path, category):
@@ -116,9 +154,27 @@ def main():
         conversions.write_text("".join(f"1 {common}\n{unit}\n" for _, common, unit in pairs),
                                encoding="utf-8")
 
-        figures = {label: {k: [] for k in ("table", "list", "version", "empty")} for label, _, _ in programs}
-        faults = {label: {k: [] for k in ("table", "list", "version", "empty")} for label, _, _ in programs}
+        keys = ("table", "list", "version", "empty", "batch")
+        figures = {label: {k: [] for k in keys} for label, _, _ in programs}
+        faults = {label: {k: [] for k in keys} for label, _, _ in programs}
         units_cpu, units_faults = [], []
+        units_all_cpu = []
+        # The batch: every category in both modes, and the same number of
+        # GNU units conversions.
+        listing = subprocess.run([programs[0][1], "--list", "--format", "tsv"], cwd=workdir,
+                                 capture_output=True, text=True, check=True).stdout.splitlines()[1:]
+        requests = workdir / "requests.txt"
+        requests.write_text("".join(f"--table {row.split(chr(9))[0]}\n--table {row.split(chr(9))[0]} --rates\n"
+                                    for row in listing), encoding="utf-8")
+        lines_of = []
+        for row in listing:
+            number, name = row.split("\t")[:2]
+            table = subprocess.run([programs[0][1], "--table", number, "--format", "tsv"], cwd=workdir,
+                                   capture_output=True, text=True, check=True).stdout.splitlines()[1:]
+            lines_of.append((name, [line.split("\t")[2] for line in table]))
+        every, every_count = every_conversion(all_pairs(args.pairs), lines_of)
+        every_input = workdir / "every.txt"
+        every_input.write_text(every, encoding="utf-8")
         table_out = units_out = b""
         for _ in range(args.runs):
             for label, tovak, empty in programs:
@@ -126,8 +182,9 @@ def main():
                             "list": [tovak, "--list"], "version": [tovak, "--version"]}
                 if empty:
                     commands["empty"] = [empty]
+                commands["batch"] = [tovak, "--batch", "--format", "csv"]
                 for key, command in commands.items():
-                    cpu, minflt, out = run(command, workdir)
+                    cpu, minflt, out = run(command, workdir, requests if key == "batch" else None)
                     figures[label][key].append(cpu)
                     faults[label][key].append(minflt)
                     if key == "table":
@@ -135,6 +192,8 @@ def main():
             cpu, minflt, units_out = run(["units", "-t"], workdir, conversions)
             units_cpu.append(cpu)
             units_faults.append(minflt)
+            cpu, _, _ = run(["units", "-t"], workdir, every_input)
+            units_all_cpu.append(cpu)
 
         lines = table_out.count(b"\r\n") - 1
         agreed = check_agreement(table_out, units_out, pairs)
@@ -168,6 +227,19 @@ def main():
                   f"(middle half of the runs {quartiles[0]:.1f}-{quartiles[2]:.1f}) |")
         print(f"| GNU units, {len(pairs)} conversions | {units_ms:.2f} ms "
               f"({statistics.median(units_faults):.0f}) | | | | target: at least 3 |")
+        print(f"\nOne --table process over the empty program linked the same way (target: at most 1.5), and "
+              f"every table in both modes ({every_count} lines, {len(listing) * 2} requests) through "
+              f"--batch in one process against GNU units doing {every_count} conversions in one process "
+              f"(target: at least 5):\n")
+        print("| program | table / empty | --batch, every table twice | GNU units / batch |")
+        print("| --- | ---: | ---: | ---: |")
+        units_all_ms = med(units_all_cpu)
+        for label, _, empty in programs:
+            floor = (f"{med(figures[label]['table']) / med(figures[label]['empty']):.2f}"
+                     if empty else "")
+            print(f"| {label} | {floor} | {cell(label, 'batch')} | "
+                  f"{units_all_ms / med(figures[label]['batch']):.1f} |")
+        print(f"| GNU units, {every_count} conversions | | {units_all_ms:.2f} ms | |")
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 

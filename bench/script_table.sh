@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # `tovak --table LENGTH --format csv` against GNU units converting the same
-# amount into every unit of the table, side by side in one run: builds the
+# amount into every unit of the table, and `tovak --batch` writing every table
+# in both modes against GNU units doing as many conversions, side by side in
+# one run: builds the
 # program (RelWithDebInfo) with its runtime linked in (BUILD_DIR-static) and
 # with the shared libraries (BUILD_DIR-shared), and beside each an empty
 # program linked the same way, then runs bench/script_table.py.
@@ -16,7 +18,7 @@ shift || true
 command -v units >/dev/null || { echo "GNU units is missing (apt-get install units)" >&2; exit 2; }
 
 jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 8 ] && jobs=8
+[ "$jobs" -gt 4 ] && jobs=4
 for mode in static shared; do
   runtime=$([ "$mode" = static ] && echo ON || echo OFF)
   cmake -S . -B "$build-$mode" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_TESTS=OFF \

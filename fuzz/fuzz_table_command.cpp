@@ -5,7 +5,8 @@
 // catalogue file is not run). Every run ends in a result or a clean refusal:
 // status 0 with output and nothing on standard error, or status 2, 3 or 4
 // with no output and one line on standard error. Status 1 (an internal
-// error) is a fault. JSON output must parse, every CSV row must have the
+// error) is a fault; with --table all, status 4 comes with the tables that
+// could be written. JSON output must parse, every CSV row must have the
 // header's fields, and the text in UTF-8 must be the code page 437 text
 // converted.
 #include <unistd.h>
@@ -89,15 +90,23 @@ std::string backToCp437(const std::string& utf8) {
   return bytes;
 }
 
-void checkResult(const tovak::ScriptResult& result) {
+// Every table (`all`) writes the tables it can and a line for each other;
+// any other command writes its output or one line.
+void checkResult(const tovak::ScriptResult& result, bool all) {
   require(result.status != 1);
   if (result.status == 0) {
     require(result.err.empty());
     return;
   }
   require(result.status == 2 || result.status == 3 || result.status == 4);
-  require(result.out.empty());
   require(result.err.starts_with("tovak: ") && result.err.ends_with("\n"));
+  if (all) {
+    for (size_t at = 0; at < result.err.size(); at = result.err.find('\n', at) + 1) {
+      require(std::string_view(result.err).substr(at).starts_with("tovak: "));
+    }
+    return;
+  }
+  require(result.out.empty());
   require(result.err.find('\n') == result.err.size() - 1);
 }
 
@@ -124,13 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   command.catalogue = cataloguePath();
 
   const tovak::ScriptResult result = tovak::runTableCommand(command, {});
-  checkResult(result);
-  if (result.status != 0) return 0;
+  checkResult(result, command.allTables);
+  if (result.status != 0 && !(command.allTables && result.status == 4)) return 0;
   switch (command.format) {
     case tovak::OutputFormat::Json: require(nlohmann::json::accept(result.out)); break;
     case tovak::OutputFormat::Csv: checkCsv(result.out); break;
+    case tovak::OutputFormat::Tsv:
+    case tovak::OutputFormat::Value: require(result.out.empty() || result.out.ends_with("\n")); break;
     case tovak::OutputFormat::Text:
-      if (command.action == tovak::Action::Table) {
+      if (command.action == tovak::Action::Table && result.status == 0) {
         tovak::CommandLine other = command;
         other.encoding = command.encoding == tovak::OutputEncoding::Cp437 ? tovak::OutputEncoding::Utf8
                                                                           : tovak::OutputEncoding::Cp437;

@@ -116,6 +116,11 @@ COMMANDS = {
     "table-empty-catalogue": options(b"--table", b"1"),
     "table-missing-end": options(b"--table", b"1", b"--format", b"csv") + TABLES["missing-end-mark"][2:],
     "table-bad-line": options(b"--table", b"1", b"--line", b"-7") + SMALL,
+    "unit-to-value": options(b"--unit", b"in", b"--amount", b" 12", b"--to", b"km", b"--format=value") + SMALL,
+    "table-symbol-tsv": options(b"--table", b"kg", b"--to", b"GRAM", b"--format", b"TSV") + SMALL,
+    "every-table-json": options(b"--table", b"all", b"--rates", b"--format", b"json") + SMALL,
+    "every-table-text": options(b"--table", b"ALL", b"--encoding", b"cp437") + TABLES["zero-value"][2:],
+    "double-precision": options(b"--unit", b"m", b"--precision", b"double", b"--format", b"csv") + SMALL,
 }
 
 # --- numbers --------------------------------------------------------------------
@@ -221,6 +226,19 @@ KEY_BYTES = {
     "reports": b"\x01\x1b[200~x\x1b[201~\x1b[<0;1;2M\x1b[?1;2c",
 }
 
+# --- the standard input of --batch (first byte: the format, 0 text 1 CSV 2 TSV
+# 3 JSON 4 value) --------------------------------------------------------------
+
+BATCHES = {
+    "tables": b"\x01--table 1\n--unit in --amount 12 --to ft --to m\n--table kg --rates\n",
+    "every-table": b"\x00--table all\n--table ALL --rates\n",
+    "find": b"\x03--find in\n--find xyz\n--table TIME --rates --to MIN\n",
+    "quotes": b"\x02--table 'MASS !!'\n--unit \"mile, st\" --to \"in\"\n--unit a\\ b\n--to 'open\n",
+    "comments-and-blanks": b"\x04\n  \n# note\n--unit ft --to in --precision double\r\n",
+    "refused": b"\x01--format csv\n--table BROKEN\n--find x\n--line 2\n--table 1 --line 99\n",
+    "nul-byte": b"\x03--find a\x00b\n--table EMPTY\n",
+}
+
 FINDINGS = {}
 
 SEEDS = {
@@ -228,6 +246,7 @@ SEEDS = {
     "fuzz_catalogue_check": CHECKS,
     "fuzz_table": TABLES,
     "fuzz_table_command": COMMANDS,
+    "fuzz_batch": BATCHES,
     "fuzz_convert_number": {f"n{i:02d}": n for i, n in enumerate(NUMBERS)},
     "fuzz_number_format": FORMATS,
     "fuzz_screen": SCREENS,

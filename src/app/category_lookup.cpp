@@ -10,8 +10,6 @@ namespace tovak {
 namespace {
 
 constexpr std::string_view FundamentalMark = " !!";
-// Candidates named in one error line, at most.
-constexpr size_t MostCandidates = 12;
 
 // The name as names are compared: capitals, without a trailing " !!".
 std::string comparable(std::string_view name) {
@@ -28,16 +26,18 @@ bool onlyDigits(std::string_view text) {
 }
 
 // "N NAME, N NAME, ..." for the error line.
-std::string candidateList(const UnitCatalogue& catalogue, const std::vector<int16_t>& numbers) {
-  std::string list;
-  for (size_t k = 0; k < numbers.size() && k < MostCandidates; ++k) {
-    if (k > 0) list += ", ";
-    list += std::to_string(numbers[k]) + " " + cp437StringToUtf8(catalogue.category(numbers[k]).name);
+std::string categoryCandidates(const UnitCatalogue& catalogue, const std::vector<int16_t>& numbers) {
+  std::vector<std::string> items;
+  for (const int16_t n : numbers) items.push_back(std::to_string(n) + " " + cp437StringToUtf8(catalogue.category(n).name));
+  return candidateList(items);
+}
+
+// The first category whose example symbol is `symbol`, or 0.
+int16_t byExampleSymbol(const UnitCatalogue& catalogue, std::string_view symbol) {
+  for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
+    if (catalogue.category(n).exampleSymbol == symbol) return n;
   }
-  if (numbers.size() > MostCandidates) {
-    list += " and " + std::to_string(numbers.size() - MostCandidates) + " others";
-  }
-  return list;
+  return 0;
 }
 
 // A category by its number, as the chooser accepts it: 1 to categoryCount.
@@ -52,21 +52,33 @@ CategoryLookup byNumber(const UnitCatalogue& catalogue, std::string_view typed) 
                  std::to_string(catalogue.categoryCount)};
 }
 
-// The typed text in code page 437; ASCII is the same in both.
-std::string asCp437(std::string_view typed) {
+}  // namespace
+
+std::string typedAsCp437(std::string_view typed) {
   for (char c : typed) {
     if (static_cast<unsigned char>(c) >= 0x80) return utf8ToCp437(typed);
   }
   return std::string(typed);
 }
 
-}  // namespace
+std::string candidateList(const std::vector<std::string>& items) {
+  std::string list;
+  for (size_t k = 0; k < items.size() && k < MostCandidates; ++k) {
+    if (k > 0) list += ", ";
+    list += items[k];
+  }
+  if (items.size() > MostCandidates) {
+    const size_t rest = items.size() - MostCandidates;
+    list += " and " + std::to_string(rest) + (rest == 1 ? " other" : " others");
+  }
+  return list;
+}
 
 CategoryLookup findCategory(const UnitCatalogue& catalogue, std::string_view typed) {
   if (onlyDigits(typed)) return byNumber(catalogue, typed);
   const std::string quoted = "'" + std::string(typed) + "'";
   if (typed.empty()) return {0, "an empty category name"};
-  const std::string cp437 = asCp437(typed);
+  const std::string cp437 = typedAsCp437(typed);
   const std::string wanted = comparable(cp437);
   const std::string wantedAsTyped = upperCase(cp437);
   std::vector<int16_t> exact, beginning, inside;
@@ -83,17 +95,18 @@ CategoryLookup findCategory(const UnitCatalogue& catalogue, std::string_view typ
   }
   if (exact.size() == 1) return {exact.front(), ""};
   if (exact.size() > 1) {
-    return {0, quoted + " names several categories: " + candidateList(catalogue, exact) +
+    return {0, quoted + " names several categories: " + categoryCandidates(catalogue, exact) +
                    "; choose one by its number"};
   }
+  if (const int16_t symbol = byExampleSymbol(catalogue, cp437); symbol > 0) return {symbol, ""};
   if (beginning.size() == 1) return {beginning.front(), ""};
   if (beginning.size() > 1) {
-    return {0, quoted + " begins several category names: " + candidateList(catalogue, beginning) +
+    return {0, quoted + " begins several category names: " + categoryCandidates(catalogue, beginning) +
                    "; give more of the name or the number"};
   }
   if (!inside.empty()) {
     return {0, "no category name begins with " + quoted + "; names that hold it: " +
-                   candidateList(catalogue, inside)};
+                   categoryCandidates(catalogue, inside)};
   }
   return {0, "no category name begins with " + quoted + " (tovak --list shows them)"};
 }

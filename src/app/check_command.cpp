@@ -4,14 +4,12 @@
 
 #include "app/script_commands.h"
 #include "catalogue/catalogue_check.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "errors/error_codes.h"
+#include "errors/exit_status.h"
 
 namespace tovak {
 namespace {
-
-constexpr int ProblemsFound = 1;
-constexpr int Unreadable = 3;
 
 // The refusal of a file larger than a catalogue may be.
 std::string sizeRefusal(const std::string& name) {
@@ -28,13 +26,13 @@ ScriptResult runCheckCommand(const CommandLine& command) {
   try {
     openCatalogue(file, name, {}, NameOrigin::Shell);
   } catch (const TovakError& error) {
-    if (error.where() == CatalogueTooLargeWhere) return {Unreadable, "", sizeRefusal(name)};
-    return {Unreadable, "",
+    if (error.where() == CatalogueTooLargeWhere) return {ExitStatus::CatalogueUnusable, "", sizeRefusal(name)};
+    return {ExitStatus::CatalogueUnusable, "",
             "tovak: " + name + ": cannot be read: " + errorMessage(error.code()) + " (error " +
                 std::to_string(error.code()) + ")\n"};
   }
   const CatalogueCheck check = checkCatalogue(file.bytes(), name);
-  return {check.problems.empty() ? 0 : ProblemsFound, checkReport(name, check), ""};
+  return {check.problems.empty() ? ExitStatus::Success : ExitStatus::ProblemsFound, checkReport(name, check), ""};
 }
 
 }  // namespace tovak

@@ -1,12 +1,15 @@
-// The commands for scripts, which need no terminal: the category list, one
-// table, and the check of a catalogue file. Each returns its whole output, so
-// that nothing half-written reaches standard output when it fails.
+// The commands for scripts, which need no terminal: the category list,
+// tables, the search for units, a batch of requests, and the check of a
+// catalogue file. Each returns its whole output, so that nothing
+// half-written reaches standard output when it fails.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/command_line.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 
 namespace tovak {
 
@@ -16,11 +19,18 @@ struct ScriptResult {
   std::string err;  // for standard error: whole lines
 };
 
-// --list and --table. `catalogueDirs` are where the standard catalogue is
-// looked for besides the current directory.
+// --list, --table, --unit and --find. `catalogueDirs` are where the standard
+// catalogue is looked for besides the current directory.
 ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& catalogueDirs);
+
+// --batch: the requests of `input`, one a line.
+ScriptResult runBatchCommand(const CommandLine& command, const FallbackDirs& catalogueDirs, std::string_view input);
 
 // --check FILE.
 ScriptResult runCheckCommand(const CommandLine& command);
+
+// The catalogue named on the command line, or the standard one; a Refusal
+// (status 3) when it cannot be loaded.
+std::unique_ptr<UnitCatalogue> loadScriptCatalogue(const CommandLine& command, const FallbackDirs& catalogueDirs);
 
 }  // namespace tovak

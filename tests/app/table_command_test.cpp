@@ -1,19 +1,23 @@
-// --list and --table: every format and mode over a small catalogue and the
-// standard one, the category found by number and by name, every error
-// status, and the code page 437 text against the disk copy that the table
-// screen writes after the new-table dialog.
+// --list, --table, --unit and --find: every format, mode and precision over a
+// small catalogue and the standard one, the category found by number, name
+// and example symbol, units found by symbol and name, every error status,
+// and the code page 437 text against the disk copy that the table screen
+// writes for its first showing and after the new-table dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/batch_reader.h"
 #include "app/command_line.h"
 #include "app/script_commands.h"
 #include "app/table_formats.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "errors/error_codes.h"
 #include "table/new_table_dialog.h"
 #include "table/table_fixture.h"
@@ -27,7 +31,9 @@ const std::filesystem::path StandardCatalogue = std::filesystem::path(TOVAK_SOUR
 
 // A small catalogue: a comma and a double quote inside names, a code page 437
 // symbol, a category whose name begins another's, an alias, a category
-// without its example unit, a zero value and a category without units.
+// without its example unit, a zero value, a category without units, and one
+// whose example unit is not its common unit, with symbols that differ only
+// in case and a value whose rates overflow single precision.
 const std::string SmallCatalogue =
     "LENGTH !!,m\r\n"
     "metre,m,1\r\n"
@@ -54,6 +60,13 @@ const std::string SmallCatalogue =
     "zero,z,0\r\n"
     "///\r\n"
     "EMPTY,e\r\n"
+    "///\r\n"
+    "TIME,min\r\n"
+    "second,s,1\r\n"
+    "minute,min,60\r\n"
+    "Minute of arc,MIN,1E40\r\n"
+    "milli,ms,1E-3\r\n"
+    "mega second,Ms,1E6\r\n"
     "///\r\n";
 
 using test::parseWords;
@@ -92,10 +105,13 @@ TEST_F(TableCommand, OutputsOfTheSmallCatalogue) {
   const Case cases[] = {
       {{"--list"},
        " 1 LENGTH !! [m]\n 2 MASS !! [kg]\n 3 MASS FLOW [kg/s]\n 4 WEIGHT [kg]\n"
-       " 5 NO EXAMPLE [zz]\n 6 BROKEN [b]\n 7 EMPTY [e]\n"},
+       " 5 NO EXAMPLE [zz]\n 6 BROKEN [b]\n 7 EMPTY [e]\n 8 TIME [min]\n"},
       {{"--list", "--format", "csv"},
        "number,name,symbol\r\n1,LENGTH !!,m\r\n2,MASS !!,kg\r\n3,MASS FLOW,kg/s\r\n4,WEIGHT,kg\r\n"
-       "5,NO EXAMPLE,zz\r\n6,BROKEN,b\r\n7,EMPTY,e\r\n"},
+       "5,NO EXAMPLE,zz\r\n6,BROKEN,b\r\n7,EMPTY,e\r\n8,TIME,min\r\n"},
+      {{"--list", "--format", "TSV"},
+       "number\tname\tsymbol\n1\tLENGTH !!\tm\n2\tMASS !!\tkg\n3\tMASS FLOW\tkg/s\n4\tWEIGHT\tkg\n"
+       "5\tNO EXAMPLE\tzz\n6\tBROKEN\tb\n7\tEMPTY\te\n8\tTIME\tmin\n"},
       // Line 3 reads 12 inches; the CSV amounts are the shortest decimals
       // of the single-precision values, the names carry no "x".
       {{"--table", "length", "--line", "3", "--amount", "12", "--format", "csv"},
@@ -132,10 +148,10 @@ TEST_F(TableCommand, OutputsOfTheSmallCatalogue) {
       // number and by name alike. Its default line is kilogram, line 2.
       {{"--table", "4", "--format", "json"},
        "{\n  \"number\": 4,\n  \"category\": \"WEIGHT\",\n  \"symbol\": \"kg\",\n  \"mode\": \"measures\",\n"
-       "  \"line\": 2,\n  \"amount\": 1.0,\n  \"lines\": [\n"
-       "    {\n      \"line\": 1,\n      \"amount\": 1000.0,\n      \"name\": \"gram\",\n      \"symbol\": \"g\",\n"
+       "  \"precision\": \"single\",\n  \"line\": 2,\n  \"amount\": 1,\n  \"lines\": [\n"
+       "    {\n      \"line\": 1,\n      \"amount\": 1000,\n      \"name\": \"gram\",\n      \"symbol\": \"g\",\n"
        "      \"basis\": false,\n      \"per\": false\n    },\n"
-       "    {\n      \"line\": 2,\n      \"amount\": 1.0,\n      \"name\": \"kilogram\",\n      \"symbol\": \"kg\",\n"
+       "    {\n      \"line\": 2,\n      \"amount\": 1,\n      \"name\": \"kilogram\",\n      \"symbol\": \"kg\",\n"
        "      \"basis\": true,\n      \"per\": false\n    }\n  ]\n}\n"},
       {{"--table", "Wei", "--format", "csv"},
        "line,amount,name,symbol,basis,per\r\n1,1000,gram,g,0,0\r\n2,1,kilogram,kg,1,0\r\n"},
@@ -165,10 +181,10 @@ TEST_F(TableCommand, OutputsOfTheSmallCatalogue) {
 TEST_F(TableCommand, JsonWithoutABasisLineAndWithEscapes) {
   const ScriptResult result = runSmall({"--table", "5", "--format", "json", "--rates"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.out.find("\"mode\": \"rates\",\n  \"line\": null,\n  \"amount\": null,"), std::string::npos)
+  EXPECT_NE(result.out.find("\"mode\": \"rates\",\n  \"precision\": \"single\",\n  \"line\": null,\n  \"amount\": null,"), std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("\"name\": \"the \\\"one\\\"\""), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("\"amount\": 2.0,"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\"amount\": 2,"), std::string::npos) << result.out;
 }
 
 TEST_F(TableCommand, EveryErrorHasItsStatusOneLineAndNoOutput) {
@@ -182,8 +198,8 @@ TEST_F(TableCommand, EveryErrorHasItsStatusOneLineAndNoOutput) {
        "tovak: 'M' begins several category names: 2 MASS !!, 3 MASS FLOW; give more of the name or the number\n"},
       {{"--table", "LENGHT"}, 2, "tovak: no category name begins with 'LENGHT' (tovak --list shows them)\n"},
       {{"--table", "flow"}, 2, "tovak: no category name begins with 'flow'; names that hold it: 3 MASS FLOW\n"},
-      {{"--table", "8"}, 2, "tovak: no category 8: the categories are numbered 1 to 7\n"},
-      {{"--table", "0"}, 2, "tovak: no category 0: the categories are numbered 1 to 7\n"},
+      {{"--table", "9"}, 2, "tovak: no category 9: the categories are numbered 1 to 8\n"},
+      {{"--table", "0"}, 2, "tovak: no category 0: the categories are numbered 1 to 8\n"},
       {{"--table", ""}, 2, "tovak: an empty category name\n"},
       // Control characters typed come back as \xNN: the message stays one line.
       {{"--table", "a\tb\n\x1b[2J"}, 2,
@@ -202,7 +218,7 @@ TEST_F(TableCommand, EveryErrorHasItsStatusOneLineAndNoOutput) {
       {{"--table", "1", "--amount", "0"}, 2, "tovak: --amount must be above zero, not 0\n"},
       {{"--table", "1", "--amount", "-2"}, 2, "tovak: --amount must be above zero, not -2\n"},
       {{"--table", "NO EXAMPLE", "--amount", "2"}, 2,
-       "tovak: the table of NO EXAMPLE has no line of its example unit: name the line with --line\n"},
+       "tovak: the table of NO EXAMPLE has no line of its example unit: name the line with --line or --unit\n"},
       {{"--table", "BROKEN"}, 4,
        "tovak: zero value in data: line 2 of the table of BROKEN cannot be computed\n"},
       {{"--table", "BROKEN", "--line", "2", "--format", "csv"}, 4,
@@ -213,8 +229,28 @@ TEST_F(TableCommand, EveryErrorHasItsStatusOneLineAndNoOutput) {
        "tovak: the table of LENGTH !! cannot be computed: Overflow (error 6) for the amount 1E39\n"},
       {{"--table", "1", "--amount", "1D400"}, 4,
        "tovak: the table of LENGTH !! cannot be computed: Overflow (error 6) for the amount 1D400\n"},
-      {{"--table", "1", "--amount", "1E33", "--format", "json"}, 4,
+      // The text format is the printout, which an amount beyond single
+      // precision stops as it stops the screen.
+      {{"--table", "1", "--amount", "1E33"}, 4,
        "tovak: the table of LENGTH !! cannot be computed: Overflow (error 6) while showing line 5 of the table\n"},
+      {{"--table", "1", "--amount", "1E39", "--format", "csv"}, 4,
+       "tovak: the table of LENGTH !! cannot be computed: Overflow (error 6) for the amount 1E39\n"},
+      {{"--table", "1", "--amount", "1E309", "--precision", "double", "--format", "csv"}, 4,
+       "tovak: the table of LENGTH !! cannot be computed: Overflow (error 6) for the amount 1E309\n"},
+      {{"--table", "1", "--line", " 2x"}, 2, "tovak: --line takes a whole number, not ' 2x'\n"},
+      {{"--table", "time", "--unit", "m"}, 2,
+       "tovak: 'm' names several units of TIME: 2 minute [min], 3 Minute of arc [MIN], 4 milli [ms], "
+       "5 mega second [Ms]; give the symbol, more of the name, or --line\n"},
+      {{"--table", "time", "--unit", "hour"}, 2,
+       "tovak: no unit of TIME is named 'hour' or has it as its symbol (tovak --find shows where a unit is)\n"},
+      {{"--unit", "furlong"}, 2,
+       "tovak: no unit is named 'furlong' or has it as its symbol (tovak --find shows the units that hold a text)\n"},
+      {{"--table", "time", "--to", "s", "--to", "hour"}, 2,
+       "tovak: --to: no unit of TIME is named 'hour' or has it as its symbol (tovak --find shows where a unit is)\n"},
+      {{"--unit", "the", "--table", "EMPTY"}, 2,
+       "tovak: no unit of EMPTY is named 'the' or has it as its symbol (tovak --find shows where a unit is)\n"},
+      {{"--find", "xyz"}, 1, "tovak: no unit's name or symbol holds 'xyz'\n"},
+      {{"--find", ""}, 2, "tovak: --find needs a text to look for\n"},
   };
   for (const Case& c : cases) {
     std::string words;
@@ -346,15 +382,16 @@ std::optional<std::string> screenPrintout(const UnitCatalogue& catalogue, int16_
 TEST_F(TableCommand, Cp437TextIsTheDiskCopyOfTheTableScreen) {
   UnitCatalogue& catalogue = standardCatalogue();
   const std::filesystem::path copy = dir.path() / "copy.txt";
-  // Every category as the dialog leaves it for its example line, amount 1,
-  // in both modes.
+  // Every category as the screen first shows it, and in rates as the dialog
+  // leaves it for its example line (whose value is 1 in every category),
+  // amount 1.
   for (int16_t p = 1; p <= catalogue.categoryCount; ++p) {
     TableState located;
     located.chosenNumber = p;
     locateCategory(catalogue, located, resolveCategory(catalogue, p));
     for (const bool rates : {false, true}) {
       SCOPED_TRACE(catalogue.category(p).name + (rates ? " rates" : ""));
-      const std::string keys = std::to_string(located.basisLine) + "{ENTER}{ENTER}" + (rates ? "2" : "1");
+      const std::string keys = rates ? std::to_string(located.basisLine) + "{ENTER}{ENTER}2" : "";
       std::vector<std::string> words = {"--catalogue", StandardCatalogue.string(), "--table", std::to_string(p)};
       if (rates) words.push_back("--rates");
       std::vector<std::string> cp437Words = words;
@@ -401,6 +438,370 @@ TEST_F(TableCommand, Cp437TextIsTheDiskCopyOfTheTableScreen) {
   EXPECT_GE(overflows, 1) << "no case compared the overflow";
 }
 
+// The catalogue of a file, loaded as the commands load it.
+std::unique_ptr<UnitCatalogue> loadedFile(const std::string& path) {
+  auto loaded = std::make_unique<UnitCatalogue>();
+  CatalogueFile file;
+  openCatalogue(file, path, {});
+  loadCatalogue(file, *loaded, [] {});
+  return loaded;
+}
+
+// The words of a case, for its trace.
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += "'" + w + "' ";
+  return text;
+}
+
+TEST_F(TableCommand, TheDefaultIsTheScreensFirstShowing) {
+  // TIME's example unit is the minute, 60 of its common unit: the first
+  // showing has the basis total 1, so the minute's line reads 1/60.
+  const auto catalogue = loadedFile(small);
+  const std::filesystem::path copy = dir.path() / "copy.txt";
+  const ScriptResult text = runSmall({"--table", "TIME", "--encoding", "cp437"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, screenPrintout(*catalogue, 8, "", copy).value_or("(overflow)"));
+  EXPECT_NE(text.out.find(">  2 :      0.016667 x minute"), std::string::npos) << text.out;
+  const ScriptResult csv = runSmall({"--table", "TIME", "--format", "csv"});
+  EXPECT_EQ(csv.out, "line,amount,name,symbol,basis,per\r\n1,1,second,s,0,0\r\n2,0.016666668,minute,min,1,0\r\n"
+                     "3,1e-40,Minute of arc,MIN,0,0\r\n4,1000,milli,ms,0,0\r\n5,1e-06,mega second,Ms,0,0\r\n");
+  // An amount alone fits the example unit's line, as the dialog does.
+  const ScriptResult fitted = runSmall({"--table", "TIME", "--amount", "2", "--to", "s", "--format", "value"});
+  EXPECT_EQ(fitted.out, "120\n");
+}
+
+TEST_F(TableCommand, UnitsAndRowsByName) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string out;
+  };
+  const Case cases[] = {
+      // A symbol as it stands, then in any case; LENGTH is the first
+      // category that holds it.
+      {{"--unit", "ft", "--amount", "12", "--to", "in", "--format", "value"}, "144\n"},
+      {{"--unit", "FT", "--to", "m", "--format", "value"}, "0.3048\n"},
+      {{"--unit", "\xC2\xB5m", "--to", "m", "--format", "value"}, "1e-06\n"},
+      // min and MIN are two units; MIN in any case would be both.
+      {{"--table", "time", "--unit", "min", "--to", "s", "--format", "value"}, "60\n"},
+      {{"--table", "8", "--unit", "Ms", "--to", "ms", "--format", "value"}, "1e+09\n"},
+      // A name as it stands in any case before a name's beginning: kilogram
+      // is MASS's, though "kilogram per second" begins with it.
+      {{"--unit", "KILOGRAM", "--to", "g", "--format", "value"}, "1000\n"},
+      {{"--unit", "kilogram p", "--amount", "2", "--to", "kg/s", "--format", "value"}, "2\n"},
+      {{"--table", "time", "--unit", "minute of", "--to", "minute", "--format", "value"}, "1.6666666e+38\n"},
+      // The first category in chooser order: MASS, not its alias WEIGHT.
+      {{"--unit", "kg", "--to", "kg", "--format", "csv"}, "line,amount,name,symbol,basis,per\r\n2,1,kilogram,kg,1,0\r\n"},
+      {{"--table", "weight", "--unit", "g", "--to", "kg", "--format", "csv"},
+       "line,amount,name,symbol,basis,per\r\n2,0.001,kilogram,kg,0,0\r\n"},
+      // --to keeps the rows asked for, in their order, repeats too.
+      {{"--table", "length", "--to", "in", "--to", "m", "--to", "in", "--format", "csv"},
+       "line,amount,name,symbol,basis,per\r\n3,39.37008,inch,in,0,0\r\n1,1,metre,m,1,0\r\n3,39.37008,inch,in,0,0\r\n"},
+      // Blanks around the line and the amount, as the dialog trims them.
+      {{"--table", "1", "--line", " 3 ", "--amount", "\t12 ", "--to", "ft", "--format", "value"}, "1\n"},
+      // The text keeps the printout's rows of the units asked for.
+      {{"--unit", "in", "--amount", "12", "--to", "ft"},
+       textHead("LENGTH !!  [e.g., m]...", false) + "|  2 :      1.000000 x foot" + std::string(47, '.') + "ft :\n" +
+           Dashes + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.words));
+    const ScriptResult result = runSmall(c.words);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, c.out);
+  }
+}
+
+TEST_F(TableCommand, CategoryByNumberNameOrExampleSymbol) {
+  struct Case {
+    std::string typed;
+    int number;
+  };
+  // An exact name before an example symbol before a name's beginning: "m"
+  // is LENGTH's example symbol though MASS begins with it; "min" is TIME's.
+  const Case cases[] = {{"kg", 2}, {"kg/s", 3}, {"m", 1}, {"zz", 5}, {"min", 8}, {"e", 7},
+                        {"Mass", 2}, {"mass f", 3}, {"4", 4}, {"Ti", 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const ScriptResult result = runSmall({"--table", c.typed, "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.out.starts_with("{\n  \"number\": " + std::to_string(c.number) + ",\n")) << result.out;
+  }
+  // Symbols are compared byte for byte: KG is no example symbol.
+  EXPECT_EQ(runSmall({"--table", "KG"}).status, 2);
+}
+
+TEST_F(TableCommand, AnAmountBeyondThePrecisionLeavesOnlyItsLineEmpty) {
+  // In rates, TIME's Minute of arc reads 1E40, beyond single precision.
+  struct Case {
+    std::vector<std::string> words;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--format", "csv"},
+       "line,amount,name,symbol,basis,per\r\n1,1,second,s,0,1\r\n2,60,minute,min,1,1\r\n3,,Minute of arc,MIN,0,1\r\n"
+       "4,0.001,milli,ms,0,1\r\n5,1e+06,mega second,Ms,0,1\r\n"},
+      {{"--format", "tsv", "--to", "MIN", "--to", "s"},
+       "line\tamount\tname\tsymbol\tbasis\tper\n3\t\tMinute of arc\tMIN\t0\t1\n1\t1\tsecond\ts\t0\t1\n"},
+      {{"--format", "value"}, "1\n60\n\n0.001\n1e+06\n"},
+      {{"--format", "value", "--precision", "DOUBLE"}, "1\n60\n1e+40\n0.001\n1e+06\n"},
+      {{"--format", "json", "--to", "MIN"},
+       "{\n  \"number\": 8,\n  \"category\": \"TIME\",\n  \"symbol\": \"min\",\n  \"mode\": \"rates\",\n"
+       "  \"precision\": \"single\",\n  \"line\": 2,\n  \"amount\": 60,\n  \"lines\": [\n"
+       "    {\n      \"line\": 3,\n      \"amount\": null,\n      \"name\": \"Minute of arc\",\n"
+       "      \"symbol\": \"MIN\",\n      \"basis\": false,\n      \"per\": true\n    }\n  ]\n}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.words));
+    std::vector<std::string> words = {"--table", "time", "--rates"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const ScriptResult result = runSmall(words);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, c.out);
+  }
+  // The printout stops at that line, as the screen does.
+  const ScriptResult text = runSmall({"--table", "time", "--rates"});
+  EXPECT_EQ(text.status, 4);
+  EXPECT_EQ(text.err, "tovak: the table of TIME cannot be computed: Overflow (error 6) while showing line 3 of the table\n");
+  EXPECT_EQ(text.out, "");
+}
+
+TEST_F(TableCommand, DoublePrecisionFromTheCataloguesValues) {
+  const std::string path = StandardCatalogue.string();
+  struct Case {
+    std::vector<std::string> words;
+    std::string single, twice;  // the value output in single and in double precision
+  };
+  const Case cases[] = {
+      {{"--unit", "in", "--amount", "12", "--to", "ft", "--to", "mm", "--to", "in"}, "1\n304.8\n12\n",
+       "1\n304.8\n12\n"},
+      {{"--unit", "au", "--to", "m"}, "149597860000\n", "149597870700\n"},
+      {{"--unit", "foot (US survey)", "--to", "m"}, "0.3048006\n", "0.3048006096012192\n"},
+      {{"--unit", "m", "--amount", "1E39", "--to", "km"}, "", "1e+36\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.words));
+    std::vector<std::string> words = {"--catalogue", path, "--format", "value"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const ScriptResult single = run(words);
+    EXPECT_EQ(single.status, c.single.empty() ? 4 : 0) << single.err;
+    EXPECT_EQ(single.out, c.single);
+    words.insert(words.end(), {"--precision", "double"});
+    const ScriptResult twice = run(words);
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    EXPECT_EQ(twice.out, c.twice);
+  }
+  // The text is the printout, single as on the screen, whatever is asked.
+  EXPECT_EQ(run({"--catalogue", path, "--table", "1", "--precision", "double"}).out,
+            run({"--catalogue", path, "--table", "1"}).out);
+}
+
+TEST_F(TableCommand, EveryTableInOneRun) {
+  // Over the small catalogue: BROKEN cannot be computed and is reported;
+  // the others are written, each with its category first.
+  const ScriptResult csv = runSmall({"--table", "all", "--format", "csv"});
+  EXPECT_EQ(csv.status, 4);
+  EXPECT_EQ(csv.err, "tovak: zero value in data: line 2 of the table of BROKEN cannot be computed\n");
+  EXPECT_TRUE(csv.out.starts_with("category,line,amount,name,symbol,basis,per\r\n1,1,1,metre,m,1,0\r\n")) << csv.out;
+  EXPECT_NE(csv.out.find("\r\n2,2,1,kilogram,kg,1,0\r\n3,1,1,kilogram per second,kg/s,1,0\r\n"), std::string::npos)
+      << csv.out;
+  EXPECT_NE(csv.out.find("\r\n5,2,0.5,two,t,0,0\r\n8,1,1,second,s,0,0\r\n"), std::string::npos) << csv.out;
+  const ScriptResult json = runSmall({"--table", "ALL", "--format", "json"});
+  EXPECT_TRUE(json.out.starts_with("[\n  {\n    \"number\": 1,\n")) << json.out;
+  EXPECT_NE(json.out.find("\n  {\n    \"number\": 7,\n    \"category\": \"EMPTY\",\n"), std::string::npos);
+  EXPECT_NE(json.out.find("\"lines\": []"), std::string::npos);
+
+  // Over the standard catalogue, in both modes: each category's rows are
+  // those of its own --table, behind its number.
+  const std::string path = StandardCatalogue.string();
+  UnitCatalogue& catalogue = standardCatalogue();
+  for (const bool rates : {false, true}) {
+    std::vector<std::string> words = {"--catalogue", path, "--table", "all", "--format", "tsv"};
+    if (rates) words.push_back("--rates");
+    const ScriptResult all = run(words);
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::string expected = "category\tline\tamount\tname\tsymbol\tbasis\tper\n";
+    for (int n = 1; n <= catalogue.categoryCount; ++n) {
+      words[3] = std::to_string(n);
+      const std::string one = run(words).out;
+      for (size_t at = one.find('\n') + 1; at < one.size(); at = one.find('\n', at) + 1) {
+        expected += std::to_string(n) + "\t" + one.substr(at, one.find('\n', at) + 1 - at);
+      }
+    }
+    EXPECT_EQ(all.out, expected);
+    long lines = 1;  // the header
+    for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
+      TableState table;
+      locateCategory(catalogue, table, resolveCategory(catalogue, n));
+      lines += table.endIndex - table.firstIndex - 1;
+    }
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), lines);
+    EXPECT_GT(lines, catalogue.categoryCount);
+  }
+}
+
+TEST_F(TableCommand, FindListsEveryUnitThatHoldsTheText) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string out;
+  };
+  const Case cases[] = {
+      // Names and symbols in any case; the alias WEIGHT adds no units.
+      {{"--find", "KILOGRAM"}, " 2 MASS !!, line 2: kilogram [kg]\n 3 MASS FLOW, line 1: kilogram per second [kg/s]\n"},
+      {{"--find", "min"}, " 8 TIME, line 2: minute [min]\n 8 TIME, line 3: Minute of arc [MIN]\n"},
+      {{"--find", "\xC2\xB5", "--format", "csv"},
+       "category,category_name,line,name,symbol\r\n1,LENGTH !!,5,micrometre,\xC2\xB5m\r\n"},
+      {{"--find", "mile", "--format", "tsv"},
+       "category\tcategory_name\tline\tname\tsymbol\n1\tLENGTH !!\t4\tmile (international, statute)\tmi\n"},
+      {{"--find", "\"", "--format", "json"},
+       "[\n  {\n    \"number\": 5,\n    \"category\": \"NO EXAMPLE\",\n    \"line\": 1,\n"
+       "    \"name\": \"the \\\"one\\\"\",\n    \"symbol\": \"o\"\n  }\n]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.words));
+    const ScriptResult result = runSmall(c.words);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, c.out);
+  }
+  // The standard catalogue: the inch is found where LENGTH has it.
+  const ScriptResult inch = run({"--catalogue", StandardCatalogue.string(), "--find", "inch", "--format", "csv"});
+  ASSERT_EQ(inch.status, 0) << inch.err;
+  EXPECT_NE(inch.out.find("\r\n1,LENGTH !!," + std::to_string(lineOf(standardCatalogue(), 1, "inch")) + ",inch,in\r\n"),
+            std::string::npos)
+      << inch.out;
+}
+
+TEST_F(TableCommand, AmbiguousNamesListTwelveCandidatesAtMost) {
+  // Categories AB1 to ABn: the candidates are listed up to twelve, the rest
+  // counted, "1 other" in the singular.
+  struct Case {
+    int count;
+    std::string tail;
+  };
+  const Case cases[] = {{12, ""}, {13, " and 1 other"}, {14, " and 2 others"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::string bytes;
+    for (int n = 1; n <= c.count; ++n) bytes += "AB" + std::to_string(n) + ",s" + std::to_string(n) + "\r\n///\r\n";
+    const std::string path = dir.write("many.cat", bytes).string();
+    const ScriptResult result = run({"--catalogue", path, "--table", "ab"});
+    EXPECT_EQ(result.status, 2);
+    std::string listed;
+    for (int n = 1; n <= 12; ++n) listed += (n > 1 ? ", " : "") + std::to_string(n) + " AB" + std::to_string(n);
+    EXPECT_EQ(result.err, "tovak: 'ab' begins several category names: " + listed + c.tail +
+                              "; give more of the name or the number\n");
+  }
+}
+
+// The batch over the small catalogue, with `format`.
+ScriptResult smallBatch(const std::string& small, const std::string& input, const std::string& format) {
+  return runBatchCommand(parseWords({"--catalogue", small, "--batch", "--format", format}), {}, input);
+}
+
+TEST_F(TableCommand, BatchAnswersEveryLineInOrder) {
+  const std::string input =
+      "--unit in --amount 12 --to ft --to in\n"
+      "\n"
+      "# a comment\n"
+      "--table 'NO EXAMPLE' --to two\r\n"
+      "--table BROKEN\n"
+      "--table nothing\n"
+      "--find xyz\n"
+      "--unit \"a b\n"
+      "--format csv --table 1\n"
+      "--table time --rates --to MIN\n";
+  const ScriptResult csv = smallBatch(small, input, "csv");
+  EXPECT_EQ(csv.status, 4);
+  EXPECT_EQ(csv.out,
+            "request,category,line,amount,name,symbol,basis,per\r\n"
+            "1,1,2,1,foot,ft,0,0\r\n"
+            "1,1,3,12,inch,in,1,0\r\n"
+            "4,5,2,0.5,two,t,0,0\r\n"
+            "10,8,3,,Minute of arc,MIN,0,1\r\n");
+  EXPECT_EQ(csv.err,
+            "tovak: batch line 5: zero value in data: line 2 of the table of BROKEN cannot be computed\n"
+            "tovak: batch line 6: no category name begins with 'nothing' (tovak --list shows them)\n"
+            "tovak: batch line 7: a batch in CSV or TSV answers tables or --find, not both: its header is for tables\n"
+            "tovak: batch line 8: a double quote left open\n"
+            "tovak: batch line 9: --format is for the whole command, not one request\n");
+  const ScriptResult value = smallBatch(small, input, "value");
+  EXPECT_EQ(value.out, "1\n12\n0.5\n\n");
+  const ScriptResult json = smallBatch(small, "--find kilogram\n--table 7\n--find xyz\n", "json");
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.out,
+            "{\"request\":1,\"find\":\"kilogram\",\"units\":[{\"number\":2,\"category\":\"MASS !!\",\"line\":2,"
+            "\"name\":\"kilogram\",\"symbol\":\"kg\"},{\"number\":3,\"category\":\"MASS FLOW\",\"line\":1,"
+            "\"name\":\"kilogram per second\",\"symbol\":\"kg/s\"}]}\n"
+            "{\"request\":2,\"number\":7,\"category\":\"EMPTY\",\"symbol\":\"e\",\"mode\":\"measures\","
+            "\"precision\":\"single\",\"line\":null,\"amount\":null,\"lines\":[]}\n");
+  EXPECT_EQ(json.err, "tovak: batch line 3: no unit's name or symbol holds 'xyz'\n");
+  const ScriptResult text = smallBatch(small, "--table 7\n--find MIN\n", "text");
+  EXPECT_EQ(text.out, textHead("EMPTY  [e.g., e]...", false) + Dashes + "\n" +
+                          " 8 TIME, line 2: minute [min]\n 8 TIME, line 3: Minute of arc [MIN]\n");
+  const ScriptResult bytes = runBatchCommand(
+      parseWords({"--catalogue", small, "--batch", "--encoding", "cp437"}), {}, "--table 7\n--find micro\n");
+  EXPECT_EQ(bytes.out, " \r\n \r\nA table of units for: EMPTY  [e.g., e]...\r\n \r\nThese are EQUIVALENT MEASURES:\r\n \r\n" +
+                           Heading + "\r\n" + Dashes + "\r\n" + Dashes + "\r\n 1 LENGTH !!, line 5: micrometre [\xE6m]\r\n");
+  const ScriptResult finds = smallBatch(small, "--find MIN\n--table 1\n", "tsv");
+  EXPECT_EQ(finds.out, "request\tcategory\tcategory_name\tline\tname\tsymbol\n1\t8\tTIME\t2\tminute\tmin\n"
+                       "1\t8\tTIME\t3\tMinute of arc\tMIN\n");
+  EXPECT_EQ(finds.status, 2);
+}
+
+TEST_F(TableCommand, BatchOfEveryTableInBothModesMatchesTheSingleTables) {
+  const std::string path = StandardCatalogue.string();
+  UnitCatalogue& catalogue = standardCatalogue();
+  std::string input, expected = "request,category,line,amount,name,symbol,basis,per\r\n";
+  int request = 0;
+  for (int n = 1; n <= catalogue.categoryCount; ++n) {
+    for (const bool rates : {false, true}) {
+      input += "--table " + std::to_string(n) + (rates ? " --rates" : "") + "\n";
+      std::vector<std::string> words = {"--catalogue", path, "--table", std::to_string(n), "--format", "csv"};
+      if (rates) words.push_back("--rates");
+      const std::string one = run(words).out;
+      ++request;
+      for (size_t at = one.find("\r\n") + 2; at < one.size(); at = one.find("\r\n", at) + 2) {
+        expected += std::to_string(request) + "," + std::to_string(n) + "," +
+                    one.substr(at, one.find("\r\n", at) + 2 - at);
+      }
+    }
+  }
+  const ScriptResult batch = runBatchCommand(parseWords({"--catalogue", path, "--batch", "--format", "csv"}), {}, input);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(batch.out, expected);
+}
+
+TEST(BatchReader, LinesAndWords) {
+  struct Case {
+    std::string input;
+    std::vector<BatchLine> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"--table 1\n", {{1, {"--table", "1"}, ""}}},
+      {"  --table\t'MASS FLOW'  \r\n", {{1, {"--table", "MASS FLOW"}, ""}}},
+      {"\n\n# note\n  #x\n--find a", {{5, {"--find", "a"}, ""}}},
+      {"--unit \"a \\\"b\\\" \\\\c\" x\\ y", {{1, {"--unit", "a \"b\" \\c", "x y"}, ""}}},
+      {"'it''s' a\"b\"c ''", {{1, {"its", "abc", ""}, ""}}},
+      {"--to 'open\n--find x\n", {{1, {}, "a single quote left open"}, {2, {"--find", "x"}, ""}}},
+      {"--to \"a\\\"\n", {{1, {}, "a double quote left open"}}},
+      {std::string("--find a\0b\n", 11), {{1, {}, "a NUL byte in the request"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::vector<BatchLine> lines = readBatch(c.input);
+    ASSERT_EQ(lines.size(), c.lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) {
+      EXPECT_EQ(lines[k].number, c.lines[k].number);
+      EXPECT_EQ(lines[k].words, c.lines[k].words);
+      EXPECT_EQ(lines[k].error, c.lines[k].error);
+    }
+  }
+}
+
 TEST(TableFormats, ShortestDecimalReadsBackAsTheSameSingle) {
   for (const float value : {0.3048f, 1.0f / 3.0f, 1e-6f, 3.4028235e38f, 1.17549435e-38f, 12.0f,
                             304.799988f, 0.000189393939f}) {
@@ -412,12 +813,36 @@ TEST(TableFormats, ShortestDecimalReadsBackAsTheSameSingle) {
   EXPECT_EQ(shortestDecimal(304.8f), "304.8");
 }
 
+TEST(TableFormats, ShortestDecimalHasTheFewestDigitsWrittenTheShorterWay) {
+  struct Case {
+    double value;
+    bool single;
+    std::string text;
+  };
+  const Case cases[] = {
+      // Whole singles from 2^24 on: the digits that matter, then zeros.
+      {299792458.0, true, "299792450"}, {384399000.0, true, "384399000"}, {16777217.0, true, "16777216"},
+      {9e9, true, "9e+09"}, {1e-6, true, "1e-06"}, {0.3048, true, "0.3048"}, {3.945707e-05, true, "3.945707e-05"},
+      {0.000189393939, true, "0.00018939393"}, {12.0, true, "12"}, {0.0, true, "0"},
+      {0.1, false, "0.1"}, {299792458.0, false, "299792458"}, {1e21, false, "1e+21"},
+      {123456789012.0, false, "123456789012"}, {1.0 / 3.0, false, "0.3333333333333333"},
+      {5e-324, false, "5e-324"}, {1.7976931348623157e308, false, "1.7976931348623157e+308"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.single ? shortestDecimal(static_cast<float>(c.value)) : shortestDecimal(c.value);
+    EXPECT_EQ(text, c.text) << c.value;
+    if (c.single) EXPECT_EQ(std::strtof(text.c_str(), nullptr), static_cast<float>(c.value)) << text;
+    else EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value) << text;
+  }
+}
+
 TEST(TableFormats, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
   EXPECT_EQ(csvField("metre"), "metre");
   EXPECT_EQ(csvField("mile (international, statute)"), "\"mile (international, statute)\"");
   EXPECT_EQ(csvField("the \"one\""), "\"the \"\"one\"\"\"");
   EXPECT_EQ(csvField("two\nrows"), "\"two\nrows\"");
   EXPECT_EQ(csvField(""), "");
+  EXPECT_EQ(tsvField("a\tb\r\nc, \"d\""), "a b  c, \"d\"");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 """The README shows what the program does: its screen picture is the table
-screen of its example catalogue as the program draws it, its usage names
-the options that `tovak --help` names, its examples of the commands for
-scripts print what it shows, and it names every package that tools/deps.sh
-installs."""
+screen of its example catalogue as the program draws it, its commands for
+scripts print what it shows, its usage names the options that `tovak --help`
+names, and it names every package that tools/deps.sh installs."""
 
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
@@ -41,22 +41,91 @@ def check_usage(program, text):
     assert help_usage[0].startswith("Usage: tovak"), help_text
     shown, named = usage_options(usage.group(1).splitlines()), usage_options(help_usage)
     assert shown == named, f"README usage: {sorted(shown)}; tovak --help: {sorted(named)}"
+    # Every short option of --help, named beside its long one.
+    pairs = re.findall(r"^  (-[A-Za-z]), (--[a-z-]+)", help_text, re.M)
+    assert pairs, help_text
+    sentence = re.search(r"^The short options (.*?) are (.*?)\.", text, re.M | re.S)
+    assert sentence, "the README does not name the short options"
+    shorts = re.findall(r"`(-[A-Za-z])`", sentence.group(1))
+    longs = re.findall(r"`(--[a-z-]+)`", sentence.group(2))
+    assert list(zip(shorts, longs)) == pairs, f"README: {list(zip(shorts, longs))}; tovak --help: {pairs}"
 
 
-def check_script_examples(program, text):
-    """Each indented `$ tovak ...` line, run from a directory without a
-    catalogue (the program finds the standard one itself), prints the lines
-    that follow it."""
-    examples = re.findall(r"^    \$ (tovak .*)\n((?:    (?!\$).*\n)*)", text, re.M)
-    assert len(examples) >= 2, "no examples of the commands for scripts in the README"
-    with tempfile.TemporaryDirectory() as empty:
-        for command, shown in examples:
-            result = subprocess.run(["bash", "-c", "set -o pipefail; " + command], cwd=empty,
-                                    capture_output=True, text=True, timeout=30,
-                                    env=dict(os.environ, PATH=os.path.dirname(os.path.abspath(program))
-                                             + os.pathsep + os.environ["PATH"]))
-            expected = [line[4:] for line in shown.splitlines()]
-            assert result.stdout.splitlines() == expected, f"{command}:\n{result.stdout}{result.stderr}"
+MAN_PAGE = x.SOURCE_DIR + "/man/tovak.1"
+MAN_MARK = '.\\" checked against the program by tests/e2e/test_readme.py'
+MAN_ESCAPES = [("\\-", "-"), ("\\(aq", "'"), ("\\(S2", "\u00b2"), ("\\&", ""), ("\\e", "\\")]
+
+
+def man_examples():
+    """The lines of the manual page's checked example blocks, as they read."""
+    with open(MAN_PAGE, encoding="utf-8") as f:
+        page = f.read().split("\n")
+    blocks = []
+    for at, line in enumerate(page):
+        if line != MAN_MARK:
+            continue
+        assert page[at + 1:at + 3] == [".RS", ".nf"], page[at:at + 3]
+        end = page.index(".fi", at)
+        block = []
+        for text in page[at + 3:end]:
+            for escape, plain in MAN_ESCAPES:
+                text = text.replace(escape, plain)
+            block.append(text)
+        blocks.append(block)
+    assert len(blocks) >= 3, "the manual page has no checked examples"
+    return blocks
+
+
+def matches(shown, expected):
+    """The lines shown are the lines expected, where a line "..." stands for
+    any lines (none included)."""
+    if not expected:
+        return not shown
+    if expected[0] == "...":
+        return any(matches(shown[k:], expected[1:]) for k in range(len(shown) + 1))
+    return bool(shown) and shown[0] == expected[0] and matches(shown[1:], expected[1:])
+
+
+def check_commands(program, lines):
+    """Each `$ command` of the lines, run by bash with the built program as
+    `tovak` beside the standard catalogue, prints the lines below it (CSV's
+    CR LF shown as LF; "..." for lines left out)."""
+    examples = []
+    for line in lines:
+        if line.startswith("$ "):
+            examples.append((line[2:], []))
+        else:
+            assert examples, f"output before the first command: {line!r}"
+            examples[-1][1].append(line)
+    assert examples, lines
+    with tempfile.TemporaryDirectory(prefix="tovak-readme-") as cwd:
+        bin_dir = os.path.join(cwd, "bin")
+        os.mkdir(bin_dir)
+        os.symlink(os.path.abspath(program), os.path.join(bin_dir, "tovak"))
+        shutil.copy(os.path.join(x.SOURCE_DIR, "data", "ZARADUZ"), os.path.join(cwd, "ZARADUZ"))
+        env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""), LC_ALL="C.UTF-8")
+        for command, expected in examples:
+            result = subprocess.run(["bash", "-o", "pipefail", "-c", command], cwd=cwd, env=env,
+                                    capture_output=True, timeout=30)
+            assert result.returncode == 0, (command, result.returncode, result.stderr)
+            shown = result.stdout.decode("utf-8").replace("\r\n", "\n").split("\n")
+            assert shown[-1] == "", (command, shown)
+            shown = [line.strip() if command.endswith("wc -l") else line for line in shown[:-1]]
+            assert matches(shown, expected), (command, shown, expected)
+
+
+def check_check_example(program, text):
+    """The --check example: the file it shows, checked, prints what it shows."""
+    lines = checked_block(text, "myunits")
+    shown = checked_block(text, "check")
+    assert shown[0] == "$ tovak --check MYUNITS", shown[0]
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "MYUNITS"), "wb") as f:
+            f.write("".join(line + "\r\n" for line in lines).encode("cp437"))
+        result = subprocess.run([program, "--check", "MYUNITS"], cwd=work, capture_output=True,
+                                text=True, timeout=30)
+    assert result.returncode == 1, (result.returncode, result.stderr)
+    assert result.stdout.splitlines() == shown[1:], result.stdout
 
 
 def check_packages(text):
@@ -89,6 +158,9 @@ def catalogue_bytes():
 if __name__ == "__main__":
     program = e2e.program_from_args()
     check_usage(program, readme())
-    check_script_examples(program, readme())
+    check_commands(program, checked_block(readme(), "commands"))
+    for block in man_examples():
+        check_commands(program, block)
+    check_check_example(program, readme())
     check_packages(readme())
     e2e.main(test, catalogue=catalogue_bytes())

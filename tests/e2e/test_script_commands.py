@@ -1,8 +1,10 @@
-"""--list and --table as a script sees them, without a terminal: CSV that a
-CSV reader takes (RFC 4180) and JSON that a JSON reader takes, agreeing
-with each other and with the text; each error status with one line on
-standard error and nothing on standard output; and a write that fails on
-standard output (a closed pipe, a full disk) is status 1 with a message."""
+"""The commands for scripts as a script sees them, without a terminal: CSV
+that a CSV reader takes (RFC 4180), TSV, bare amounts and JSON that a JSON
+reader takes, agreeing with each other (the same text for every amount) and
+with the text; a batch read from standard input with JSON Lines and one
+header; each error status with one line on standard error and nothing on
+standard output; and a write that fails on standard output (a closed pipe, a
+full disk) is status 1 with a message."""
 
 import csv
 import io
@@ -23,9 +25,10 @@ SMALL = e2e.SMALL_CATALOGUE + (
 )
 
 
-def tovak(binary, cwd, *options, stdout=subprocess.PIPE):
+def tovak(binary, cwd, *options, stdout=subprocess.PIPE, stdin=None):
     return subprocess.run([binary, *options], cwd=cwd, stdout=stdout, stderr=subprocess.PIPE,
-                          stdin=subprocess.DEVNULL, timeout=e2e.DEFAULT_TIMEOUT)
+                          input=stdin, stdin=None if stdin is not None else subprocess.DEVNULL,
+                          timeout=e2e.DEFAULT_TIMEOUT)
 
 
 def single(value):
@@ -37,7 +40,7 @@ def formats_agree(binary, cwd):
     catalogue = x.read_catalogue(x.standard_catalogue_bytes())
     units = catalogue.categories[0].units
     inch = 1 + [u[0] for u in units].index(b"inch")
-    options = ["--table", "LENGTH", "--line", str(inch), "--amount", "12"]
+    options = ["--unit", "in", "--amount", "12"]
     rows = list(csv.reader(io.StringIO(tovak(binary, cwd, *options, "--format", "csv").stdout.decode(),
                                        newline="")))
     assert rows[0] == ["line", "amount", "name", "symbol", "basis", "per"], rows[0]
@@ -57,6 +60,14 @@ def formats_agree(binary, cwd):
         assert single(float(row[1])) == single(line["amount"]) == single(exact), (row, line, exact)
         shown = text[7 + k][6:21]  # the 15 characters of the amount field
         assert shown == x.amount_form(exact), (shown, exact)
+    # JSON, TSV and the bare amounts write each amount with CSV's text.
+    raw = json.loads(tovak(binary, cwd, *options, "--format", "json").stdout, parse_float=str, parse_int=str)
+    tsv = tovak(binary, cwd, *options, "--format", "TSV").stdout.decode().split("\n")
+    values = tovak(binary, cwd, *options, "--format", "value").stdout.decode().split("\n")
+    assert tsv[-1] == "" and values[-1] == "", (tsv[-1:], values[-1:])
+    assert [r[1] for r in rows[1:]] == [line["amount"] for line in raw["lines"]] == \
+        [t.split("\t")[1] for t in tsv[1:-1]] == values[:-1]
+    assert all(t.count("\t") == 5 for t in tsv[:-1]), tsv
     listed = json.loads(tovak(binary, cwd, "--list", "--format", "json").stdout)
     assert len(listed) == len(catalogue.categories) and listed[0] == {
         "number": 1, "name": "LENGTH !!", "symbol": "m"}, listed[:2]
@@ -69,11 +80,19 @@ def statuses(binary, cwd):
         (["--catalogue", "small.cat", "--table", "MASS", "--format", "csv"], 0, None),
         (["--catalogue", "small.cat", "--table", "1", "--bogus"], 2, "unknown option --bogus"),
         (["--catalogue", "small.cat", "--table", "Q"], 2, "no category name begins with 'Q'"),
+        # An overlong form of L is no L: the name is not LENGTH.
+        (["--catalogue", "small.cat", "--table", b"\xc1\x8cENGTH"], 2,
+         "no category name begins with '\\xc1\\x8cENGTH'"),
         (["--catalogue", "small.cat", "--table", "1", "--line", "4"], 2, "line 4 is outside"),
         (["--catalogue", "small.cat", "--table", "1", "--amount", "x"], 2, "--amount takes a number"),
         (["--catalogue", "missing.cat", "--list"], 3, "cannot load the catalogue 'missing.cat'"),
         (["--catalogue", "small.cat", "--table", "BROKEN"], 4, "zero value in data"),
         (["--catalogue", "small.cat", "--table", "1", "--amount", "1E300"], 4, "Overflow (error 6)"),
+        (["--catalogue", "small.cat", "--find", "nothing like it"], 1, "no unit's name or symbol holds"),
+        (["--catalogue", "small.cat", "--unit", "nothing"], 2, "no unit is named 'nothing'"),
+        (["--catalogue", "missing.cat", "--batch"], 3, "cannot load the catalogue 'missing.cat'"),
+        (["--find", "x", "--format", "value"], 2, "--format value is for tables only"),
+        (["-c", "a", "-c", "b", "--list"], 2, "--catalogue given twice"),
     ]
     for options, status, message in cases:
         result = tovak(binary, cwd, *options)
@@ -83,9 +102,54 @@ def statuses(binary, cwd):
             continue
         lines = result.stderr.decode().splitlines()
         assert message in lines[0] and lines[0].startswith("tovak: "), (options, lines)
-        if status != 2 or "unknown option" not in message:
-            assert len(lines) == 1, (options, lines)  # a bad option also gets the usage text
+        # A bad command line also gets the usage text; every other refusal is one line.
+        usage = status == 2 and len(lines) > 1 and lines[1].startswith("Usage: tovak")
+        assert len(lines) == 1 or usage, (options, lines)
         assert result.stdout == b"", (options, result.stdout)
+
+
+def batches(binary, cwd):
+    """Requests from standard input: one answer each in order, a message naming
+    the line of each that cannot be answered, the worst status."""
+    requests = ("--unit in --amount 12 --to ft\n"
+                "--table 'LENGTH !!' --rates --to mi --precision double\n"
+                "--find xyzzy\n"
+                "--table all\n"
+                "--unit in --amount -1\n")
+    result = tovak(binary, cwd, "--batch", "--format", "json", stdin=requests.encode())
+    assert result.returncode == 2, (result.returncode, result.stderr)
+    answers = [json.loads(line) for line in result.stdout.decode().splitlines()]
+    assert [a["request"] for a in answers[:2]] == [1, 2] and answers[0]["lines"][0]["amount"] == 1, answers[:2]
+    assert answers[1]["precision"] == "double" and answers[1]["lines"][0]["amount"] == 1609.344, answers[1]
+    listed = json.loads(tovak(binary, cwd, "--list", "--format", "json").stdout)
+    assert [a["number"] for a in answers[2:]] == [c["number"] for c in listed], len(answers)
+    assert all(a["request"] == 4 for a in answers[2:])
+    assert result.stderr.decode().splitlines() == [
+        "tovak: batch line 3: no unit's name or symbol holds 'xyzzy'",
+        "tovak: batch line 5: --amount must be above zero, not -1"], result.stderr
+    result = tovak(binary, cwd, "--batch", "--format", "csv", "--catalogue", "small.cat",
+                   stdin=b"--table MASS\r\n--table BROKEN\n--table LENGTH --to in --rates\n")
+    assert result.returncode == 4, (result.returncode, result.stderr)
+    rows = list(csv.reader(io.StringIO(result.stdout.decode(), newline="")))
+    assert rows[0] == ["request", "category", "line", "amount", "name", "symbol", "basis", "per"], rows
+    assert [(r[0], r[1], r[4]) for r in rows[1:]] == [("1", "2", "kilogram"), ("1", "2", "gram"),
+                                                      ("3", "1", "inch")], rows
+    assert result.stderr.decode() == ("tovak: batch line 2: zero value in data: line 2 of the table of "
+                                      "BROKEN cannot be computed\n"), result.stderr
+    empty = tovak(binary, cwd, "--batch", "--format", "tsv", stdin=b"")
+    assert (empty.returncode, empty.stdout, empty.stderr) == (
+        0, b"request\tcategory\tline\tamount\tname\tsymbol\tbasis\tper\n", b""), empty
+
+
+def control_characters(binary, cwd):
+    """Words typed with control characters come back as \\xNN: one line."""
+    result = tovak(binary, cwd, "--table", "a\tb\n\x1b[2J")
+    assert result.returncode == 2, result.returncode
+    assert result.stderr == (b"tovak: no category name begins with 'a\\x09b\\x0a\\x1b[2J' "
+                             b"(tovak --list shows them)\n"), result.stderr
+    result = tovak(binary, cwd, "--batch", stdin=b"--find '\x07\x9b'\n")
+    assert result.returncode == 1 and result.stderr.count(b"\n") == 1, result
+    assert b"\x07" not in result.stderr and b"\\x07" in result.stderr, result.stderr
 
 
 def failed_writes(binary, cwd):
@@ -113,6 +177,8 @@ def main():
                 f.write(data)
         formats_agree(binary, cwd)
         statuses(binary, cwd)
+        batches(binary, cwd)
+        control_characters(binary, cwd)
         failed_writes(binary, cwd)
     print("ok")
 
