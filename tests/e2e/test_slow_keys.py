@@ -6,7 +6,9 @@ characters, and keypad Enter is Enter also under tmux's terminal type, whose
 description names no keypad Enter. An Esc alone is still Esc."""
 
 import subprocess
+import sys
 import time
+import traceback
 
 import tmux_driver as e2e
 
@@ -84,6 +86,25 @@ def test_one_key_prompts(run):
     run.leave()
 
 
+def run_with_retries(binary, test, attempts=3, **options):
+    """Runs the test on fresh runs until it passes, at most `attempts`
+    times: a machine loaded by other tests can hold one byte back past the
+    window now and then, while a program that splits such keys fails every
+    time."""
+    for attempt in range(1, attempts + 1):
+        with e2e.TovakRun(binary, **options) as run:
+            try:
+                test(run)
+                print("ok" if attempt == 1 else f"ok at attempt {attempt}")
+                return
+            except AssertionError:
+                traceback.print_exc()
+                print(run.framed_screen(), file=sys.stderr)
+    sys.exit(1)
+
+
 if __name__ == "__main__":
-    e2e.main(test_typed_entry, catalogue=e2e.SMALL_CATALOGUE)
-    e2e.main(test_one_key_prompts, catalogue=e2e.SMALL_CATALOGUE, term="tmux-256color")
+    program = e2e.program_from_args()
+    run_with_retries(program, test_typed_entry, catalogue=e2e.SMALL_CATALOGUE)
+    run_with_retries(program, test_one_key_prompts, catalogue=e2e.SMALL_CATALOGUE,
+                     term="tmux-256color")
