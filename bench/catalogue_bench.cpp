@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "errors/error_codes.h"
 #include "limit_catalogue.h"
 

@@ -21,7 +21,6 @@ TerminalCodes xtermCodes() {
            std::to_string(colours.background & 7) + "m";
   };
   codes.clearScreen = "\x1b[H\x1b[2J";
-  codes.clearsInColours = true;
   codes.resetColours = "\x1b[0m";
   for (int code = 0; code < 256; ++code) codes.glyphs[code] = cp437ToUtf8(static_cast<uint8_t>(code));
   return codes;

@@ -7,7 +7,10 @@ Figures (each run starts the program afresh, in a directory that holds only
 the standard catalogue):
 
   start       time from the start of the process to the last byte of the
-              loading screen's first frame (the program then waits for a key)
+              loading screen's first frame (the program then waits for a key),
+              and the CPU time used by then, beside that of less showing a
+              short file on the same pseudo-terminal (a full-screen C
+              program's start on the same terminal library)
   idle        CPU time and wake-ups while the program waits 10 s for a key
   no-change   bytes sent to the terminal for a key that changes nothing (F2
               while the data file name is typed: the line entry ignores it)
@@ -19,10 +22,13 @@ the standard catalogue):
               table into each unit of the table that it knows, as the session's
               tables show them: its CPU time per conversion against the
               session's per table line
-  floor       (with --floor) the floor program bench/key_floor.cpp typed the
+  floor       (with --floor) the floor program bench/key_floor.c typed the
               session's keys one at a time: it only waits for each key,
               reads it and writes the bytes tovak sent for it, so its CPU
-              time is what the terminal input and output alone cost
+              time is what the terminal input and output alone cost. Both
+              are whole processes, start and end included, as a user's
+              session is; the floor is a C program that maps its replay, so
+              that its own start adds as little as a program's can
 
 Python 3 standard library only; Linux.
 """
@@ -81,6 +87,22 @@ def measure_start(program, workdir, runs):
         finally:
             tovak.kill()
     return times, cpu
+
+
+def measure_less_start(less, workdir, runs):
+    """CPU milliseconds of less showing a short file, from its start until it
+    waits for a key, one per run."""
+    short = workdir / "short.txt"
+    short.write_text("".join(f"line {n}\n" for n in range(1, 11)))
+    cpu = []
+    for _ in range(runs):
+        viewer = Tovak(less, workdir, args=[str(short)])
+        try:
+            viewer.wait_idle()
+            cpu.append(viewer.cpu_ns() / 1e6)
+        finally:
+            viewer.kill()
+    return cpu
 
 
 def measure_idle_and_no_change(program, workdir, seconds):
@@ -158,7 +180,7 @@ def run_session(program, workdir, categories):
 
 
 def run_floor(floor_program, workdir, session):
-    """CPU seconds of the floor program (bench/key_floor.cpp) typed the
+    """CPU seconds of the floor program (bench/key_floor.c) typed the
     session's keys one at a time, writing tovak's bytes for each."""
     replay = workdir / "replay.bin"
     with open(replay, "wb") as file:
@@ -242,12 +264,13 @@ def fmt_ms(values):
 def main():
     parser = argparse.ArgumentParser(description="whole-process figures of tovak")
     parser.add_argument("--tovak", required=True, help="the program")
-    parser.add_argument("--floor", help="the floor program (bench/key_floor.cpp), built")
+    parser.add_argument("--floor", help="the floor program (bench/key_floor.c), built")
     parser.add_argument("--catalogue", default=str(HERE.parent / "data" / "ZARADUZ"))
     parser.add_argument("--pairs", default=str(HERE / "units_pairs.txt"))
     parser.add_argument("--start-runs", type=int, default=21)
     parser.add_argument("--sessions", type=int, default=3)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
+    parser.add_argument("--less", default=shutil.which("less"), help="less, for the start's comparison")
     args = parser.parse_args()
     program = str(Path(args.tovak).resolve())
     workdir = run_dir(args.catalogue)
@@ -264,6 +287,7 @@ def main():
         print("```\n")
 
         start, start_cpu = measure_start(program, workdir, args.start_runs)
+        less_cpu = measure_less_start(args.less, workdir, args.start_runs) if args.less else []
         idle_ns, woken, no_change, loaded = measure_idle_and_no_change(
             program, workdir, args.idle_seconds)
         if not loaded:
@@ -302,6 +326,10 @@ def main():
         print("| --- | --- | --- |")
         print(f"| start to first complete frame ({args.start_runs} runs) | {fmt_ms(start)} | under 5 ms |")
         print(f"| CPU time used by then | {fmt_ms(start_cpu)} | |")
+        if less_cpu:
+            print(f"| CPU time of less showing a short file, to its wait for a key | {fmt_ms(less_cpu)} | |")
+            print(f"| tovak's CPU time to the first frame over less's (medians) | "
+                  f"{statistics.median(start_cpu) / statistics.median(less_cpu):.2f} | at most 2 |")
         print(f"| peak resident memory (VmHWM), session of every table ({args.sessions} runs) | "
               f"{max(rss_kib) / 1024:.2f} MiB (max; median {statistics.median(rss_kib) / 1024:.2f}) "
               f"| under 8 MiB |")
@@ -327,7 +355,7 @@ def main():
         if floor_cpu:
             floor_per_line = statistics.median(floor_cpu) / lines
             print(f"| floor: a program that only waits for each key, reads it and writes "
-                  f"tovak's bytes for it (bench/key_floor.cpp), CPU time | "
+                  f"tovak's bytes for it (bench/key_floor.c), CPU time | "
                   f"{statistics.median(floor_cpu) * 1000:.1f} ms, {floor_per_line * 1e6:.1f} µs "
                   f"per table line | |")
         print(f"\nRatio per table line: GNU units uses {units_per_line / tovak_per_line:.1f} "

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process figures of tovak, and the comparison with GNU units, in one
 # run: builds the program (RelWithDebInfo) and the floor program
-# (bench/key_floor.cpp) in BUILD_DIR, then drives them on a
+# (bench/key_floor.c) in BUILD_DIR, then drives them on a
 # pseudo-terminal of 25 x 80 (bench/process.py). Prints the figures as
 # Markdown tables, the machine first.
 #
@@ -11,7 +11,7 @@
 # build tools as for the program (tools/deps.sh installs them all). Options
 # after BUILD_DIR go to process.py (--start-runs N, --sessions N,
 # --idle-seconds S). TOVAK_STATIC_RUNTIME=ON in the environment measures the
-# build that links the C++ runtime and ncursesw in (default OFF: the shared
+# build that links the C++ runtime and tinfo in (default OFF: the shared
 # libraries, as packaged).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,6 @@ command -v units >/dev/null || { echo "GNU units is missing (apt-get install uni
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_TESTS=OFF \
   -DTOVAK_STATIC_RUNTIME="${TOVAK_STATIC_RUNTIME:-OFF}" >/dev/null
 cmake --build "$build" --target tovak -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
-# The floor program, built with the same compiler and flags but outside the
-# project: it uses nothing of tovak.
-"${CXX:-c++}" -std=c++20 -O2 -o "$build/key_floor" bench/key_floor.cpp
+# The floor program, in C and outside the project: it uses nothing of tovak.
+"${CC:-cc}" -std=c11 -O2 -o "$build/key_floor" bench/key_floor.c
 python3 bench/process.py --tovak "$build/tovak" --floor "$build/key_floor" "$@"

@@ -11,7 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/script_commands.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 
 namespace tovak::bench {
 namespace {

@@ -18,6 +18,7 @@ import time
 
 POLL_SYSCALLS = {"7": 3, "271": 3}  # poll: timeout is argument 3; ppoll: its timespec pointer
 NO_TIMEOUT = {"0xffffffff", "0xffffffffffffffff", "0x0"}
+READ_SYSCALL = "0"  # a program that reads its keys with a blocking read() (less)
 
 KEYS = {"ENTER": b"\r", "SPACE": b" ", "ESC": b"\x1b", "F2": b"\x1bOQ"}
 
@@ -67,14 +68,20 @@ class Tovak:
             return []
 
     def waiting_for_key(self):
-        """Blocked in poll() without a time-out, with no typed byte left unread."""
+        """Blocked in poll() without a time-out, or in a read() (as less
+        waits), with no typed byte left unread."""
         call = self._syscall()
+        if call and call[0] == READ_SYSCALL:
+            return self._nothing_pending()
         if not call or call[0] not in POLL_SYSCALLS:
             return False
         if call[POLL_SYSCALLS[call[0]]] not in NO_TIMEOUT:
             return False
         if call[0] == "7" and call[3] == "0x0":
             return False  # poll with a zero time-out returns at once
+        return self._nothing_pending()
+
+    def _nothing_pending(self):
         pending = struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
         return pending == 0
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "catalogue/catalogue_reader.h"
 #include "errors/error_codes.h"
+#include "text/convert_number.h"
 
 namespace {
 

@@ -55,12 +55,14 @@ std::vector<std::filesystem::path> catalogueDirs() {
   return dirs;
 }
 
-// Runs the main cycle on a console over `backend` until the program ends.
-// The session (and with it every open channel) is gone when this returns.
+// Runs the main cycle on a console over `backend` until the program ends,
+// and sends the last frame (the report, the stop, "*Break*", the cleared
+// screen after the closing page). The session (and with it every open
+// channel) is gone when this returns.
 Outcome runSession(TerminalBackend& backend, const std::optional<std::string>& startCatalogue) {
   Outcome outcome;
+  TextConsole console(backend);
   try {
-    TextConsole console(backend);
     Session session(console);
     session.catalogueDirs = catalogueDirs();
     session.startCatalogue = startCatalogue;
@@ -75,6 +77,7 @@ Outcome runSession(TerminalBackend& backend, const std::optional<std::string>& s
     outcome.status = ExitStatus::Failure;
     outcome.failure.push_back("tovak: internal error: unknown exception");
   }
+  console.sendFrame();
   return outcome;
 }
 
@@ -86,7 +89,9 @@ Outcome runOnTerminal(const std::optional<std::string>& startCatalogue) {
   // A signal that ended the program, or one that came after its last key
   // wait, while it was ending anyway.
   outcome.signal = backend.caughtSignal() != 0 ? backend.caughtSignal() : pendingEndSignal();
-  if (!backend.usesAlternateScreen()) outcome.report.clear();  // still on the screen
+  // Without an alternate screen the report stays on the screen, where the
+  // last frame put it; printed again it would show twice.
+  if (backend.lastFrameStays()) outcome.report.clear();
   return outcome;
 }
 
@@ -186,7 +191,7 @@ int runWithoutTerminal(const CommandLine& command) {
 
 int main(int argc, char* argv[]) {
   // Only the character set comes from the environment (UTF-8 or not, glyph
-  // widths, curses, the keys' encoding); numbers and messages are the
+  // widths, the keys' encoding); numbers and messages are the
   // program's own. Taking only LC_CTYPE reads one locale file, not twelve.
   std::setlocale(LC_CTYPE, "");
   const CommandLine command = parseCommandLine(argc, argv);

@@ -3,8 +3,10 @@
 # that are missing; uses sudo when not run as root.
 #
 #   tools/deps.sh           build and run the program: compiler, CMake,
-#                           make, pkg-config, the ncurses headers, the
-#                           JSON library (nlohmann-json3-dev, headers only)
+#                           make, pkg-config, the terminfo library tinfo
+#                           with its headers (libncurses-dev; curses itself
+#                           is not used), the JSON library
+#                           (nlohmann-json3-dev, headers only)
 #   tools/deps.sh --test    also what tools/test-all.sh needs: GoogleTest,
 #                           tmux and terminal descriptions for the end-to-end
 #                           tests, python3, locales, man and groff, the

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/category_row.h"
-#include "catalogue/catalogue_reader.h"
 #include "console/prompts.h"
+#include "text/convert_number.h"
 #include "text/number_format.h"
 
 namespace tovak {

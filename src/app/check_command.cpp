@@ -4,7 +4,7 @@
 
 #include "app/script_commands.h"
 #include "catalogue/catalogue_check.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "errors/error_codes.h"
 #include "errors/exit_status.h"
 

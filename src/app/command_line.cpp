@@ -284,7 +284,7 @@ const std::string& usageText() {
       "\n"
       "  -c, --catalogue FILE  the catalogue to use (default: the standard ZARADUZ)\n"
       "  -l, --list            write the categories in chooser order\n"
-      "  -t, --table CATEGORY  write the table of CATEGORY (its number, its name or its\n"
+      "  -t, --table CATEGORY  write the table of CATEGORY (its number, name or\n"
       "                        example symbol); all: every table\n"
       "      --line N          the line that reads the amount (default: the example\n"
       "                        unit's; with no --line, --unit or --amount the table\n"
@@ -298,7 +298,7 @@ const std::string& usageText() {
       "      --find TEXT       list the units whose name or symbol holds TEXT\n"
       "      --batch           answer requests from standard input, one a line\n"
       "      --format F        text (default), csv, tsv, json or value (amounts only)\n"
-      "      --encoding E      utf-8 (default) or cp437 (text: the bytes of a disk printout)\n"
+      "      --encoding E      utf-8 (default) or cp437 (a disk printout's bytes)\n"
       "      --check FILE      report the problems of a catalogue file\n"
       "  -h, --help            show this help and exit\n"
       "  -V, --version         show the version and exit\n";

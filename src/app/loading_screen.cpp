@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "catalogue/catalogue_open.h"
 #include "console/line_entry.h"
 #include "console/prompts.h"
 #include "text/strings.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 
 namespace tovak {
 

@@ -12,7 +12,7 @@
 #include "app/table_request.h"
 #include "app/unit_search.h"
 #include "catalogue/catalogue_check.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "errors/error_codes.h"
 #include "errors/exit_status.h"
 

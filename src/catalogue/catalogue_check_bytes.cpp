@@ -8,6 +8,7 @@
 
 #include "catalogue/catalogue_check_parts.h"
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace tovak::check {
 namespace {
@@ -16,25 +17,11 @@ constexpr char CtrlZ = 26;
 constexpr size_t ShownLength = 64;
 
 // The length of the UTF-8 sequence of two to four bytes at `pos` (well
-// formed: no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
+// formed, as readUtf8 reads it), or 0.
 size_t utf8SequenceAt(std::string_view bytes, size_t pos) {
-  auto at = [&](size_t k) {
-    return pos + k < bytes.size() ? static_cast<uint8_t>(bytes[pos + k]) : 0;
-  };
-  auto follows = [&](size_t k, uint8_t low, uint8_t high) { return at(k) >= low && at(k) <= high; };
-  const uint8_t lead = at(0);
-  if (lead >= 0xC2 && lead <= 0xDF) return follows(1, 0x80, 0xBF) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    const uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;
-    const uint8_t high = lead == 0xED ? 0x9F : 0xBF;
-    return follows(1, low, high) && follows(2, 0x80, 0xBF) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
-    const uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;
-    return follows(1, low, high) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
-  }
-  return 0;
+  if (static_cast<uint8_t>(bytes[pos]) < 0x80) return 0;
+  const Utf8Read read = readUtf8(bytes.substr(pos));
+  return read.status == Utf8Read::Status::Ok ? read.length : 0;
 }
 
 // The bytes in hexadecimal, "C2 B5".

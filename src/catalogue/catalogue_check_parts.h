@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_check.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/item_reader.h"
 
 namespace tovak::check {
 

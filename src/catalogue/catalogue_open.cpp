@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "catalogue/file_names.h"
 #include "catalogue/path_match.h"
 #include "errors/error_codes.h"

@@ -11,8 +11,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/item_reader.h"
 #include "errors/error_codes.h"
+#include "text/convert_number.h"
 
 namespace tovak {
 namespace {

@@ -35,29 +35,26 @@ bool sameCells(const Cell* a, const Cell* b, size_t count) {
 const std::string& FrameWriter::frame(const Screen& screen, bool whole) {
   std::string& out = out_;
   out.clear();
-  bool every = false;
   if (whole) cursorKnown_ = false;
-  const bool shown = screen.cursorShown();
+  const bool onScreen = screen.cursorRow() >= firstRow_;
+  const bool shown = screen.cursorShown() && onScreen;
   const bool cursorChanges = !cursorKnown_ || shown != cursorShown_;
   cursorKnown_ = true;
   cursorShown_ = shown;
   if (cursorChanges && !shown) out += codes_.hideCursor;  // before the cells change
-  if (whole) {
-    clear(out);
-    every = !codes_.clearsInColours;
-  }
-  for (int row = 1; row <= ScreenRows; ++row) writeRow(screen, row, every, out);
+  if (whole) clear(out);
+  for (int row = firstRow_; row <= ScreenRows; ++row) writeRow(screen, row, out);
   if (codes_.moveNeedsReset && currentKnown_) {
     out += codes_.resetColours;
     currentKnown_ = false;
   }
-  out += moveTo(screen.cursorRow(), screen.cursorColumn());
+  if (onScreen) out += moveTo(screen.cursorRow(), screen.cursorColumn());
   if (cursorChanges && shown) out += codes_.showCursor;  // once it stands where it belongs
   return out;
 }
 
-// Clears the terminal in normal colours; where the clear keeps the colours
-// set, the screen is then known to be blank in them.
+// Clears the terminal in normal colours; the screen is then known to be
+// blank in them.
 void FrameWriter::clear(std::string& out) {
   const Colours normal{};
   out += coloursFor(normal);
@@ -67,17 +64,17 @@ void FrameWriter::clear(std::string& out) {
   for (auto& row : shown_) row.fill(Cell{32, normal});
 }
 
-// The cells of a row that differ from what the terminal shows (all of them
-// when `every`), in stretches split at long runs of unchanged cells. The
+// The cells of a row that differ from what the terminal shows, in
+// stretches split at long runs of unchanged cells. The
 // last cell of the screen is left out where writing it would scroll.
-void FrameWriter::writeRow(const Screen& screen, int row, bool every, std::string& out) {
+void FrameWriter::writeRow(const Screen& screen, int row, std::string& out) {
   const Cell* shown = shown_[static_cast<size_t>(row - 1)].data();
   const Cell* cells = screen.rowCells(row).data();
-  if (!every && sameCells(shown, cells, ScreenColumns)) return;
+  if (sameCells(shown, cells, ScreenColumns)) return;
   const int limit = row == ScreenRows && codes_.lastCellWraps ? ScreenColumns - 1 : ScreenColumns;
   int first = 0, last = 0, unchanged = 0;
   for (int column = 1; column <= limit; ++column) {
-    if (!every && sameCells(cells + column - 1, shown + column - 1, 1)) {
+    if (sameCells(cells + column - 1, shown + column - 1, 1)) {
       ++unchanged;
       continue;
     }
@@ -122,10 +119,26 @@ void FrameWriter::writeStretch(const Screen& screen, int row, int first, int las
               static_cast<size_t>(last - first + 1) * sizeof(Cell));
 }
 
-// The move to a cell, made once per cell.
+void FrameWriter::showFrom(int row) {
+  if (row == firstRow_) return;
+  firstRow_ = row;
+  for (std::string& move : moves_) move.clear();
+}
+
+int FrameWriter::lastUsedRow() const {
+  for (int row = ScreenRows; row >= firstRow_; --row) {
+    for (const Cell& cell : shown_[static_cast<size_t>(row - 1)]) {
+      const bool blankGlyph = cell.code == 32 || cell.code == 0 || cell.code == 255;
+      if (!blankGlyph || cell.colours.background != 0) return row - firstRow_ + 1;
+    }
+  }
+  return 0;
+}
+
+// The move to a cell of the model, made once per cell.
 const std::string& FrameWriter::moveTo(int row, int column) {
   std::string& move = moves_[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)];
-  if (move.empty()) move = codes_.moveTo(row, column);
+  if (move.empty()) move = codes_.moveTo(row - firstRow_ + 1, column);
   return move;
 }
 

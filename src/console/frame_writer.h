@@ -1,8 +1,8 @@
 // The bytes that bring a terminal from the frame it shows to the screen
 // model's frame: one cursor move per changed stretch of a row, a colour
 // change where the colours change, the glyphs of the changed cells, and the
-// cursor put where the model has it, shown or hidden as the model has it. It knows nothing of curses; the
-// terminal's own sequences come in as TerminalCodes.
+// cursor put where the model has it, shown or hidden as the model has it.
+// The terminal's own sequences come in as TerminalCodes.
 #pragma once
 
 #include <array>
@@ -16,10 +16,11 @@ namespace tovak {
 
 // What the writer needs from the terminal.
 struct TerminalCodes {
-  std::function<std::string(int row, int column)> moveTo;  // rows and columns from 1
+  std::function<std::string(int row, int column)> moveTo;  // terminal rows and columns from 1
   std::function<std::string(Colours colours)> colours;     // sets both, from any state
+  // Leaves the screen blank in normal colours (the terminal blanks in the
+  // colours set, `bce`, or shows normal colours as its default ones).
   std::string clearScreen;
-  bool clearsInColours = false;  // a clear blanks the screen in the colours set (bce)
   std::string resetColours;  // sent before a cursor move when moves need it
   bool moveNeedsReset = false;
   bool lastCellWraps = false;  // writing row 25, column 80 would scroll the screen
@@ -38,9 +39,17 @@ class FrameWriter {
   // the next call.
   const std::string& frame(const Screen& screen, bool whole);
 
+  // The terminal's first row shows the model's row `row` (1, or 2 in a
+  // window one row short); the rows above it are not sent, and a cursor on
+  // them is hidden. The next frame should be whole.
+  void showFrom(int row);
+  // The last terminal row that shows something (a glyph, or a colour other
+  // than normal), 0 when all is blank.
+  int lastUsedRow() const;
+
  private:
   void clear(std::string& out);
-  void writeRow(const Screen& screen, int row, bool every, std::string& out);
+  void writeRow(const Screen& screen, int row, std::string& out);
   void writeStretch(const Screen& screen, int row, int first, int last, std::string& out);
   const std::string& moveTo(int row, int column);
   const std::string& coloursFor(Colours colours);
@@ -62,6 +71,7 @@ class FrameWriter {
   bool currentKnown_ = false;
   bool cursorShown_ = false;
   bool cursorKnown_ = false;
+  int firstRow_ = 1;  // the model row on the terminal's first row
 };
 
 }  // namespace tovak

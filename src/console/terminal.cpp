@@ -1,9 +1,5 @@
 #include "console/terminal.h"
 
-// Only curses' functions, not its function-like macros (erase, clear,
-// move...), which would clash with names in the program's headers.
-#define NCURSES_NOMACROS
-#include <curses.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +13,7 @@
 #include <cwchar>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,7 +25,9 @@
 #include "console/terminal_key_input.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_signals.h"
+#include "console/terminfo.h"
 #include "errors/error_codes.h"
+#include "errors/exit_status.h"
 
 namespace tovak {
 
@@ -36,77 +35,95 @@ namespace {
 
 // Bytes taken from the terminal in one read.
 constexpr size_t ReadSize = 4096;
+// Ctrl+C, which ends the program while the window is too small.
+constexpr uint8_t CtrlCByte = 3;
+// How often a background job that cannot be stopped looks whether it is in
+// the foreground again.
+constexpr int ForegroundCheckMs = 200;
 
-// The curses colour of each PC palette colour 0-7.
-constexpr std::array<short, 8> CursesColour{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// The terminfo colour (ANSI order) of each PC palette colour 0-7.
+constexpr std::array<int, 8> AnsiColour{0, 4, 2, 6, 1, 5, 3, 7};
 
-// A terminfo string capability, or "" when the terminal has none.
-std::string capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
-  return value;
+// The program's line mode, made from the shell's: keys one at a time as they
+// come, without echo, signals or translation (Ctrl+C, Ctrl+Z, Enter and the
+// flow-control keys are bytes like others), and a read that returns at once
+// with what is there (none included), so the discard of keys typed ahead
+// takes one read and the wait for a key is a poll(), which tells a closed
+// terminal. The frames hold no new lines or tabs for the driver to
+// translate, and a driver that leaves output alone takes it in bulk.
+termios programModeFrom(const termios& shell) {
+  termios mode = shell;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR | ISTRIP);
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  mode.c_cc[VMIN] = 0;
+  mode.c_cc[VTIME] = 0;
+  return mode;
 }
 
-// A terminfo string without its padding marks ("$<5>"), which only slow
-// terminals need.
-std::string withoutPadding(const std::string& value) {
-  std::string out;
-  for (size_t i = 0; i < value.size(); ++i) {
-    size_t close = value.find('>', i);
-    if (value.compare(i, 2, "$<") == 0 && close != std::string::npos) {
-      i = close;
-    } else {
-      out += value[i];
-    }
-  }
-  return out;
+// The cursor's style back to the terminal's own default: the DECSCUSR form
+// with 0 where the terminal takes that form (its `Se` may name one style
+// instead, xterm's a steady block), else `Se`.
+std::string cursorStyleReset(const Terminfo& info) {
+  if (info.text("Ss").empty()) return "";
+  if (info.filled("Ss", 3) == "\x1b[3 q") return "\x1b[0 q";
+  return info.text("Se");
 }
 
-// The bytes that put the screen back: normal colours, the cursor shown in
-// the terminal's own style, the keypad back in normal mode and the normal
-// screen.
-std::string restoreBytes() {
-  std::string out;
-  for (const char* name : {"sgr0", "Se", "cnorm", "rmkx", "rmcup"})
-    out += withoutPadding(capability(name));
-  return out;
+// The bytes that put the screen back, after the cursor was placed: the
+// cursor shown in the terminal's own style, the keypad back in normal mode
+// and the normal screen.
+std::string restoreBytes(const Terminfo& info) {
+  return cursorStyleReset(info) + info.text("cnorm") + info.text("rmkx") + info.text("rmcup");
 }
 
-// The bytes that take the terminal back after a suspension: the program's
-// screen and the keypad's application mode.
-std::string enterBytes() {
-  return withoutPadding(capability("smcup")) + withoutPadding(capability("smkx"));
-}
+// The bytes that take the terminal for the program: its screen and the
+// keypad's application mode, which the key strings describe.
+std::string enterBytes(const Terminfo& info) { return info.text("smcup") + info.text("smkx"); }
 
 // The strings this terminal sends for its keys.
-std::vector<KeyString> terminalKeyStrings() {
+std::vector<KeyString> terminalKeyStrings(const Terminfo& info) {
   std::vector<KeyString> strings;
   for (const KeyCapability& key : keyCapabilities()) {
-    std::string bytes = capability(key.name);
+    std::string bytes = info.text(key.name);
     if (!bytes.empty()) strings.push_back({std::move(bytes), key.key});
   }
   return strings;
 }
 
-// A terminfo string with its parameters filled in, without padding marks.
-std::string filled(const char* name, int first, int second = 0) {
-  const std::string format = capability(name);
-  if (format.empty()) return "";
-  const char* text = tiparm(format.c_str(), first, second);
-  return text != nullptr ? withoutPadding(text) : "";
+// Whether the user asks for no colour: NO_COLOR set and not empty.
+bool noColourWanted() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
 }
 
+// Whether the frames can set colours: the terminal has eight or more and
+// sets foreground and background the ANSI way, and the user wants them.
+bool coloursWanted(const Terminfo& info) {
+  return !noColourWanted() && info.number("colors") >= 8 && !info.text("setaf").empty() &&
+         !info.text("setab").empty();
+}
+
+// How the frames show the colour pairs on this terminal.
+struct ColourScheme {
+  bool colour = false;         // the PC colours, else reverse video for any background
+  bool normalIsDefault = false;  // normal colours are the terminal's own
+  bool bright = false;         // 16 colours: bright foregrounds as such, else bold
+};
+
 // The sequence that shows `colours` from any state: attributes off, then the
-// PC colour pair (bright foregrounds as bold where the terminal has only eight
-// colours), or reverse video for any background when it has no colours.
-std::string colourCodes(Colours colours, bool colour) {
+// PC colour pair (bright foregrounds as bold where the terminal has only
+// eight colours), or reverse video for any background without colours.
+// Where the scheme says so, the normal pair is the terminal's default
+// colours alone.
+std::string colourCodes(const Terminfo& info, const ColourScheme& scheme, Colours colours) {
   const int fg = colours.foreground & 15, bg = colours.background & 7;
-  std::string out = withoutPadding(capability("sgr0"));
-  if (!colour) return out + (bg != 0 ? withoutPadding(capability("rev")) : "");
-  if (fg >= 8 && COLORS < 16) out += withoutPadding(capability("bold"));
-  const int foreground = CursesColour[fg & 7] + (fg >= 8 && COLORS >= 16 ? 8 : 0);
-  return out + filled("setaf", foreground) + filled("setab", CursesColour[bg]);
+  std::string out = info.text("sgr0");
+  if (!scheme.colour) return out + (bg != 0 ? info.text("rev") : "");
+  if (scheme.normalIsDefault && colours == Colours{}) return out;
+  if (fg >= 8 && !scheme.bright) out += info.text("bold");
+  const int foreground = AnsiColour[fg & 7] + (fg >= 8 && scheme.bright ? 8 : 0);
+  return out + info.filled("setaf", foreground) + info.filled("setab", AnsiColour[bg]);
 }
 
 // The bytes the terminal is sent for each code: its glyph in the locale's
@@ -122,67 +139,85 @@ std::array<std::string, 256> glyphBytes(const GlyphTable& glyphs) {
   return bytes;
 }
 
-// Whether the user asks for no colour: NO_COLOR set and not empty.
-bool noColourWanted() {
-  const char* value = std::getenv("NO_COLOR");
-  return value != nullptr && *value != '\0';
+// The ANSI cursor move ESC [ row ; column H, rows and columns from 1.
+std::string ansiMove(int row, int column) {
+  std::string move = "\x1b[";
+  move += std::to_string(row);
+  move += ';';
+  move += std::to_string(column);
+  move += 'H';
+  return move;
+}
+
+// The cursor moves of this terminal. Where its `cup` is the ANSI form (as
+// almost every terminal's is), the moves are made here: filling `cup` in
+// through the terminfo library took about 3 µs a move, some 3 ms of the
+// CPU time of a session that shows every table once; made here, a move
+// takes well under 0.1 µs. Checked at the corners and in the middle.
+std::function<std::string(int, int)> cursorMoves(const Terminfo& info) {
+  bool ansi = true;
+  for (auto [row, column] : {std::pair{1, 1}, {25, 80}, {12, 7}, {3, 64}})
+    ansi = ansi && info.filled("cup", row - 1, column - 1) == ansiMove(row, column);
+  if (ansi) return ansiMove;
+  return [&info](int row, int column) { return info.filled("cup", row - 1, column - 1); };
 }
 
 // What the frame writer needs from this terminal. Without colours (the
 // terminal has none, or NO_COLOR asks for none) the reverse pair is the
-// terminal's reverse video and the normal pair its default colours.
-TerminalCodes terminalCodes(const GlyphTable& glyphs) {
-  const bool colour = !noColourWanted() && has_colors() && start_color() == OK &&
-                      !capability("setaf").empty() && !capability("setab").empty();
+// terminal's reverse video and the normal pair its default colours. A
+// terminal that clears in its default colours only (no `bce`) shows the
+// normal pair in those too, so that a clear leaves the cells blank in it
+// and the blanks need not be written one by one.
+TerminalCodes terminalCodes(const Terminfo& info, const GlyphTable& glyphs) {
+  ColourScheme scheme;
+  scheme.colour = coloursWanted(info);
+  scheme.normalIsDefault = !info.flag("bce");
+  scheme.bright = info.number("colors") >= 16;
   TerminalCodes codes;
-  codes.moveTo = [](int row, int column) { return filled("cup", row - 1, column - 1); };
-  codes.colours = [colour](Colours colours) { return colourCodes(colours, colour); };
-  codes.clearScreen = withoutPadding(capability("clear"));
-  codes.clearsInColours = tigetflag("bce") == 1;
-  codes.resetColours = withoutPadding(capability("sgr0"));
-  codes.moveNeedsReset = tigetflag("msgr") != 1;
-  codes.lastCellWraps = tigetflag("am") == 1 && tigetflag("xenl") != 1;
+  codes.moveTo = cursorMoves(info);
+  codes.colours = [&info, scheme](Colours colours) { return colourCodes(info, scheme, colours); };
+  codes.clearScreen = info.text("clear");
+  codes.resetColours = info.text("sgr0");
+  codes.moveNeedsReset = !info.flag("msgr");
+  codes.lastCellWraps = info.flag("am") && !info.flag("xenl");
   codes.glyphs = glyphBytes(glyphs);
-  codes.hideCursor = withoutPadding(capability("civis"));
+  codes.hideCursor = info.text("civis");
   // The cursor shown as a blinking underline, like a PC's, where the
   // terminal can set the cursor's style.
-  codes.showCursor = withoutPadding(capability("cnorm")) + filled("Ss", 3);
+  codes.showCursor = info.text("cnorm") + info.filled("Ss", 3);
   return codes;
+}
+
+// The window's size from the terminal driver; nothing when it does not know.
+std::optional<std::pair<int, int>> driverWindowSize() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return std::pair<int, int>{size.ws_col, size.ws_row};
 }
 
 bool backendActive = false;
 
-// The frames hold no new lines or tabs for the terminal driver to translate,
-// and a driver that leaves output alone takes it in bulk instead of byte by
-// byte. Curses keeps this as the program's mode and puts the terminal's own
-// back when it ends.
-void passOutputUnchanged() {
-  termios mode{};
-  if (::tcgetattr(STDOUT_FILENO, &mode) != 0 || (mode.c_oflag & OPOST) == 0) return;
-  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  if (::tcsetattr(STDOUT_FILENO, TCSANOW, &mode) == 0) def_prog_mode();
-}
-
-// A read of the terminal returns at once with what is there, none at all
-// included, so the discard of keys typed ahead takes one read and no poll.
-// The wait for a key is a poll(); it tells a closed terminal.
-void readWithoutWaiting() {
-  termios mode{};
-  if (::tcgetattr(STDIN_FILENO, &mode) != 0) return;
-  mode.c_cc[VMIN] = 0;
-  mode.c_cc[VTIME] = 0;
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &mode) == 0) def_prog_mode();
-}
-
 }  // namespace
 
+std::string windowTooSmallText(int columns, int rows) {
+  return "Please make the window at least " + std::to_string(ScreenColumns) + " columns by " +
+         std::to_string(WindowRowsLeast) + " rows (it is " + std::to_string(columns) + " by " +
+         std::to_string(rows) + ").";
+}
+
 struct TerminalBackend::Impl {
-  SCREEN* curses = nullptr;
+  std::unique_ptr<Terminfo> info;
   bool restored = false;
   bool alternateScreen = false;
   bool tooSmall = false;
   bool fullRedraw = true;
-  bool signalled = false;  // the wait woke for a signal: look at the window's size
+  bool frameShown = false;  // the last frame reached the window whole
+  bool signalled = false;   // the wait woke for a signal: look at the window's size
+  int columns = 0;  // the window's size, 0 before it is known
+  int rows = 0;
+  int requestRows = 0;  // the rows the request for a larger window takes
   uint64_t drawnGeneration = 0;
   int drawnRow = 0;  // where the cursor was left, from 1; 0 before the first frame
   int drawnColumn = 0;
@@ -195,72 +230,68 @@ struct TerminalBackend::Impl {
   termios shellMode{};    // the terminal's line mode before the program
   termios programMode{};  // the program's
   std::string leaving;    // restoreBytes()
+  std::string emergencyLeaving;  // the same with the colours reset first
   std::string entering;   // enterBytes()
+  std::string bellBytes;
 
   void start();
   void present(const Screen& screen);
   void send(const std::string& bytes);
-  void checkSize();
-  bool windowResized();
+  bool readWindowSize();
+  void fitWindow();
+  void showSizeRequest();
+  std::string cursorBelowScreen() const;
+  void handBack();
   std::optional<Key> takeKey();
   ssize_t readInput();
   void waitForInput();
   bool awaitMoreInput(std::chrono::steady_clock::time_point deadline);
   void handleSignals();
   void suspend();
-  void resume();
+  void awaitForeground(bool handedBack);
+  void takeBack();
   void repaint();
   void endIfSignalled();
+  [[noreturn]] void endLeavingTerminal(int sig);
   [[noreturn]] void endAsHangUp();
 };
 
-// Starts curses in the program's keyboard mode and notes what the terminal can do.
+// Reads the terminal's description, notes what it can do, and takes the
+// terminal: the program's line mode, its screen and the keypad's mode.
+// Nothing reaches the terminal before its description has been found usable.
 void TerminalBackend::Impl::start() {
-  ::tcgetattr(STDIN_FILENO, &shellMode);
-  bool utf8 = localeIsUtf8();
-  curses = newterm(nullptr, stdout, stdin);
-  if (curses == nullptr) {
-    const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot use the terminal type \"") + (term ? term : "") +
-                             "\"");
-  }
-  set_term(curses);
-  if (capability("cup").empty()) {
+  const char* term = std::getenv("TERM");
+  info = std::make_unique<Terminfo>(term != nullptr ? term : "", STDOUT_FILENO);
+  if (info->text("cup").empty()) {
     // A terminal that cannot place the cursor would run every frame together.
-    endwin();
-    delscreen(curses);
-    curses = nullptr;
-    const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot use the terminal type \"") + (term ? term : "") +
+    throw std::runtime_error(std::string("cannot use the terminal type \"") + term +
                              "\": it cannot place the cursor");
   }
-  // Curses draws only the request for a larger window; the keys are read
-  // and decoded here, from the terminal's key strings.
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);  // the keypad's application mode, which the key strings describe
-  typeahead(-1);         // curses never looks at the input
-  passOutputUnchanged();
-  readWithoutWaiting();
-  ::tcgetattr(STDIN_FILENO, &programMode);
-  scrollok(stdscr, FALSE);
-  alternateScreen = !capability("smcup").empty();
+  const bool utf8 = localeIsUtf8();
+  ::tcgetattr(STDIN_FILENO, &shellMode);
+  programMode = programModeFrom(shellMode);
+  alternateScreen = !info->text("smcup").empty();
   glyphs = glyphTable(utf8);
-  writer = std::make_unique<FrameWriter>(terminalCodes(glyphs));
-  keys = std::make_unique<KeyInput>(KeyDecoder(terminalKeyStrings(), utf8));
-  leaving = restoreBytes();
-  entering = enterBytes();
-  wrefresh(stdscr);  // curses' own screen, blank and up to date
-  installTerminalSignals(leaving, shellMode);
+  writer = std::make_unique<FrameWriter>(terminalCodes(*info, glyphs));
+  keys = std::make_unique<KeyInput>(KeyDecoder(terminalKeyStrings(*info), utf8));
+  leaving = restoreBytes(*info);
+  emergencyLeaving = info->text("sgr0") + leaving;
+  entering = enterBytes(*info);
+  bellBytes = info->text("bel");
+  if (bellBytes.empty()) bellBytes = info->text("flash");
+  if (!readWindowSize()) {
+    columns = info->number("cols") > 0 ? info->number("cols") : ScreenColumns;
+    rows = info->number("lines") > 0 ? info->number("lines") : WindowRowsWanted;
+  }
+  installTerminalSignals(emergencyLeaving, shellMode);
   installJobControlSignals();
-  checkSize();
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &programMode);
+  send(entering);
+  fitWindow();
 }
 
 // Sends what changed in the model (or all of it after a clear) and puts the
-// cursor where the model has it; nothing when neither changed. The frames
-// bypass curses' refresh, whose cursor-motion search cost far more than the
-// frames themselves.
+// cursor where the model has it; nothing when neither changed.
 void TerminalBackend::Impl::present(const Screen& screen) {
   lastScreen = &screen;
   if (restored || tooSmall) return;
@@ -268,6 +299,7 @@ void TerminalBackend::Impl::present(const Screen& screen) {
   const int row = screen.cursorRow(), column = screen.cursorColumn();
   const bool shown = screen.cursorShown();
   if (!changed && row == drawnRow && column == drawnColumn && shown == drawnCursorShown) return;
+  frameShown = true;  // unless the terminal is gone
   send(writer->frame(screen, fullRedraw));
   drawnGeneration = screen.generation();
   fullRedraw = false;
@@ -287,52 +319,77 @@ void TerminalBackend::Impl::send(const std::string& bytes) {
       pollfd out{STDOUT_FILENO, POLLOUT, 0};
       ::poll(&out, 1, -1);  // a terminal set non-blocking: wait until it takes more
     } else if (done == 0 || errno != EINTR) {
+      frameShown = false;
       return;  // the terminal is gone; the next wait for a key ends the program
     }
   }
 }
 
-// After a size change: a terminal too small shows only the request for a
-// larger window; one large enough gets the whole model drawn again.
-void TerminalBackend::Impl::checkSize() {
-  tooSmall = LINES < ScreenRows || COLS < ScreenColumns;
-  if (tooSmall) {
-    werase(stdscr);
-    wattrset(stdscr, A_NORMAL);
-    mvwaddstr(stdscr, 0, 0, WindowTooSmallText);
-    clearok(curscr, TRUE);  // curses does not know what the frames left there
-    wrefresh(stdscr);
-    return;
-  }
-  wclear(stdscr);
-  wrefresh(stdscr);  // the terminal cleared; the next frame is sent whole
-  fullRedraw = true;
-  if (lastScreen != nullptr) present(*lastScreen);
+// Takes the window's size from the driver; whether it changed.
+bool TerminalBackend::Impl::readWindowSize() {
+  const auto size = driverWindowSize();
+  if (!size || (size->first == columns && size->second == rows)) return false;
+  columns = size->first;
+  rows = size->second;
+  return true;
 }
 
-// Whether the window's size differs from what curses has; if so, curses
-// takes the new one.
-bool TerminalBackend::Impl::windowResized() {
-  winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
-    return false;
+// After a size change: a window of 80 x 25 or more shows the whole screen at
+// its top left, one of exactly 24 rows its rows 2 to 25; a smaller one only
+// the request for a larger window. The next frame is sent whole.
+void TerminalBackend::Impl::fitWindow() {
+  tooSmall = columns < ScreenColumns || rows < WindowRowsLeast;
+  fullRedraw = true;
+  if (tooSmall) {
+    showSizeRequest();
+    return;
   }
-  if (size.ws_row == LINES && size.ws_col == COLS) return false;
-  resize_term(size.ws_row, size.ws_col);
-  return true;
+  writer->showFrom(rows < WindowRowsWanted ? 2 : 1);
+}
+
+// The request for a larger window, alone, from the top left, in the
+// terminal's own colours and with the cursor hidden.
+void TerminalBackend::Impl::showSizeRequest() {
+  const std::string text = windowTooSmallText(columns, rows);
+  requestRows = static_cast<int>((text.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
+  frameShown = false;
+  drawnRow = 0;
+  send(info->text("sgr0") + info->text("civis") + info->text("clear") + text);
+}
+
+// The cursor at the start of the row below what the window shows (the top
+// left when it shows nothing), so that what comes after it (the shell's
+// prompt, the report) leaves the screen readable; at the window's bottom
+// row the window scrolls up one row.
+std::string TerminalBackend::Impl::cursorBelowScreen() const {
+  const int used = tooSmall ? requestRows : writer->lastUsedRow();
+  if (used < rows) return info->filled("cup", used, 0);
+  return info->filled("cup", rows - 1, 0) + "\r\n";
+}
+
+// The terminal as the shell had it: colours, the cursor below the program's
+// screen in the terminal's own style (where the screen stays: without an
+// alternate screen, or one the terminal was told not to use), the keypad,
+// the normal screen and the line mode. The handlers leave the terminal
+// alone from here on.
+void TerminalBackend::Impl::handBack() {
+  send(info->text("sgr0") + cursorBelowScreen() + leaving);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellMode);
+  disarmTerminalRestore();
 }
 
 // The next key of the bytes read, without reading more (except the rest of
 // a key whose first bytes came: each of its bytes follows the one before
 // within the key window or the key ends there). Ctrl+Z suspends and Ctrl+L
 // repaints on the way, undecodable bytes are dropped, and so are keys typed
-// while the window is too small.
+// while the window is too small, but Ctrl+C, which then ends the program.
 std::optional<Key> TerminalBackend::Impl::takeKey() {
   while (std::optional<DecodedInput> decoded = keys->next(std::chrono::steady_clock::now())) {
     switch (decoded->kind) {
       case DecodedInput::Kind::Incomplete: awaitMoreInput(keys->deadline()); break;
       case DecodedInput::Kind::Pressed:
         if (!tooSmall) return decoded->key;
+        if (decoded->key == Key::ordinary(CtrlCByte)) throw ProgramEnd{ExitStatus::Break, {}};
         break;
       case DecodedInput::Kind::Suspend: suspend(); break;
       case DecodedInput::Kind::Repaint: repaint(); break;
@@ -386,66 +443,90 @@ bool TerminalBackend::Impl::awaitMoreInput(std::chrono::steady_clock::time_point
   }
 }
 
-// After a signal woke the wait: an ending one ends the program; SIGTSTP
-// suspends it; SIGCONT (after an outside SIGSTOP) paints the screen again;
-// a new window size is taken.
+// After a signal woke the wait: SIGCONT (after an outside SIGSTOP) waits
+// for the foreground and paints the screen again; an ending signal ends the
+// program; SIGTSTP suspends it; a new window size is taken.
 void TerminalBackend::Impl::handleSignals() {
+  if (takeContinued() && !restored) {
+    awaitForeground(false);
+    if (pendingEndSignal() == 0) takeBack();
+  }
   endIfSignalled();
   if (!signalled) return;
   signalled = false;
   if (takeStopRequest()) {
     suspend();
-  } else if (takeContinued()) {
-    resume();
-  } else if (windowResized()) {
-    checkSize();
+  } else if (readWindowSize()) {
+    fitWindow();
   }
 }
 
 // Ctrl+Z or SIGTSTP: the terminal as the shell had it, the job stopped;
-// once continued, the program's terminal and the whole screen again.
+// once continued in the foreground, the program's terminal and the whole
+// screen again.
 void TerminalBackend::Impl::suspend() {
-  send(leaving);
-  if (!alternateScreen) send(filled("cup", LINES - 1, 0) + "\r\n");  // the prompt below the screen
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellMode);
+  handBack();
   stopAsJob();
-  resume();
+  awaitForeground(true);
+  takeBack();
+}
+
+// Returns once the program is in the terminal's foreground, stopping the
+// job again while it is continued in the background; it never touches the
+// terminal's modes from there. An ending signal that came meanwhile ends
+// the program at once, leaving the terminal as the shell has it, when the
+// terminal was handed back (`handedBack`) or is the shell's now.
+void TerminalBackend::Impl::awaitForeground(bool handedBack) {
+  for (;;) {
+    const bool owned = ownsTerminal();
+    const int sig = pendingEndSignal();
+    if (sig != 0 && (handedBack || !owned)) endLeavingTerminal(sig);
+    if (owned) return;
+    if (!stopForTerminal()) awaitSignal(ForegroundCheckMs);  // no shell would continue it
+  }
 }
 
 // The program's terminal again after a stop: its line mode, screen and
 // keypad mode, the window's size as it is now, and the whole screen drawn.
-void TerminalBackend::Impl::resume() {
-  takeContinued();
+void TerminalBackend::Impl::takeBack() {
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &programMode);
+  armTerminalRestore();
   send(entering);
-  windowResized();
-  checkSize();
+  readWindowSize();
+  fitWindow();
+  if (!tooSmall && lastScreen != nullptr) present(*lastScreen);
 }
 
 // Ctrl+L: the whole screen again (with the keypad's mode, which a terminal
 // reset loses), or the request for a larger window.
 void TerminalBackend::Impl::repaint() {
-  send(withoutPadding(capability("smkx")));
-  if (tooSmall) {
-    checkSize();
-    return;
-  }
-  fullRedraw = true;
-  if (lastScreen != nullptr) present(*lastScreen);
+  send(info->text("smkx"));
+  fitWindow();
+  if (!tooSmall && lastScreen != nullptr) present(*lastScreen);
 }
 
 // The terminal was closed: the program ends as on SIGHUP.
 void TerminalBackend::Impl::endAsHangUp() {
   caughtSignal = SIGHUP;
-  throw ProgramEnd{128 + SIGHUP, {}};
+  throw ProgramEnd{ExitStatus::bySignal(SIGHUP), {}};
 }
 
-// Ends the program (unwinding normally) after SIGTERM, SIGHUP or SIGINT.
+// Ends the program (unwinding normally) after an ending signal; in the
+// background, without touching the terminal.
 void TerminalBackend::Impl::endIfSignalled() {
-  int sig = pendingEndSignal();
+  const int sig = pendingEndSignal();
   if (sig == 0 || restored) return;
+  if (!ownsTerminal()) endLeavingTerminal(sig);
   caughtSignal = sig;
-  throw ProgramEnd{128 + sig, {}};
+  throw ProgramEnd{ExitStatus::bySignal(sig), {}};
+}
+
+// Ends the program after `sig`, the terminal left as it is (the shell's).
+void TerminalBackend::Impl::endLeavingTerminal(int sig) {
+  restored = true;
+  disarmTerminalRestore();
+  caughtSignal = sig;
+  throw ProgramEnd{ExitStatus::bySignal(sig), {}};
 }
 
 TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
@@ -453,19 +534,33 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
     throw std::runtime_error("needs a terminal (standard input and output must be a terminal)");
   }
   if (backendActive) throw std::logic_error("only one terminal backend at a time");
-  impl_->start();
   backendActive = true;
+  try {
+    impl_->start();
+  } catch (...) {
+    removeJobControlSignals();
+    removeTerminalSignals();
+    backendActive = false;
+    throw;
+  }
 }
 
 TerminalBackend::~TerminalBackend() {
   restore();
   removeJobControlSignals();
   removeTerminalSignals();
-  delscreen(impl_->curses);
   backendActive = false;
 }
 
-void TerminalBackend::present(const Screen& screen) { impl_->present(screen); }
+void TerminalBackend::present(const Screen& screen) {
+  if (takeContinued() && !impl_->restored) {
+    // Continued after an outside stop, maybe in the background: nothing is
+    // drawn before the program has the terminal again.
+    impl_->awaitForeground(false);
+    if (pendingEndSignal() == 0) impl_->takeBack();
+  }
+  impl_->present(screen);
+}
 
 Key TerminalBackend::waitKey(const Screen& screen) {
   if (impl_->restored) throw std::logic_error("key wait after the terminal was restored");
@@ -486,24 +581,24 @@ std::optional<Key> TerminalBackend::pollKey() {
 
 void TerminalBackend::bell() {
   if (impl_->restored) return;
-  beep();
+  impl_->send(impl_->bellBytes);
 }
 
 void TerminalBackend::restore() {
   if (impl_->restored) return;
   impl_->restored = true;
-  // Curses knows neither the colours nor the cursor that the frames left
-  // set; its own cursor moves at the end are absolute.
-  if (impl_->drawnRow > 0) {
-    impl_->send(withoutPadding(capability("sgr0")) + withoutPadding(capability("Se")) +
-                withoutPadding(capability("cnorm")));
+  impl_->lastScreen = nullptr;
+  if (ownsTerminal()) {
+    impl_->handBack();
+  } else {
+    disarmTerminalRestore();  // a background job leaves the shell's terminal alone
   }
-  endwin();
-  disarmTerminalRestore();
 }
 
 int TerminalBackend::caughtSignal() const { return impl_->caughtSignal; }
 
-bool TerminalBackend::usesAlternateScreen() const { return impl_->alternateScreen; }
+bool TerminalBackend::lastFrameStays() const {
+  return !impl_->alternateScreen && impl_->frameShown && !impl_->tooSmall;
+}
 
 }  // namespace tovak

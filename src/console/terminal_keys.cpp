@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace tovak {
 
@@ -191,60 +192,21 @@ bool parseParameters(std::string_view params, int& first, int& second) {
 // The UTF-8 form of a code point.
 std::string utf8Of(char32_t c) {
   std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  appendUtf8(out, c);
   return out;
 }
 
-// One UTF-8 character: the lead byte gives the length and the range of the
-// second byte (which rules out overlong forms, surrogates and code points
-// past U+10FFFF).
-CharacterRead readUtf8(std::string_view input, bool more) {
-  const auto lead = static_cast<uint8_t>(input[0]);
-  size_t length = 0;
-  uint8_t low = 0x80, high = 0xBF;
-  char32_t value = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {CharacterRead::Status::Invalid, 0, 1};
+// One UTF-8 character, read strictly; a beginning cut short waits for more
+// while more may come.
+CharacterRead readUtf8Character(std::string_view input, bool more) {
+  const Utf8Read read = readUtf8(input);
+  switch (read.status) {
+    case Utf8Read::Status::Ok: return {CharacterRead::Status::Ok, read.codePoint, read.length};
+    case Utf8Read::Status::Invalid: return {CharacterRead::Status::Invalid, 0, read.length};
+    case Utf8Read::Status::Incomplete: break;
   }
-  for (size_t i = 1; i < length; ++i) {
-    if (i == input.size()) {
-      if (more) return {CharacterRead::Status::Incomplete, 0, 0};
-      return {CharacterRead::Status::Invalid, 0, i};
-    }
-    const auto byte = static_cast<uint8_t>(input[i]);
-    if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) {
-      return {CharacterRead::Status::Invalid, 0, i};
-    }
-    value = value << 6 | (byte & 0x3F);
-  }
-  return {CharacterRead::Status::Ok, value, length};
+  if (more) return {CharacterRead::Status::Incomplete, 0, 0};
+  return {CharacterRead::Status::Invalid, 0, read.length};
 }
 
 // One character in the locale's encoding.
@@ -413,7 +375,7 @@ CharacterRead readCharacter(std::string_view input, bool more, bool utf8) {
   if (input.empty()) return {more ? CharacterRead::Status::Incomplete : CharacterRead::Status::Invalid, 0, 0};
   const auto first = static_cast<uint8_t>(input[0]);
   if (first < 0x80) return {CharacterRead::Status::Ok, first, 1};
-  return utf8 ? readUtf8(input, more) : readLocaleCharacter(input, more);
+  return utf8 ? readUtf8Character(input, more) : readLocaleCharacter(input, more);
 }
 
 std::optional<Key> decodeControlSequence(char introducer, std::string_view body) {

@@ -1,6 +1,7 @@
 #include "console/terminal_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+
+#include "errors/exit_status.h"
 
 namespace tovak {
 
@@ -86,14 +89,8 @@ void onCrash(int sig) {
 // is started, such as the print spooler.)
 void onIgnored(int) {}
 
-// SIGWINCH: ncurses' own handler notes the new size; the wait wakes up.
-void onWinch(int sig) {
-  if ((previousWinch.sa_flags & SA_SIGINFO) == 0 && previousWinch.sa_handler != SIG_DFL &&
-      previousWinch.sa_handler != SIG_IGN) {
-    previousWinch.sa_handler(sig);
-  }
-  wake();
-}
+// SIGWINCH: the wait wakes up and reads the new size.
+void onWinch(int) { wake(); }
 
 // std::terminate: put the terminal back so the message can be read.
 void onTerminate() {
@@ -105,16 +102,21 @@ void onTerminate() {
 // Installs `handler` for `sig` with the given flags, keeping the action it
 // replaces; `keepIgnored` leaves a signal alone that the program was started
 // with ignored.
+// One call sets the handler and gives the action before it (the signals
+// are blocked meanwhile, see installTerminalSignals); an ignored one is put
+// back at once.
 void setHandler(int sig, void (*handler)(int), int flags, bool keepIgnored = false) {
   if (sig <= 0 || sig >= NSIG) return;
-  struct sigaction previous {};
-  if (sigaction(sig, nullptr, &previous) != 0) return;
-  if (keepIgnored && (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  if (sigaction(sig, &action, nullptr) != 0) return;
+  struct sigaction previous {};
+  if (sigaction(sig, &action, &previous) != 0) return;
+  if (keepIgnored && (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) {
+    sigaction(sig, &previous, nullptr);
+    return;
+  }
   if (!changed[sig]) previousActions[sig] = previous;
   changed[sig] = true;
 }
@@ -149,15 +151,20 @@ void installTerminalSignals(const std::string& restoreBytes, const termios& mode
   endSignal = 0;
   restoreArmed = 1;
   openWakePipe();
+  // No signal is handled while the handlers change: one that comes meanwhile
+  // waits and meets the handler that is set at the end.
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   for (int sig : endingSignals()) setHandler(sig, onEndSignal, 0, true);
   for (int sig : CrashSignals) setHandler(sig, onCrash, SA_RESETHAND | SA_NODEFER);
   for (int sig : IgnoredSignals) setHandler(sig, onIgnored, SA_RESTART);
-  sigaction(SIGWINCH, nullptr, &previousWinch);
   struct sigaction winch {};
   winch.sa_handler = onWinch;
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &winch, nullptr);
+  sigaction(SIGWINCH, &winch, &previousWinch);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   previousTerminate = std::set_terminate(onTerminate);
 }
 
@@ -176,9 +183,12 @@ void disarmTerminalRestore() {
   ::alarm(0);
 }
 
+void armTerminalRestore() { restoreArmed = 1; }
+
 void emergencyTerminalRestore() {
   if (!restoreArmed) return;
   restoreArmed = 0;
+  if (!ownsTerminal()) return;  // a background job leaves the shell's terminal alone
   writeAll(restoreBuffer, restoreLength);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
 }
@@ -203,7 +213,18 @@ void dieBySignal(int sig) {
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(sig);
-  ::_exit(128 + sig);  // a signal whose default does not end the process
+  ::_exit(ExitStatus::bySignal(sig));  // a signal whose default does not end the process
+}
+
+bool ownsTerminal() {
+  const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  return foreground < 0 || foreground == ::getpgrp();
+}
+
+void awaitSignal(int milliseconds) {
+  pollfd wakeUp{wakePipe[0], POLLIN, 0};
+  ::poll(&wakeUp, wakePipe[0] >= 0 ? 1 : 0, milliseconds);
+  clearSignalWake();
 }
 
 }  // namespace tovak
@@ -259,20 +280,37 @@ bool takeContinued() {
   return true;
 }
 
-void stopAsJob() {
-  if (stopIgnored) return;
+namespace {
+
+// Sends `sig` with its default action (a stop) to the whole job, as the
+// terminal would; returns once continued (or at once when no stop happens).
+// Whether SIGCONT came.
+bool stopWith(int sig) {
   struct sigaction previous {};
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
-  sigaction(SIGTSTP, &stop, &previous);
+  sigaction(sig, &stop, &previous);
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::kill(0, SIGTSTP);  // the whole job, as the terminal's Ctrl+Z would stop it
-  sigaction(SIGTSTP, &previous, nullptr);
+  continued = 0;
+  ::kill(0, sig);
+  sigaction(sig, &previous, nullptr);
+  const bool wasContinued = continued != 0;
+  continued = 0;
+  return wasContinued;
+}
+
+}  // namespace
+
+void stopAsJob() {
+  if (stopIgnored) return;
+  stopWith(SIGTSTP);
   stopRequested = 0;
 }
+
+bool stopForTerminal() { return stopWith(SIGTTOU); }
 
 }  // namespace tovak

@@ -9,10 +9,12 @@
 // second ending signal arrive, the handler restores the terminal itself with
 // async-signal-safe calls (write, tcsetattr) and dies at once. Crashes
 // (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) and
-// std::terminate restore the terminal the same way first. SIGPIPE and SIGXFSZ
-// are ignored, so that a write to a closed pipe or past the file-size limit
-// fails with EPIPE or EFBIG and takes the program's ordinary error path.
-// An ending signal that the program was started with ignored stays ignored.
+// std::terminate restore the terminal the same way first, unless the
+// program is not in the terminal's foreground (the terminal is then the
+// shell's). SIGPIPE and SIGXFSZ are ignored, so that a write to a closed
+// pipe or past the file-size limit fails with EPIPE or EFBIG and takes the
+// program's ordinary error path. An ending signal that the program was
+// started with ignored stays ignored.
 #pragma once
 
 #include <termios.h>
@@ -28,9 +30,13 @@ namespace tovak {
 void installTerminalSignals(const std::string& restoreBytes, const termios& mode);
 // Puts the actions from before installTerminalSignals back.
 void removeTerminalSignals();
-// The handlers stop touching the terminal (it has been restored normally)
-// and the grace period is cancelled.
+// The handlers stop touching the terminal (it has been restored normally,
+// or handed to the shell for a suspension) and the grace period is
+// cancelled.
 void disarmTerminalRestore();
+// The handlers restore the terminal again on their way out (the program
+// has taken it back after a suspension).
+void armTerminalRestore();
 // Restores the terminal with async-signal-safe calls, once.
 void emergencyTerminalRestore();
 
@@ -68,5 +74,15 @@ bool takeContinued();
 // shell controls the stop is not possible, and where SIGTSTP was ignored
 // when the program started it is not wanted: this then returns at once.
 void stopAsJob();
+// Stops the process group as the terminal stops a background job that
+// wants it (SIGTTOU); true once continued, false when the stop did not
+// happen (no shell controls the job).
+bool stopForTerminal();
+// Whether the program may use the terminal: its process group is the
+// terminal's foreground group, or the terminal has no job control for it.
+// Async-signal-safe.
+bool ownsTerminal();
+// Waits up to `milliseconds` for a signal (through the self-pipe).
+void awaitSignal(int milliseconds);
 
 }  // namespace tovak

@@ -28,7 +28,7 @@ std::string TextConsole::readKey() {
 // Shows the screen and waits for a key, keeping an extended key's scan code.
 Key TextConsole::readRawKey() {
   discardTypedAhead();
-  backend_.present(*this);
+  sendFrame();
   return backend_.waitKey(*this);
 }
 
@@ -56,6 +56,9 @@ void TextConsole::discardTypedAhead() {
   while (backend_.pollKey()) {
   }
 }
+
+// Shows the screen as it is now; the backend sends only what changed.
+void TextConsole::sendFrame() { backend_.present(*this); }
 
 // Rings the terminal's bell.
 void TextConsole::beep() {

@@ -26,6 +26,10 @@ class TextConsole : public Screen {
   std::string pollKey();
   // Every key typed before the next key read is discarded.
   void drainKeys();
+  // Sends the screen to the terminal now, as every key wait does first: for
+  // a wait that is no key wait (a printer, a spooler) and for the last
+  // frame before the program ends.
+  void sendFrame();
   void beep() override;
   // Ends the program with status 0 (throws ProgramEnd; channels are closed by
   // whoever owns them as the exception passes).

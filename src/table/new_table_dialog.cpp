@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/catalogue_reader.h"
 #include "console/line_entry.h"
 #include "console/prompts.h"
 #include "errors/error_codes.h"
 #include "table/zone_rows.h"
+#include "text/convert_number.h"
 #include "text/number_format.h"
 
 namespace tovak {

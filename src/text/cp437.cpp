@@ -1,5 +1,7 @@
 #include "text/cp437.h"
 
+#include "text/utf8.h"
+
 #include <array>
 #include <string_view>
 #include <unordered_map>
@@ -72,43 +74,6 @@ const std::unordered_map<char32_t, uint8_t>& codeOfGlyph() {
   return table;
 }
 
-// Appends a code point as UTF-8.
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Decodes the UTF-8 sequence at `at`, advancing past it; an ill-formed
-// sequence gives U+FFFD and skips one byte.
-char32_t decodeUtf8(std::string_view text, size_t& at) {
-  auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  uint8_t lead = byte(at);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-             : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + length > text.size()) {
-    ++at;
-    return U'\uFFFD';
-  }
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) {
-      ++at;
-      return U'\uFFFD';
-    }
-    c = (c << 6) | (byte(at + i) & 0x3F);
-  }
-  at += length;
-  return c;
-}
-
 // The one-cell ASCII stand-in of every code, chosen for what the glyph
 // means: letters with marks lose the marks (é e, Å A), Greek letters and
 // signs become the Latin letter or sign they read as (µ u, π p, Ω O, ° o,
@@ -163,14 +128,22 @@ std::string cp437StringToUtf8(std::string_view bytes) {
   return out;
 }
 
-// UTF-8 text as code page 437 bytes; characters without a glyph become '?'.
+// UTF-8 text as code page 437 bytes; characters without a glyph become '?',
+// and so does each byte of what is not UTF-8.
 std::string utf8ToCp437(std::string_view utf8) {
   const auto& table = codeOfGlyph();
   std::string out;
   out.reserve(utf8.size());
   for (size_t at = 0; at < utf8.size();) {
-    auto found = table.find(decodeUtf8(utf8, at));
+    const Utf8Read read = readUtf8(utf8.substr(at));
+    if (read.status != Utf8Read::Status::Ok) {
+      out.append(read.length, '?');
+      at += read.length;
+      continue;
+    }
+    auto found = table.find(read.codePoint);
     out += found == table.end() ? '?' : static_cast<char>(found->second);
+    at += read.length;
   }
   return out;
 }

@@ -1,10 +1,8 @@
-// Digit generation and rounding: singles by exact integer arithmetic on
-// mantissa * 2^power, other doubles through a scientific text long enough
-// to be exact where it matters.
+// Digit generation and rounding: the digits come from std::to_chars, in a
+// scientific text long enough to be exact where it matters.
 #include "text/decimal_digits.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -13,78 +11,12 @@
 namespace tovak {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
-// A 192-bit unsigned integer, lowest 64 bits first.
-struct Wide192 {
-  uint64_t limb[3] = {0, 0, 0};
-};
-
-// a * m for a factor m below 2^32 (the result must fit in 192 bits).
-constexpr Wide192 multiply(const Wide192& a, uint64_t m) {
-  const Wide low = Wide{a.limb[0]} * m;
-  const Wide middle = Wide{a.limb[1]} * m + (low >> 64);
-  const Wide high = Wide{a.limb[2]} * m + (middle >> 64);
-  return Wide192{
-      {static_cast<uint64_t>(low), static_cast<uint64_t>(middle), static_cast<uint64_t>(high)}};
-}
-
-// 5^0 to 5^61: the largest scale a single needs is 61 (for 2^-149).
-constexpr int FivePowerCount = 62;
-constexpr std::array<Wide192, FivePowerCount> FivePowers = [] {
-  std::array<Wide192, FivePowerCount> table{};
-  Wide192 power{{1, 0, 0}};
-  for (auto& entry : table) {
-    entry = power;
-    power = multiply(power, 5);
-  }
-  return table;
-}();
-
-constexpr uint64_t SixteenDigits = 10'000'000'000'000'000;
-
-// floor(a / 2^shift), for a quotient known to fit in 64 bits.
-uint64_t shiftDown(const Wide192& a, int shift) {
-  const int index = shift / 64;
-  const int bits = shift % 64;
-  if (index >= 3) return 0;
-  const uint64_t next = index + 1 < 3 ? a.limb[index + 1] : 0;
-  if (bits == 0) return a.limb[index];
-  return (a.limb[index] >> bits) | (next << (64 - bits));
-}
-
-// floor(n * log10(2)) or one less, for |n| below 1650.
-int floorLog10OfPowerOfTwo(int n) { return static_cast<int>((int64_t{n} * 78913) >> 18); }
-
-// floor(mantissa * 2^power * 10^scale) for scale >= 0, below 10^18.
-uint64_t scaleUp(uint32_t mantissa, int power, int scale) {
-  const Wide192 product = multiply(FivePowers[static_cast<size_t>(scale)], mantissa);
-  const int shift = power + scale;
-  return shift >= 0 ? product.limb[0] << shift : shiftDown(product, -shift);
-}
-
-// floor(mantissa * 2^power / 10^drop) for drop > 0, where power >= drop.
-uint64_t scaleDown(uint32_t mantissa, int power, int drop) {
-  const Wide numerator = Wide{mantissa} << (power - drop);
-  return static_cast<uint64_t>(numerator / FivePowers[static_cast<size_t>(drop)].limb[0]);
-}
-
 // Removes trailing zeros of the digit string, moving them into the exponent.
 void trimZeros(FixedDigits& d) {
   while (d.count > 1 && d.text[d.count - 1] == '0') {
     --d.count;
     ++d.exponent;
   }
-}
-
-// The digits of a 16-digit integer times 10^exponent.
-FixedDigits fromSixteenDigits(uint64_t digits, int exponent, bool negative) {
-  FixedDigits d;
-  d.negative = negative;
-  d.count = static_cast<int>(std::to_chars(d.text, d.text + MaxDigits, digits).ptr - d.text);
-  d.exponent = exponent;
-  trimZeros(d);
-  return d;
 }
 
 // Requested digits on the first, cheap try; more only when a carry may hide.
@@ -139,41 +71,12 @@ FixedDigits digitsFromScientific(const char* text, const char* end, int written,
   return d;
 }
 
-// True when the double holds exactly a single-precision value.
-bool isSingle(double value) {
-  return std::fabs(value) <= 0x1.fffffep+127 && double{static_cast<float>(value)} == value;
-}
-
 }  // namespace
 
-// The cut digits of a finite single: mantissa * 2^power scaled by a power of
-// ten to 16 to 18 whole digits, exactly, then cut to 16.
-FixedDigits exactDigits(float value) {
-  if (value == 0) return FixedDigits{};
-  const auto bits = std::bit_cast<uint32_t>(value);
-  const int field = static_cast<int>((bits >> 23) & 0xff);
-  uint32_t mantissa = bits & 0x7fffff;
-  int power = -149;
-  if (field != 0) {
-    mantissa |= uint32_t{1} << 23;
-    power = field - 150;
-  }
-  const int log2 = static_cast<int>(std::bit_width(mantissa)) - 1 + power;
-  int decimal = floorLog10OfPowerOfTwo(log2) - 1;  // at most floor(log10 |value|)
-  const int scale = 15 - decimal;
-  uint64_t scaled =
-      scale >= 0 ? scaleUp(mantissa, power, scale) : scaleDown(mantissa, power, -scale);
-  while (scaled >= SixteenDigits) {
-    scaled /= 10;
-    ++decimal;
-  }
-  return fromSixteenDigits(scaled, decimal - (MaxDigits - 1), std::signbit(value));
-}
-
-// The cut digits of a finite double; singles take the integer route.
+// The cut digits of a finite double from its scientific text: 20 digits
+// first, all of them when a carry may hide behind digits 17 to 20.
 FixedDigits exactDigits(double value) {
   if (value == 0) return FixedDigits{};
-  if (isSingle(value)) return exactDigits(static_cast<float>(value));
   const double magnitude = std::fabs(value);
   const int needed = significantDigitBound(magnitude);
   int written = std::min(needed, FirstTryDigits);
@@ -186,6 +89,9 @@ FixedDigits exactDigits(double value) {
   return digitsFromScientific(text, result.ptr, written, std::signbit(value));
 }
 
+// The cut digits of a finite single: its value widened to double is exact.
+FixedDigits exactDigits(float value) { return exactDigits(double{value}); }
+
 // The exact digits of an integer.
 FixedDigits integerDigits(int32_t value) {
   FixedDigits d;
@@ -196,7 +102,9 @@ FixedDigits integerDigits(int32_t value) {
   return d;
 }
 
-// Rounds text[0..count) to k digits, half away from zero.
+// Rounds text[0..count) to k digits, half away from zero. Written by hand:
+// the number forms round the cut 16-digit string half away from zero, which
+// no library's rounding (of the exact value, half to even) gives.
 int roundInPlace(char* text, int count, int k, int& exponent) {
   if (count <= k) return count;
   if (k <= 0) {

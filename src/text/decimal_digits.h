@@ -21,9 +21,9 @@ struct FixedDigits {
   int wholeDigits() const { return count + exponent; }
 };
 
-// The cut digits of a finite double (a single's value widened is exact).
+// The cut digits of a finite double.
 FixedDigits exactDigits(double value);
-// The cut digits of a finite single, by integer arithmetic alone.
+// The cut digits of a finite single (its value widened to double is exact).
 FixedDigits exactDigits(float value);
 // The digits of an integer.
 FixedDigits integerDigits(int32_t value);

@@ -190,30 +190,7 @@ std::string formatNonFinite(std::string_view format, float value) {
   });
 }
 
-// The public form of the digits.
-DecimalDigits toPublic(const FixedDigits& d) {
-  return DecimalDigits{d.negative, std::string(d.text, static_cast<size_t>(d.count)), d.exponent};
-}
-
 }  // namespace
-
-// The first 16 significant digits of a finite double's exact value, cut; a
-// NaN or an infinity has no digits and raises error 6.
-DecimalDigits decimalDigits(double exactValue) {
-  if (!std::isfinite(exactValue))
-    raiseError(ErrorCode::Overflow, "decimal digits of a value that is not finite");
-  return toPublic(exactDigits(exactValue));
-}
-
-// Rounds to k significant digits, half away from zero on the digit string.
-DecimalDigits roundDigits(const DecimalDigits& value, int k) {
-  std::string text = value.digits;
-  int exponent = value.exponent;
-  const int count = roundInPlace(text.data(), static_cast<int>(text.size()), k, exponent);
-  if (count == 0) return DecimalDigits{};
-  text.resize(static_cast<size_t>(count));
-  return DecimalDigits{value.negative, text, exponent};
-}
 
 // Sign character, all digits, one blank: " 76 ", "-5 ".
 std::string formatFreeNumber(int32_t value) {

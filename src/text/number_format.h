@@ -8,20 +8,6 @@
 
 namespace tovak {
 
-// A value as a sign, a digit string D without trailing zeros (at most 16
-// significant digits) and an exponent: magnitude = D * 10^exponent.
-struct DecimalDigits {
-  bool negative = false;
-  std::string digits = "0";
-  int exponent = 0;
-};
-
-// The first 16 significant digits of the exact value (cut, not rounded).
-// A NaN or an infinity has no digits: it raises error 6.
-DecimalDigits decimalDigits(double exactValue);
-// Rounds to k significant digits, half away from zero on the digit string.
-DecimalDigits roundDigits(const DecimalDigits& value, int k);
-
 // Sign character, the number, one blank. Reals keep seven significant digits.
 // Infinities and NaNs never come from toSingle; should one be given, it reads
 // " Inf ", "-Inf " or " NaN ".

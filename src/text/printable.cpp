@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "text/utf8.h"
+
 namespace tovak {
 
 namespace {
@@ -14,34 +16,9 @@ void appendEscaped(std::string& out, uint8_t byte) {
   out += Hex[byte & 15];
 }
 
-// The length of the well-formed UTF-8 sequence at `at` (shortest form, no
-// surrogates, at most U+10FFFF), or 0; `codePoint` receives its value.
-size_t utf8Sequence(std::string_view text, size_t at, char32_t& codePoint) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(at);
-  size_t length = 0;
-  char32_t minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, minimum = 0x80, codePoint = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, minimum = 0x800, codePoint = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, minimum = 0x10000, codePoint = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (byte(at + i) & 0x3F);
-  }
-  if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-    return 0;
-  return length;
-}
-
 }  // namespace
 
+// Escapes the controls, and what is not UTF-8 where the text should be.
 std::string printableText(std::string_view text, bool utf8) {
   std::string out;
   out.reserve(text.size());
@@ -52,9 +29,9 @@ std::string printableText(std::string_view text, bool utf8) {
       ++at;
       continue;
     }
-    char32_t codePoint = 0;
-    const size_t length = utf8 && byte >= 0x80 ? utf8Sequence(text, at, codePoint) : 0;
-    if (length == 0 || codePoint < 0xA0) {
+    const Utf8Read read = utf8 && byte >= 0x80 ? readUtf8(text.substr(at)) : Utf8Read{};
+    const size_t length = read.status == Utf8Read::Status::Ok ? read.length : 0;
+    if (length == 0 || read.codePoint < 0xA0) {
       // A control, a byte outside UTF-8, or a C1 control: each byte escaped.
       const size_t end = at + (length == 0 ? 1 : length);
       for (; at < end; ++at) appendEscaped(out, static_cast<uint8_t>(text[at]));
@@ -66,6 +43,7 @@ std::string printableText(std::string_view text, bool utf8) {
   return out;
 }
 
+// Escapes each line, keeping the line feeds that end them.
 std::string printableLines(std::string_view text, bool utf8) {
   std::string out;
   out.reserve(text.size());

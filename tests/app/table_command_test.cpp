@@ -17,7 +17,7 @@
 #include "app/command_line.h"
 #include "app/script_commands.h"
 #include "app/table_formats.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "errors/error_codes.h"
 #include "table/new_table_dialog.h"
 #include "table/table_fixture.h"

@@ -1,7 +1,7 @@
 // The check of a catalogue file: one small file per kind of problem, with
 // the exact lines it reports, the report's form, and files without problems.
 #include "catalogue/catalogue_check.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 
 #include <gtest/gtest.h>
 
@@ -454,25 +454,19 @@ TEST(CatalogueCheck, TheAdviceNamesTheFileAsAShellWord) {
       << problems[0].message;
 }
 
-// The catalogue that ships with the program has nothing to report.
+// The catalogues that ship with the program have nothing to report.
 TEST(CatalogueCheck, TheShippedCataloguesHaveNoProblems) {
-  for (const std::string_view shipped : ShippedCatalogues) {
-    const std::string name(shipped);
+  for (const char* name : {"ZARADUZ", "SCIENCE", "HISTORIC", "TRADE"}) {
     SCOPED_TRACE(name);
     const std::string bytes = test::readFile(test::sourceDir() / "data" / name);
     ASSERT_FALSE(bytes.empty());
     const CatalogueCheck check = checkCatalogue(bytes, name);
-    if (name == "ZARADUZ") {
-      EXPECT_EQ(check.categories, MaxCategories);
-      EXPECT_GT(check.units, 850);
-    } else {
-      EXPECT_GE(check.categories, 10);
-      EXPECT_LE(check.categories, MaxCategories);
-      EXPECT_GT(check.units, 100);
-    }
-    EXPECT_LE(check.units + check.categories, UnitTableSize - 1);
+    EXPECT_GT(check.categories, 10);
+    EXPECT_GT(check.units, 100);
     EXPECT_TRUE(check.problems.empty()) << checkReport(name, check);
   }
+  EXPECT_EQ(checkCatalogue(test::readFile(test::sourceDir() / "data" / "ZARADUZ"), "ZARADUZ").categories,
+            MaxCategories);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "catalogue/io_fixtures.h"
 #include "errors/error_codes.h"
 #include "support/fresh_process.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "catalogue/io_fixtures.h"
 #include "errors/error_codes.h"
 #include "support/test_support.h"
@@ -157,6 +157,9 @@ TEST_F(OpenCatalogue, EveryFailureGivesAWrongFileCode) {
       {"nowhere", ErrorCode::FileNotFound},
       {"missing/ZARADUZ", ErrorCode::PathNotFound},
       {"plain/inside", ErrorCode::PathNotFound},
+      // A final slash names a directory: the file "plain" is not opened.
+      {"plain/", ErrorCode::PathNotFound},
+      {"PLAIN/", ErrorCode::PathNotFound},
       {"folder", ErrorCode::PathFileAccessError},
       {"FOLDER", ErrorCode::PathFileAccessError},
       {"/dev/null", ErrorCode::PathFileAccessError},  // not a plain file

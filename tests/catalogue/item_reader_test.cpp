@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "catalogue/catalogue_reader.h"
 #include "catalogue/io_fixtures.h"
+#include "catalogue/item_reader.h"
 #include "errors/error_codes.h"
 
 namespace tovak {

@@ -22,7 +22,6 @@ TerminalCodes fakeCodes() {
   };
   codes.clearScreen = "<CLR>";
   codes.resetColours = "<R>";
-  codes.clearsInColours = true;
   for (int code = 0; code < 256; ++code) {
     codes.glyphs[static_cast<size_t>(code)] =
         code >= 32 && code < 127 ? std::string(1, static_cast<char>(code))
@@ -48,17 +47,6 @@ TEST(FrameWriterTest, FirstFrameClearsInNormalColoursAndSendsOnlyWhatIsNotBlank)
   sent.screen.moveCursor(3, 5);
   sent.screen.printText("ab");
   EXPECT_EQ(sent.writer.frame(sent.screen, true), "<7/0><CLR><3,5>ab<3,7>");
-}
-
-TEST(FrameWriterTest, WithoutColouredClearsAWholeFrameSendsEveryCell) {
-  TerminalCodes codes = fakeCodes();
-  codes.clearsInColours = false;
-  Sent sent(codes);
-  for (int row = 1; row <= ScreenRows; ++row) {
-    SCOPED_TRACE(row);
-    EXPECT_NE(sent.first.find("<" + std::to_string(row) + ",1>" + std::string(80, ' ')),
-              std::string::npos);
-  }
 }
 
 TEST(FrameWriterTest, AnUnchangedScreenSendsOnlyTheCursor) {
@@ -149,6 +137,54 @@ TEST(FrameWriterTest, TheCursorIsHiddenOrShownAsTheModelHasIt) {
   sent.screen.setCursorShown(false);
   sent.screen.printText("b");
   EXPECT_EQ(sent.writer.frame(sent.screen, false), "<HIDE><3,6>b<3,7>");
+}
+
+// In a window one row short the terminal's first row shows the model's
+// row 2: row 1 is never sent, every row moves up one, and a cursor on
+// row 1 is hidden rather than put on a row that shows something else.
+TEST(FrameWriterTest, AWindowOneRowShortShowsRowsTwoToTwentyFive) {
+  TerminalCodes codes = fakeCodes();
+  codes.hideCursor = "<HIDE>";
+  codes.showCursor = "<SHOW>";
+  Sent sent(codes);
+  sent.writer.showFrom(2);
+  sent.screen.resetPrintWindow();
+  sent.screen.printText("title");
+  sent.screen.moveCursor(2, 1);
+  sent.screen.printText("second");
+  sent.screen.moveCursor(25, 3);
+  sent.screen.printText("last");
+  sent.screen.setCursorShown(true);
+  sent.screen.moveCursor(25, 1);
+  EXPECT_EQ(sent.writer.frame(sent.screen, true), "<7/0><CLR><1,1>second<24,3>last<24,1><SHOW>");
+  sent.screen.moveCursor(1, 1);
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<HIDE>");
+  sent.writer.showFrom(1);
+  EXPECT_EQ(sent.writer.frame(sent.screen, true), "<7/0><CLR><1,1>title<2,1>second<25,3>last<1,1><SHOW>");
+}
+
+// The last row that shows something, counted on the terminal: a glyph, or
+// a blank in a background other than black.
+TEST(FrameWriterTest, TheLastUsedRowIsTheLowestRowWithSomethingOnIt) {
+  Sent sent;
+  EXPECT_EQ(sent.writer.lastUsedRow(), 0);
+  sent.screen.moveCursor(5, 80);
+  sent.screen.printText("x");
+  sent.writer.frame(sent.screen, false);
+  EXPECT_EQ(sent.writer.lastUsedRow(), 5);
+  sent.screen.moveCursor(20, 1);
+  sent.screen.setColours(0, 7);
+  sent.screen.printText(" ");
+  sent.writer.frame(sent.screen, false);
+  EXPECT_EQ(sent.writer.lastUsedRow(), 20);
+  sent.writer.showFrom(2);
+  sent.writer.frame(sent.screen, true);
+  EXPECT_EQ(sent.writer.lastUsedRow(), 19);
+  sent.screen.setColours(7, 0);
+  sent.screen.resetPrintWindow();
+  sent.screen.clearWindow();
+  sent.writer.frame(sent.screen, false);
+  EXPECT_EQ(sent.writer.lastUsedRow(), 0);
 }
 
 }  // namespace

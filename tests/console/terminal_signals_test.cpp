@@ -2,7 +2,9 @@
 // (with nothing to restore) and removed again.
 #include "console/terminal_signals.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 namespace tovak {
 namespace {
@@ -93,6 +96,49 @@ TEST_F(TerminalSignals, AClosedPipeIsAnErrorOfTheWrite) {
   ::close(ends[1]);
   std::raise(SIGXFSZ);
   EXPECT_EQ(pendingEndSignal(), 0);
+}
+
+// Runs `part` in a child process and gives its exit status (-1 when it
+// did not end normally).
+template <typename Part>
+int inChild(Part part) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(part());
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Bits of the child's status: which of the checks failed.
+enum Failed { OwnedWithoutJobControl = 1, OwnedInForeground = 2, NotOwnedInBackground = 4,
+              OwnedOnceForeground = 8 };
+
+// In a session of its own with a pseudo-terminal: a terminal that is no
+// controlling terminal is always the program's (nobody else's jobs are
+// there); as the controlling terminal it is the foreground group's only.
+TEST(TerminalOwner, OnlyTheForegroundGroupOwnsTheControllingTerminal) {
+  const int failed = inChild([] {
+    ::setsid();
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return 100;
+    int result = 0;
+    const int loose = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ::dup2(loose, STDIN_FILENO);
+    if (!ownsTerminal()) result |= OwnedWithoutJobControl;
+    const int controlling = ::open(::ptsname(master), O_RDWR);  // the session's terminal now
+    ::dup2(controlling, STDIN_FILENO);
+    if (!ownsTerminal()) result |= OwnedInForeground;
+    const int background = inChild([] {
+      ::setpgid(0, 0);  // a job of its own, not the terminal's foreground
+      int bits = ownsTerminal() ? NotOwnedInBackground : 0;
+      std::signal(SIGTTOU, SIG_IGN);
+      ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+      if (!ownsTerminal()) bits |= OwnedOnceForeground;
+      return bits;
+    });
+    return background < 0 ? 101 : result | background;
+  });
+  EXPECT_EQ(failed, 0);
 }
 
 }  // namespace

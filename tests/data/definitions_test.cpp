@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "data/definitions_table.h"
 #include "support/test_support.h"
 #include "text/cp437.h"

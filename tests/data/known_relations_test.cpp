@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "data/definitions_table.h"
 #include "text/cp437.h"
 
@@ -82,7 +82,7 @@ const std::vector<Relation> Relations = {
     {"PRESSURE (STRESS)", "mmHg", 133.322387415, "Pa", Exact},
     {"PRESSURE (STRESS)", "psi", 6894.757293168361, "Pa", Exact},
     {"PRESSURE (STRESS)", "bar", 100, "kPa", Exact},
-    {"PRESSURE (STRESS)", "at", 98066.5, "Pa", Exact},
+    {"PRESSURE (STRESS)", "kgf/cm²", 98066.5, "Pa", Exact},
     {"TEMPERATURE INTERVAL (DIFFERENCE) !!", "°F", 5.0 / 9.0, "K", Exact},
     {"TEMPERATURE INTERVAL (DIFFERENCE) !!", "°C", 1.8, "°F", Exact},
     {"DENSITY AND MASS CONCENTRATION", "g/cm3", 1000, "kg/m3", Exact},

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_open.h"
 #include "data/definitions_table.h"
 #include "support/test_support.h"
 #include "table/table_lines.h"

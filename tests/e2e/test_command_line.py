@@ -27,6 +27,8 @@ def help_and_version(binary):
     usage = run(binary, "--help")
     assert usage.returncode == 0 and usage.stderr == b"", usage
     assert usage.stdout.startswith(b"Usage: tovak [FILE]\n"), usage.stdout
+    wide = [line for line in usage.stdout.decode().splitlines() if len(line) > 79]
+    assert not wide, f"lines wider than 79 columns: {wide}"
     for flag in ("-h", "--catalogue=x --help"):
         other = run(binary, *flag.split())
         assert (other.returncode, other.stdout) == (0, usage.stdout), (flag, other)
@@ -63,7 +65,7 @@ def unknown_terminal_type(binary):
     controller, terminal = pty.openpty()
     try:
         env = dict(os.environ, TERM="no-such\x1b[31m\x1b]0;x\x07term")
-        # curses keeps a small block when it refuses a terminal type; a leak
+        # the terminfo library keeps a small block when it refuses a terminal type; a leak
         # check of a sanitizer build would count it against the program.
         env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         result = run(binary, env=env, stdin=terminal, stdout=terminal)

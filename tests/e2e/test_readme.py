@@ -41,6 +41,14 @@ def check_usage(program, text):
     assert help_usage[0].startswith("Usage: tovak"), help_text
     shown, named = usage_options(usage.group(1).splitlines()), usage_options(help_usage)
     assert shown == named, f"README usage: {sorted(shown)}; tovak --help: {sorted(named)}"
+    # Every short option of --help, named beside its long one.
+    pairs = re.findall(r"^  (-[A-Za-z]), (--[a-z-]+)", help_text, re.M)
+    assert pairs, help_text
+    sentence = re.search(r"^The short options (.*?) are (.*?)\.", text, re.M | re.S)
+    assert sentence, "the README does not name the short options"
+    shorts = re.findall(r"`(-[A-Za-z])`", sentence.group(1))
+    longs = re.findall(r"`(--[a-z-]+)`", sentence.group(2))
+    assert list(zip(shorts, longs)) == pairs, f"README: {list(zip(shorts, longs))}; tovak --help: {pairs}"
 
 
 MAN_PAGE = x.SOURCE_DIR + "/man/tovak.1"
@@ -106,6 +114,20 @@ def check_commands(program, lines):
             assert matches(shown, expected), (command, shown, expected)
 
 
+def check_check_example(program, text):
+    """The --check example: the file it shows, checked, prints what it shows."""
+    lines = checked_block(text, "myunits")
+    shown = checked_block(text, "check")
+    assert shown[0] == "$ tovak --check MYUNITS", shown[0]
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "MYUNITS"), "wb") as f:
+            f.write("".join(line + "\r\n" for line in lines).encode("cp437"))
+        result = subprocess.run([program, "--check", "MYUNITS"], cwd=work, capture_output=True,
+                                text=True, timeout=30)
+    assert result.returncode == 1, (result.returncode, result.stderr)
+    assert result.stdout.splitlines() == shown[1:], result.stdout
+
+
 def check_packages(text):
     with open(DEPS) as f:
         script = f.read()
@@ -139,5 +161,6 @@ if __name__ == "__main__":
     check_commands(program, checked_block(readme(), "commands"))
     for block in man_examples():
         check_commands(program, block)
+    check_check_example(program, readme())
     check_packages(readme())
     e2e.main(test, catalogue=catalogue_bytes())

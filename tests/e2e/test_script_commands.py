@@ -80,6 +80,9 @@ def statuses(binary, cwd):
         (["--catalogue", "small.cat", "--table", "MASS", "--format", "csv"], 0, None),
         (["--catalogue", "small.cat", "--table", "1", "--bogus"], 2, "unknown option --bogus"),
         (["--catalogue", "small.cat", "--table", "Q"], 2, "no category name begins with 'Q'"),
+        # An overlong form of L is no L: the name is not LENGTH.
+        (["--catalogue", "small.cat", "--table", b"\xc1\x8cENGTH"], 2,
+         "no category name begins with '\\xc1\\x8cENGTH'"),
         (["--catalogue", "small.cat", "--table", "1", "--line", "4"], 2, "line 4 is outside"),
         (["--catalogue", "small.cat", "--table", "1", "--amount", "x"], 2, "--amount takes a number"),
         (["--catalogue", "missing.cat", "--list"], 3, "cannot load the catalogue 'missing.cat'"),

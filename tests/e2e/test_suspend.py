@@ -4,7 +4,8 @@ the terminal is the shell's again (normal screen, cursor shown, normal
 cursor keys) and the shell's prompt shows; after `fg` the whole screen is
 back exactly, colours, cursor place and cursor visibility included, and the
 next key does what it would have done. The same screen after SIGSTOP and
-`fg`. Without job control (the pane's
+`fg`. `kill %1` of the stopped job ends it at once; continued in the
+background with `bg`, it stops again until `fg`. Without job control (the pane's
 wrapper), SIGSTOP and SIGCONT after the terminal was reset, and Ctrl+L after
 a reset, paint the whole screen again; neither is taken as a key."""
 
@@ -85,6 +86,68 @@ def test_typed_entry(run):
     run.shell_status()
 
 
+def process_gone(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def process_stopped(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "T"
+    except OSError:
+        return False
+
+
+def test_kill_stopped_job(run):
+    """`kill %1` of the stopped job (bash sends SIGTERM, then SIGCONT): the
+    program ends at once, and the terminal stays the shell's."""
+    run.open_table("1")
+    pid = run.tovak_pid()
+    run.keys("C-z")
+    assert_shells_terminal(run)
+    run.type("kill %1")
+    run.keys("Enter")
+    run.wait_until(lambda: process_gone(pid), "the program to end")
+    run.type("jobs; echo listed")
+    run.keys("Enter")
+    run.wait_until(lambda: "Terminated" in run.text(), "the shell to report the ended job")
+    assert run.pane("alternate_on") == "0" and run.pane("cursor_flag") == "1"
+    assert run.pane("keypad_cursor_flag") == "0"
+
+
+def test_background(run):
+    """`bg` after Ctrl+Z: continued in the background, the program stops
+    again (the terminal is the shell's, which it never touches from there);
+    `fg` brings the screen back whole, and `kill` of it while it waits in
+    the background ends it."""
+    run.open_table("1")
+    before = run.picture()
+    run.keys("C-z")
+    assert_shells_terminal(run)
+    pid = run.tovak_pid()
+    run.type("bg")
+    run.keys("Enter")
+    run.wait_until(lambda: "&" in run.text(), "the shell to continue the job")
+    run.wait_until(lambda: process_stopped(pid), "the job to stop again")
+    run.type("jobs")
+    run.keys("Enter")
+    run.wait_until(lambda: run.text().count("Stopped") == 2, "the shell to report the stop")
+    assert run.pane("alternate_on") == "0" and run.pane("cursor_flag") == "1"
+    run.type("fg")
+    run.keys("Enter")
+    wait_picture(run, before, "the whole screen after bg and fg")
+    run.keys("C-z")
+    assert_shells_terminal(run)
+    run.type("bg; kill -HUP %1")
+    run.keys("Enter")
+    run.wait_until(lambda: process_gone(pid), "the program to end")
+    assert run.pane("alternate_on") == "0" and run.pane("cursor_flag") == "1"
+
+
 def test_stop_and_continue(run):
     """No job control: SIGSTOP, the terminal reset meanwhile, SIGCONT."""
     run.open_table("1")
@@ -115,4 +178,6 @@ if __name__ == "__main__":
         sys.exit(77)
     e2e.main(test_job_control, catalogue=e2e.SMALL_CATALOGUE, shell="bash")
     e2e.main(test_typed_entry, catalogue=e2e.SMALL_CATALOGUE, shell="bash")
+    e2e.main(test_kill_stopped_job, catalogue=e2e.SMALL_CATALOGUE, shell="bash")
+    e2e.main(test_background, catalogue=e2e.SMALL_CATALOGUE, shell="bash")
     e2e.main(test_stop_and_continue, catalogue=e2e.SMALL_CATALOGUE)

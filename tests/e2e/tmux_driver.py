@@ -34,7 +34,9 @@ main() takes the program from --tovak PATH (CTest passes the freshly built
 binary) or the environment variable TOVAK_BIN, starts a TovakRun with the
 keyword arguments given (catalogue= bytes of ZARADUZ, files= {name: bytes},
 locale= "C.UTF-8", term= "xterm-256color", width= 80, height= 25,
-extra_env= {}, args= [] for the program's command line, shell= None), calls the test, prints the last screen if it fails, and
+extra_env= {}, args= [] for the program's command line, shell= None,
+alternate_screen= True: False starts tmux with its alternate-screen option off,
+so that the pane behaves as a terminal without one), calls the test, prints the last screen if it fails, and
 always shuts the tmux server down. Several runs in one script: call main()
 once per run, or take program_from_args() and use
 `with e2e.TovakRun(binary, ...) as run:` directly.
@@ -99,7 +101,7 @@ class TovakRun:
 
     def __init__(self, binary, catalogue=None, files=None, locale="C.UTF-8",
                  term="xterm-256color", width=80, height=25, extra_env=None, args=(),
-                 shell=None):
+                 shell=None, alternate_screen=True):
         self.binary = os.path.abspath(binary)
         self.catalogue = catalogue
         self.files = dict(files or {})
@@ -110,6 +112,8 @@ class TovakRun:
         self.extra_env = dict(extra_env or {})
         self.args = list(args)
         self.shell = shell
+        self.alternate_screen = alternate_screen
+        self.config = "/dev/null"
         self.dir = None
         self.socket = None
         self._tovak_pid = None
@@ -128,6 +132,8 @@ class TovakRun:
         """Creates the directory and its files and starts the program."""
         self.dir = tempfile.mkdtemp(prefix="tovak-e2e-")
         self.socket = os.path.join(self.dir, "tmux.sock")
+        if not self.alternate_screen:
+            self.config = self.write_file("tmux.conf", "set-option -g alternate-screen off\n")
         if self.catalogue is not None:
             self.write_file("ZARADUZ", self.catalogue)
         for name, data in self.files.items():
@@ -173,7 +179,7 @@ class TovakRun:
 
     def tmux(self, *args):
         """Runs a tmux command on this run's server and gives its output."""
-        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", self.config, *args],
                                 capture_output=True, text=True, env=self._tmux_env())
         if result.returncode != 0:
             raise RuntimeError(f"tmux {' '.join(args)}: {result.stderr.strip()}")

@@ -1,9 +1,10 @@
 """The installed program: `cmake --install BUILD --prefix P` into a fresh
 prefix (with a blank in its path) puts the program in P/bin, the standard
-catalogue in P/share/tovak, the compressed manual page in P/share/man/man1
-the copyright file and changelog in P/share/doc/tovak and the bash
-completion in P/share/bash-completion/completions; the manual page
-renders without a warning; and the installed program, started
+catalogue in P/share/tovak, the compressed manual page in P/share/man/man1,
+the copyright file, the changelog and the standard catalogue's notes in
+P/share/doc/tovak and the bash completion in
+P/share/bash-completion/completions; the manual page renders without a
+warning; and the installed program, started
 from a directory without a catalogue (once directly, once through a
 symbolic link elsewhere), loads the catalogue of its own prefix on Enter
 alone.
@@ -47,7 +48,7 @@ def check_files(prefix):
             assert f.read() == x.shipped_catalogue_bytes(name), f"the installed {name} differs"
     page = os.path.join(prefix, "share", "man", "man1", "tovak.1.gz")
     assert os.path.isfile(page), f"no manual page at {page}"
-    for name in ("copyright", "changelog.gz"):
+    for name in ("copyright", "changelog.gz", "README.md.gz"):
         path = os.path.join(prefix, "share", "doc", "tovak", name)
         assert os.path.isfile(path), f"no {name} at {path}"
     completion = os.path.join(prefix, "share", "bash-completion", "completions", "tovak")

@@ -223,7 +223,8 @@ def elf(program, *options):
 
 def check_program(program, static_runtime):
     """Stripped, PIE, full RELRO, stack protector, fortified calls; linked to
-    the system's shared curses and C++ runtime unless the build links them in."""
+    the system's shared terminfo library and C++ runtime unless the build
+    links them in, and never to curses, which the program does not use."""
     sections = elf(program, "-S")
     for name in (".symtab", ".debug_info", ".comment", ".note "):
         assert name not in sections, f"the program keeps its {name.strip()} section"
@@ -235,7 +236,8 @@ def check_program(program, static_runtime):
     assert "__stack_chk_fail" in symbols, "no stack protector"
     assert re.search(r"__\w+_chk\b", symbols.replace("__stack_chk_fail", "")), "no fortified calls"
     needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]", dynamic))
-    shared = {"libncursesw.so.6", "libtinfo.so.6", "libstdc++.so.6"}
+    shared = {"libtinfo.so.6", "libstdc++.so.6"}
+    assert not any(name.startswith(("libncurses", "libtinfow")) for name in needed), needed
     if static_runtime:
         assert not needed & shared, needed
     else:
@@ -271,8 +273,9 @@ def check_contents(package, work, build):
         missing = needed - named
         assert not missing, f"Depends ({depends.group(1)}) lacks {sorted(missing)}"
     if not static_runtime and cache_value(build, "TOVAK_DPKG_SHLIBDEPS") not in (None, "", "TOVAK_DPKG_SHLIBDEPS-NOTFOUND"):
-        for name in ("libncursesw6", "libtinfo6", "libstdc++6"):
+        for name in ("libtinfo6", "libstdc++6"):
             assert name in named, f"Depends ({depends.group(1)}) lacks {name}"
+        assert not any(name.startswith("libncurses") for name in named), depends.group(1)
     print(f"Depends: {depends.group(1)}")
 
 

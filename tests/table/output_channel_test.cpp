@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +24,7 @@
 #include "catalogue/io_fixtures.h"
 #include "errors/error_codes.h"
 #include "support/test_support.h"
+#include "table/channel_io.h"
 
 namespace tovak {
 namespace {
@@ -162,6 +165,11 @@ TEST_F(OutputChannelTest, FailuresOfTheFileSystemGetTheirCodes) {
       {"plain/copy.txt", ErrorCode::PathNotFound},
       {"folder", ErrorCode::PathFileAccessError},
       {(work.path() / "folder").string() + "/", ErrorCode::PathFileAccessError},
+      // A final slash names a directory: neither the file "plain" nor a
+      // new file "fresh" is written.
+      {"plain/", ErrorCode::PathFileAccessError},
+      {"PLAIN/", ErrorCode::PathFileAccessError},
+      {"fresh/", ErrorCode::PathFileAccessError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,6 +177,7 @@ TEST_F(OutputChannelTest, FailuresOfTheFileSystemGetTheirCodes) {
     EXPECT_FALSE(channel.isOpen());
   }
   EXPECT_EQ(readFile(work.path() / "plain"), "p");
+  EXPECT_FALSE(fs::exists(work.path() / "fresh"));
 }
 
 TEST_F(OutputChannelTest, ADirectoryWithABackslashPathWorks) {
@@ -381,6 +390,31 @@ TEST_F(PrinterPortTest, ADeviceOutOfPaperIsCode27) {
   EXPECT_EQ(raisedCode([&] { channel.writeLine("row"); }), ErrorCode::OutOfPaper);
 }
 
+// What each failure of a printer device reads as.
+TEST(PrinterFailureCode, EachFailureOfTheDeviceHasItsCode) {
+  struct Case {
+    int error;
+    int16_t code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {ENOSPC, 27, "Out of paper"},
+      {EAGAIN, 24, "Device timeout"},
+      {ETIMEDOUT, 24, "Device timeout"},
+      {EBUSY, 24, "Device timeout"},
+      {EIO, 25, "Device fault"},
+      {EMFILE, 67, "Too many files"},
+      {ENFILE, 67, "Too many files"},
+      {EPIPE, 57, "Device I/O error"},
+      {EINVAL, 57, "Device I/O error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    EXPECT_EQ(printerFailureCode(c.error), c.code);
+    EXPECT_EQ(errorMessage(printerFailureCode(c.error)), c.message);
+  }
+}
+
 TEST_F(PrinterPortTest, PortsWithoutADeviceAreUnavailable) {
   test::TempDir emptyPath;
   ScopedEnv path("PATH", emptyPath.path().string());
@@ -562,36 +596,57 @@ TEST_F(BlockingPortTest, APortThatTakesNothingPastTheDeadlineIsCode24) {
   EXPECT_NO_THROW(channel.closeQuietly());
 }
 
+// Reads `fd` as a slow printer does, 1 KiB every 50 ms, until `expected`
+// bytes came or it stayed empty for two seconds; returns what it read.
+std::string readSlowly(int fd, size_t expected) {
+  std::string got;
+  char buffer[1024];
+  for (int quiet = 0; quiet < 40 && got.size() < expected;) {
+    ::usleep(50000);
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      got.append(buffer, static_cast<size_t>(n));
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+  }
+  return got;
+}
+
 TEST_F(BlockingPortTest, APortThatKeepsTakingBytesNeverTimesOut) {
   ASSERT_GE(reader_, 0);
   channel.printerDeadline = std::chrono::milliseconds(300);
   ASSERT_EQ(openOn("LPT1:"), 0);
-  // A reader that takes 1 KiB every 50 ms: the 200 rows (16000 bytes, four
-  // times the pipe's buffer) take longer than the deadline, but no write
-  // waits long.
+  // The 200 rows (16000 bytes, four times the pipe's buffer) take longer
+  // than the deadline at the reader's pace, but no write waits long.
+  std::string rows;
+  for (int n = 0; n < 200; ++n) rows += std::string(78, 's') + "\r\n";
   std::string got;
-  std::thread slow([&] {
-    char buffer[1024];
-    for (int quiet = 0; quiet < 40;) {
-      ::usleep(50000);
-      const ssize_t n = ::read(reader_, buffer, sizeof buffer);
-      if (n > 0) {
-        got.append(buffer, static_cast<size_t>(n));
-        quiet = 0;
-      } else {
-        ++quiet;
-      }
-      if (got.size() >= 200 * 80) break;
-    }
-  });
+  std::thread slow([&] { got = readSlowly(reader_, rows.size()); });
   int code = 0;
   for (int n = 0; n < 200 && code == 0; ++n) {
     code = raisedCode([&] { channel.writeLine(std::string(78, 's')); });
   }
   slow.join();
   EXPECT_EQ(code, 0);
+  EXPECT_EQ(got, rows);
+}
+
+TEST_F(BlockingPortTest, OneLargeWriteToAPortThatKeepsTakingBytesNeverTimesOut) {
+  // The same 16000 bytes in one write: the printer's deadline counts from the
+  // last byte it took, not from the start of the write, so the write goes on
+  // as long as the printer keeps taking bytes.
+  ASSERT_GE(reader_, 0);
+  channel.printerDeadline = std::chrono::milliseconds(300);
+  ASSERT_EQ(openOn("LPT1:"), 0);
   std::string rows;
-  for (int n = 0; n < 200; ++n) rows += std::string(78, 's') + "\r\n";
+  for (int n = 0; n < 200; ++n) rows += std::string(78, 'w') + "\r\n";
+  std::string got;
+  std::thread slow([&] { got = readSlowly(reader_, rows.size()); });
+  const int code = raisedCode([&] { channel.write(rows); });
+  slow.join();
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(got, rows);
 }
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "catalogue/catalogue_reader.h"
 #include "catalogue/io_fixtures.h"
 #include "errors/error_codes.h"
+#include "text/convert_number.h"
 
 namespace tovak {
 namespace {

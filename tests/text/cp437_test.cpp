@@ -67,6 +67,11 @@ TEST(Cp437, CharactersWithoutAGlyphBecomeQuestionMarks) {
       {"\xF0\x9F\x98\x80", "?"},  // outside the basic plane
       {"μΩ", "\xE6\xEA"},     // the Greek mu and the ohm sign have look-alikes
       {"\x1B\x7F", "\x1B\x7F"},  // ASCII controls stay themselves
+      // What is not strict UTF-8 is no character: each of its bytes is a '?'.
+      {"\xC1\x8C" "ENGTH", "??ENGTH"},  // an overlong L
+      {"\xE0\x80\xAF", "???"},          // an overlong slash
+      {"\xED\xA0\x80", "???"},          // a surrogate
+      {"\xF4\x90\x80\x80", "????"},    // above U+10FFFF
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);

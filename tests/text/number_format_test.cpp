@@ -1,12 +1,10 @@
-// The free and formatted number forms, the digit generator and rounding,
-// and the conversion to single precision.
+// The free and formatted number forms and the conversion to single
+// precision.
 #include "text/number_format.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -203,140 +201,6 @@ TEST(FormattedForm, FormatWithoutFieldIsIllegalFunctionCall) {
     FAIL() << "no error raised";
   } catch (const TovakError& e) {
     EXPECT_EQ(e.code(), ErrorCode::IllegalFunctionCall);
-  }
-}
-
-struct RoundCase {
-  DecimalDigits in;
-  int k;
-  DecimalDigits out;
-};
-
-TEST(RoundDigits, HalfAwayFromZeroOnTheDigitString) {
-  const RoundCase cases[] = {
-      {{false, "12345", 0}, 5, {false, "12345", 0}},
-      {{false, "12345", 0}, 9, {false, "12345", 0}},
-      {{false, "12344", 0}, 4, {false, "1234", 1}},
-      {{false, "12345", 0}, 4, {false, "1235", 1}},
-      {{true, "12345", -9}, 4, {true, "1235", -8}},
-      {{false, "12349999", 0}, 4, {false, "1235", 4}},
-      {{false, "1000004", 2}, 3, {false, "1", 8}},
-      {{false, "19996", -3}, 4, {false, "2", 1}},
-      {{false, "99996", -5}, 4, {false, "1", 0}},
-      {{false, "9999999999999999", -16}, 7, {false, "1", 0}},
-      {{false, "5", -7}, 0, {false, "1", -6}},
-      {{false, "5999", -10}, 0, {false, "1", -6}},
-      {{true, "5", 0}, 0, {true, "1", 1}},
-      {{true, "4999", -3}, 0, {false, "0", 0}},
-      {{false, "0", 0}, 0, {false, "0", 0}},
-      {{false, "7", 0}, -1, {false, "0", 0}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.in.digits << "e" << c.in.exponent << " to " << c.k);
-    const DecimalDigits r = roundDigits(c.in, c.k);
-    EXPECT_EQ(r.negative, c.out.negative);
-    EXPECT_EQ(r.digits, c.out.digits);
-    EXPECT_EQ(r.exponent, c.out.exponent);
-  }
-}
-
-struct DigitsCase {
-  double value;
-  bool negative;
-  std::string_view digits;
-  int exponent;
-};
-
-TEST(DecimalDigits, FirstSixteenDigitsOfTheExactValueAreCut) {
-  const DigitsCase cases[] = {
-      {0.0, false, "0", 0},
-      {-0.0, false, "0", 0},
-      {1.0, false, "1", 0},
-      {1200.0, false, "12", 2},
-      {-5.0, true, "5", 0},
-      {0.5, false, "5", -1},
-      // 0.1000000000000000055511... and the single 0.100000001490116119...
-      {0.1, false, "1", -1},
-      {double{0.1f}, false, "1000000014901161", -16},
-      // 333.33334350585937500: the 17th digit 7 is cut, not rounded.
-      {double{1000.0f / 3.0f}, false, "3333333435058593", -13},
-      // 0.69999999999999995559...: rounding would give 7.
-      {0.7, false, "6999999999999999", -16},
-      {-0.7, true, "6999999999999999", -16},
-      {1e300, false, "1", 300},
-      {9007199254740993.0, false, "9007199254740992", 0},
-      {DBL_MAX, false, "1797693134862315", 293},
-      {std::numeric_limits<double>::denorm_min(), false, "4940656458412465", -339},
-      {double{std::numeric_limits<float>::denorm_min()}, false, "1401298464324817", -60},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.value);
-    const DecimalDigits d = decimalDigits(c.value);
-    EXPECT_EQ(d.negative, c.negative);
-    EXPECT_EQ(d.digits, c.digits);
-    EXPECT_EQ(d.exponent, c.exponent);
-  }
-}
-
-// The 16-digit cut of a double's exact value from its full expansion.
-DecimalDigits referenceDigits(double value) {
-  char text[1024];
-  const auto end =
-      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 780)
-          .ptr;
-  std::string digits{text[0]};
-  digits.append(text + 2, text + 17);
-  const char* mark = std::find(text, end, 'e');
-  int power = 0;
-  std::from_chars(mark + (mark[1] == '+' ? 2 : 1), end, power);
-  int exponent = power - 15;
-  while (digits.size() > 1 && digits.back() == '0') {
-    digits.pop_back();
-    ++exponent;
-  }
-  return {std::signbit(value), digits, exponent};
-}
-
-// Compares decimalDigits with the full expansion for a run of values.
-void expectCutMatchesExpansion(double value) {
-  const DecimalDigits expected = referenceDigits(value);
-  const DecimalDigits d = decimalDigits(value);
-  ASSERT_EQ(d.digits, expected.digits) << "value " << value;
-  ASSERT_EQ(d.exponent, expected.exponent) << "value " << value;
-  ASSERT_EQ(d.negative, expected.negative) << "value " << value;
-}
-
-TEST(DecimalDigits, AgreesWithTheFullExpansion) {
-  // Singles take their own route: a run of consecutive ones, then random bit
-  // patterns. Other doubles go through a rounded text, checked for a carry
-  // hidden behind digits 17 to 20 reading 0000; the random doubles include
-  // real carries through 9999.
-  float single = 0.7f;
-  for (int i = 0; i < 300000; ++i, single = std::nextafter(single, 1.0f))
-    expectCutMatchesExpansion(single);
-  std::mt19937_64 random(7);
-  for (int i = 0; i < 200000; ++i) {
-    const float value = std::bit_cast<float>(static_cast<uint32_t>(random()));
-    if (std::isfinite(value)) expectCutMatchesExpansion(value);
-  }
-  for (int i = 0; i < 100000; ++i) {
-    const double value = std::bit_cast<double>((random() & ~(uint64_t{0x7ff} << 52)) |
-                                               (uint64_t{random() % 2046 + 1} << 52));
-    expectCutMatchesExpansion(value);
-  }
-  for (uint64_t bits = 1; bits < 2000; ++bits)
-    expectCutMatchesExpansion(std::bit_cast<double>(bits));
-}
-
-TEST(DecimalDigits, NonNumbersRaiseOverflow) {
-  for (double value :
-       {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
-    try {
-      decimalDigits(value);
-      ADD_FAILURE() << "no error for " << value;
-    } catch (const TovakError& e) {
-      EXPECT_EQ(e.code(), ErrorCode::Overflow);
-    }
   }
 }
 
