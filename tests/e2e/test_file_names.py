@@ -47,6 +47,13 @@ def test_too_many_files(run):
     assert "Wrong filename" not in text, run.framed_screen()
 
 
+def sanitized(binary):
+    """Whether the program is built with AddressSanitizer, whose checks need
+    descriptors of their own and fail where the program may open none."""
+    with open(binary, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
 def limited(binary, directory):
     """A wrapper that starts the program with at most 5 open files."""
     path = os.path.join(directory, "tovak-ulimit")
@@ -56,14 +63,6 @@ def limited(binary, directory):
     return path
 
 
-def sanitized(binary):
-    """True for a program built with the sanitizers: their check of an
-    object's dynamic type opens a pipe, and with no descriptor free it reports
-    every polymorphic object as invalid."""
-    with open(binary, "rb") as f:
-        return b"__asan_init" in f.read()
-
-
 if __name__ == "__main__":
     binary = e2e.program_from_args()
     for name in ("caté", "CATé", "a,b", "A,B", "bad:name"):
@@ -71,8 +70,7 @@ if __name__ == "__main__":
         e2e.main(assert_mine_loaded, catalogue=e2e.SMALL_CATALOGUE, files=FILES, args=[name])
     e2e.main(test_typed_name, catalogue=e2e.SMALL_CATALOGUE, files=FILES)
     if sanitized(binary):
-        print("too many files: skipped in a sanitizer build, whose type checks need free descriptors")
-        print("ok")
+        print("the limit of open files is left out: the sanitizers need descriptors of their own")
         sys.exit(0)
     with tempfile.TemporaryDirectory() as wrappers:
         wrapper = limited(os.path.abspath(binary), wrappers)
