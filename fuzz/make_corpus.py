@@ -37,6 +37,35 @@ def many_categories(count):
     return b"".join(b"C%d, s%d\r\nunit, s%d, 1\r\n///\r\n" % (i, i, i) for i in range(count))
 
 
+def at_the_limits(categories=76, entries=1199, name=40, symbol=8):
+    """A catalogue at the reader's limits: `categories` headings whose name and
+    example symbol fill the 45 characters of a title, and `entries` unit-table
+    entries in all (the units and each category's end mark), the units with
+    names of `name` characters, symbols of `symbol` and values of every
+    digit. With the defaults it fills every limit exactly; one more category
+    or entry is refused."""
+    units = entries - categories
+    out = []
+    for c in range(categories):
+        heading = b"CATEGORY %02d " % c
+        out.append(heading + b"H" * (45 - len(heading) - 4) + b", s%02d\r\n" % c)
+        count = units // categories + (1 if c < units % categories else 0)
+        for u in range(count):
+            label = b"%02d-%02d " % (c, u)
+            out.append(label + b"n" * (name - len(label)) + b", " +
+                       (b"s%02d" % c if u == 0 else b"y" * symbol) +
+                       b", %d.%s\r\n" % (u + 1, b"0123456789" * 2))
+        out.append(b"///\r\n")
+    return b"".join(out)
+
+
+LIMITS = {
+    "limits-full": at_the_limits(),
+    "limits-long-items": at_the_limits(name=150, symbol=40),
+    "limits-one-entry-over": at_the_limits(entries=1200),
+    "limits-one-category-over": at_the_limits(categories=77, entries=1200),
+}
+
 CATALOGUES = {
     "small": SMALL,
     "one-line": b"LENGTH, m, metre, m, 1, foot, ft, .3048, ///\r\n",
@@ -60,6 +89,7 @@ CATALOGUES = {
     "eighty-categories": many_categories(80),
     "unit-table-full": many_units(1198),
     "unit-table-overflow": many_units(1199),
+    **LIMITS,
 }
 
 # The check of a catalogue: the catalogues above, and files laid out one entry
@@ -91,6 +121,8 @@ TABLES = {
                    b"y" * 60 + b", 2\r\n///\r\n"),
     "controls-in-names": b"\x00\x00\"A\x0c\x0bB\", m\r\n\"m\x1e\x1f\x1c\x1d\", m, 1\r\n\"\x07\x09\", z, 2\r\n///\r\n",
     "missing-end-mark": b"\x00\x00LENGTH, m\r\nmetre, m, 1\r\n",
+    "limits-full-last-category": b"\x4b\x01" + LIMITS["limits-full"],
+    "limits-long-items": b"\x20\x00" + LIMITS["limits-long-items"],
 }
 
 # --- the command line of --list and --table: a count of option words, the
@@ -116,6 +148,8 @@ COMMANDS = {
     "table-empty-catalogue": options(b"--table", b"1"),
     "table-missing-end": options(b"--table", b"1", b"--format", b"csv") + TABLES["missing-end-mark"][2:],
     "table-bad-line": options(b"--table", b"1", b"--line", b"-7") + SMALL,
+    "table-limits-full": options(b"--table", b"76", b"--format", b"json") + LIMITS["limits-full"],
+    "list-limits-long-items": options(b"--list", b"--format", b"csv") + LIMITS["limits-long-items"],
     "unit-to-value": options(b"--unit", b"in", b"--amount", b" 12", b"--to", b"km", b"--format=value") + SMALL,
     "table-symbol-tsv": options(b"--table", b"kg", b"--to", b"GRAM", b"--format", b"TSV") + SMALL,
     "every-table-json": options(b"--table", b"all", b"--rates", b"--format", b"json") + SMALL,

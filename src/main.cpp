@@ -23,6 +23,7 @@
 #include "console/terminal_signals.h"
 #include "console/text_console.h"
 #include "errors/error_codes.h"
+#include "errors/memory_reserve.h"
 #include "text/cp437.h"
 #include "text/printable.h"
 
@@ -156,6 +157,12 @@ void ignoreWriteSignals() {
 
 // Answers the command lines that need no terminal; -1 for the screens.
 int runWithoutTerminal(const CommandLine& command) {
+  // The printout's bytes are exact, control codes of the catalogue's names
+  // included: a terminal would obey them.
+  if (command.encoding == OutputEncoding::Cp437 && ::isatty(STDOUT_FILENO) == 1) {
+    printError("tovak: --encoding cp437 writes raw bytes: redirect it to a file, not a terminal\n");
+    return ExitStatus::BadRequest;
+  }
   switch (command.action) {
     case Action::Help:
       ignoreWriteSignals();
@@ -188,9 +195,26 @@ int runWithoutTerminal(const CommandLine& command) {
   return -1;
 }
 
+// Says that memory ran out before the program could start, without asking
+// for more; the status of a program that cannot start.
+int notEnoughMemory() {
+  static const char text[] = "tovak: not enough memory\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, sizeof text - 1);
+  return ExitStatus::CannotStart;
+}
+
+// Memory ran out with none even for the exception: the terminal put back,
+// the message, and the end here.
+[[noreturn]] void endForLackOfMemory() {
+  emergencyTerminalRestore();
+  ::_exit(notEnoughMemory());
+}
+
 }  // namespace
 
-int main(int argc, char* argv[]) {
+// Memory running out anywhere on the way in is said as such.
+int main(int argc, char* argv[]) try {
+  holdMemoryReserve(endForLackOfMemory);
   // Only the character set comes from the environment (UTF-8 or not, glyph
   // widths, the keys' encoding); numbers and messages are the
   // program's own. Taking only LC_CTYPE reads one locale file, not twelve.
@@ -205,6 +229,8 @@ int main(int argc, char* argv[]) {
   Outcome outcome;
   try {
     outcome = runOnTerminal(command.catalogue);
+  } catch (const std::bad_alloc&) {
+    return notEnoughMemory();
   } catch (const std::exception& error) {
     printError(std::string("tovak: ") + error.what() + "\n");
     return ExitStatus::CannotStart;
@@ -214,4 +240,6 @@ int main(int argc, char* argv[]) {
   printLines(stderr, outcome.failure, utf8);
   if (outcome.signal != 0) dieBySignal(outcome.signal);
   return outcome.status;
+} catch (const std::bad_alloc&) {
+  return notEnoughMemory();
 }

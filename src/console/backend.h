@@ -2,7 +2,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
+#include "console/device_wait.h"
 #include "console/keys.h"
 #include "console/screen.h"
 
@@ -19,6 +21,17 @@ class Backend {
   virtual std::optional<Key> pollKey() = 0;
   // Rings the bell.
   virtual void bell() = 0;
+  // Blocks until one of `fds` is ready or `until` comes, the screen shown
+  // before; keys typed meanwhile are dropped. Says whether Ctrl+C was among
+  // them (the wait then ends at once). A terminal also suspends on Ctrl+Z
+  // and SIGTSTP meanwhile (moving `until` on by the time suspended) and
+  // throws ProgramEnd on an ending signal.
+  virtual bool waitDevices(const Screen& screen, std::span<pollfd> fds,
+                           WaitClock::time_point& until) {
+    present(screen);
+    pollDevices(fds, until);
+    return false;
+  }
 };
 
 }  // namespace tovak

@@ -26,6 +26,17 @@ Key HeadlessBackend::waitKey(const Screen&) {
 // Only keys typed ahead are there without waiting.
 std::optional<Key> HeadlessBackend::pollKey() { return ahead_.pop(); }
 
+// Keys typed ahead are the keys typed during the wait; the descriptors are
+// polled as they are.
+bool HeadlessBackend::waitDevices(const Screen&, std::span<pollfd> fds,
+                                  WaitClock::time_point& until) {
+  while (std::optional<Key> key = ahead_.pop()) {
+    if (*key == Key::ordinary(CtrlCCode)) return true;
+  }
+  pollDevices(fds, until);
+  return false;
+}
+
 namespace {
 
 // One row as UTF-8, all 80 cells.

@@ -32,6 +32,9 @@ class HeadlessBackend : public Backend {
   Key waitKey(const Screen& screen) override;
   std::optional<Key> pollKey() override;
   void bell() override { ++bells_; }
+  // Takes the keys typed ahead first: Ctrl+C among them ends the wait.
+  bool waitDevices(const Screen& screen, std::span<pollfd> fds,
+                   WaitClock::time_point& until) override;
 
   int bells() const { return bells_; }
   int waits() const { return waits_; }

@@ -27,6 +27,9 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+// The ordinary key Ctrl+C ("*Break*" where the program waits for input).
+inline constexpr uint8_t CtrlCCode = 3;
+
 // PC scan codes of the extended keys the program knows by name.
 namespace ScanCode {
 inline constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,

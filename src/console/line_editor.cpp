@@ -13,7 +13,6 @@ constexpr uint8_t EnterCode = 13;
 constexpr uint8_t BackspaceCode = 8;
 constexpr uint8_t TabCode = 9;
 constexpr uint8_t EscCode = 27;
-constexpr uint8_t CtrlCCode = 3;
 constexpr uint8_t FirstPrintable = 32;
 constexpr size_t TabStop = 8;
 constexpr int RowWidth = ScreenColumns;
@@ -172,8 +171,7 @@ size_t LineEditor::nextWordStart() const {
 // Ctrl+C: "*Break*" below the entry, then the end of the program.
 void LineEditor::breakOff() {
   finish();
-  console_.printText("*Break*");
-  throw ProgramEnd{ExitStatus::Break, {"*Break*"}};
+  console_.breakOff();
 }
 
 // Takes the new line that ends the entry, from the row of its last

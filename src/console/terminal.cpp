@@ -6,6 +6,7 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/frame_writer.h"
 #include "console/terminal_glyphs.h"
@@ -36,7 +38,6 @@ namespace {
 // Bytes taken from the terminal in one read.
 constexpr size_t ReadSize = 4096;
 // Ctrl+C, which ends the program while the window is too small.
-constexpr uint8_t CtrlCByte = 3;
 // How often a background job that cannot be stopped looks whether it is in
 // the foreground again.
 constexpr int ForegroundCheckMs = 200;
@@ -232,6 +233,7 @@ struct TerminalBackend::Impl {
   std::string leaving;    // restoreBytes()
   std::string emergencyLeaving;  // the same with the colours reset first
   std::string entering;   // enterBytes()
+  WaitClock::duration suspendedFor{};  // in all, while stopped as a job
   std::string bellBytes;
 
   void start();
@@ -389,7 +391,7 @@ std::optional<Key> TerminalBackend::Impl::takeKey() {
       case DecodedInput::Kind::Incomplete: awaitMoreInput(keys->deadline()); break;
       case DecodedInput::Kind::Pressed:
         if (!tooSmall) return decoded->key;
-        if (decoded->key == Key::ordinary(CtrlCByte)) throw ProgramEnd{ExitStatus::Break, {}};
+        if (decoded->key == Key::ordinary(CtrlCCode)) throw ProgramEnd{ExitStatus::Break, {}};
         break;
       case DecodedInput::Kind::Suspend: suspend(); break;
       case DecodedInput::Kind::Repaint: repaint(); break;
@@ -466,8 +468,10 @@ void TerminalBackend::Impl::handleSignals() {
 // screen again.
 void TerminalBackend::Impl::suspend() {
   handBack();
+  const WaitClock::time_point stopped = WaitClock::now();
   stopAsJob();
   awaitForeground(true);
+  suspendedFor += WaitClock::now() - stopped;
   takeBack();
 }
 
@@ -569,6 +573,38 @@ Key TerminalBackend::waitKey(const Screen& screen) {
     impl_->present(screen);
     if (auto key = impl_->takeKey()) return *key;
     impl_->waitForInput();
+  }
+}
+
+bool TerminalBackend::waitDevices(const Screen& screen, std::span<pollfd> fds,
+                                  WaitClock::time_point& until) {
+  if (impl_->restored) {
+    pollDevices(fds, until);
+    return false;
+  }
+  for (;;) {
+    const WaitClock::duration suspended = impl_->suspendedFor;
+    impl_->handleSignals();
+    while (std::optional<Key> key = impl_->takeKey()) {
+      if (*key == Key::ordinary(CtrlCCode)) return true;
+    }
+    until += impl_->suspendedFor - suspended;  // a stopped job's time is not the device's
+    impl_->present(screen);
+    std::vector<pollfd> all(fds.begin(), fds.end());
+    all.push_back({STDIN_FILENO, POLLIN, 0});
+    if (signalWakeFd() >= 0) all.push_back({signalWakeFd(), POLLIN, 0});
+    pollDevices(all, until);
+    std::copy_n(all.begin(), fds.size(), fds.begin());
+    const pollfd& in = all[fds.size()];
+    if (all.size() > fds.size() + 1 && all.back().revents != 0) {
+      clearSignalWake();
+      impl_->signalled = true;
+    }
+    if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) impl_->endAsHangUp();
+    if ((in.revents & POLLIN) != 0 && impl_->readInput() == 0) impl_->endAsHangUp();
+    const bool ready =
+        std::any_of(fds.begin(), fds.end(), [](const pollfd& f) { return f.revents != 0; });
+    if (ready || WaitClock::now() >= until) return false;
   }
 }
 

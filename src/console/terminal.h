@@ -38,6 +38,11 @@ class TerminalBackend : public Backend {
   Key waitKey(const Screen& screen) override;
   std::optional<Key> pollKey() override;
   void bell() override;
+  // Waits for the devices as waitKey waits for a key: the screen kept
+  // current, Ctrl+Z, SIGTSTP and the ending signals handled as there; keys
+  // other than Ctrl+C are dropped.
+  bool waitDevices(const Screen& screen, std::span<pollfd> fds,
+                   WaitClock::time_point& until) override;
   // Restores the terminal now (idempotent); the destructor calls it too.
   // The last frame must have been presented before: it is left on a
   // terminal without an alternate screen, with the cursor below it.

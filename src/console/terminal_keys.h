@@ -1,9 +1,12 @@
 // How the bytes a terminal sends for its keys become the program's keys:
 // ordinary characters in code page 437, or extended keys with their PC scan
-// codes. The terminal's own key strings (from its terminfo description) come
-// first; other xterm-style control sequences are decoded or skipped whole;
-// an Esc that the same burst follows with a character is Alt plus that
-// character. Nothing here reads the terminal: the backend hands in the bytes.
+// codes. The keypad's application strings (ESC O M, ESC O p ...) type the
+// keypad's characters; then the terminal's own key strings (from its
+// terminfo description) come; other xterm-style control sequences are
+// decoded or skipped whole; an Esc that the same burst follows with a
+// character is Alt plus that character; a character without a code page 437
+// glyph is the unnamed key. Nothing here reads the terminal: the backend
+// hands in the bytes (through KeyInput, which times them).
 #pragma once
 
 #include <cstddef>

@@ -37,6 +37,7 @@ size_t restoreLength = 0;
 termios savedMode{};
 volatile sig_atomic_t restoreArmed = 0;
 volatile sig_atomic_t endSignal = 0;
+volatile sig_atomic_t groupToKill = 0;
 int wakePipe[2] = {-1, -1};
 struct sigaction previousWinch {};
 std::terminate_handler previousTerminate = nullptr;
@@ -63,8 +64,14 @@ void wake() {
   errno = saved;
 }
 
+// Kills the group that must not outlive the program, if any.
+void killGroupToKill() {
+  if (groupToKill > 0) ::kill(-static_cast<pid_t>(groupToKill), SIGKILL);
+}
+
 // Restores the terminal and dies of `sig`.
 [[noreturn]] void restoreAndDie(int sig) {
+  killGroupToKill();
   emergencyTerminalRestore();
   dieBySignal(sig);
 }
@@ -80,6 +87,7 @@ void onEndSignal(int sig) {
 
 // A crash: put the terminal back, then die as the signal would.
 void onCrash(int sig) {
+  killGroupToKill();
   emergencyTerminalRestore();
   ::raise(sig);  // the handler was reset to the default action
 }
@@ -192,6 +200,8 @@ void emergencyTerminalRestore() {
   writeAll(restoreBuffer, restoreLength);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
 }
+
+void setGroupToKillOnDeath(int group) { groupToKill = group; }
 
 int pendingEndSignal() { return endSignal; }
 

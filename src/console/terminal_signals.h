@@ -52,6 +52,10 @@ void clearSignalWake();
 std::vector<int> endingSignals();
 std::vector<int> ignoredSignals();
 
+// A process group that a handler which ends the program at once kills
+// first (the print spooler's, while it runs); 0 for none.
+void setGroupToKillOnDeath(int group);
+
 // Dies of `sig` by its default action (ending with status 128 + sig as a
 // shell sees it); async-signal-safe.
 [[noreturn]] void dieBySignal(int sig);

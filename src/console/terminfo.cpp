@@ -4,7 +4,10 @@
 // they stay in this file.
 #include <term.h>
 
+#include <cerrno>
 #include <stdexcept>
+
+#include "errors/memory_reserve.h"
 
 namespace tovak {
 
@@ -20,7 +23,9 @@ Terminfo::Terminfo(const std::string& term, int fd) {
   if (term.empty()) throw std::runtime_error("TERM is not set");
   if (loaded) throw std::logic_error("only one terminal description at a time");
   int error = 0;
+  errno = 0;
   if (setupterm(term.c_str(), fd, &error) != 0) {
+    if (errno == ENOMEM) failForLackOfMemory();  // not the terminal's fault
     throw std::runtime_error("cannot use the terminal type \"" + term + "\"");
   }
   loaded = true;

@@ -66,6 +66,22 @@ void TextConsole::beep() {
   backend_.bell();
 }
 
+// Presents the model as it is.
+void TextConsole::showNow() { backend_.present(*this); }
+
+// Nothing is typed during the wait: the cursor is hidden.
+void TextConsole::waitForDevices(std::span<pollfd> fds, WaitClock::time_point& until) {
+  setCursorShown(false);
+  if (backend_.waitDevices(*this, fds, until)) breakOff();
+}
+
+// Ctrl+C: the program ends as an interrupted one, "*Break*" on the screen
+// and after it.
+void TextConsole::breakOff() {
+  printText("*Break*");
+  throw ProgramEnd{ExitStatus::Break, {"*Break*"}};
+}
+
 // Ends the program with status 0; the screen keeps what it shows.
 void TextConsole::endProgram() { throw ProgramEnd{ExitStatus::Success, {}}; }
 

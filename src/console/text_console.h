@@ -2,10 +2,12 @@
 // operations plus the keyboard and the program's end.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/device_wait.h"
 #include "console/screen.h"
 
 namespace tovak {
@@ -31,6 +33,14 @@ class TextConsole : public Screen {
   // frame before the program ends.
   void sendFrame();
   void beep() override;
+  // Sends the screen to the terminal now, before something that may block
+  // (a write to a disk file).
+  void showNow();
+  // Waits for a device (DeviceWait) with the screen shown and the cursor
+  // hidden; Ctrl+C typed meanwhile breaks off (breakOff).
+  void waitForDevices(std::span<pollfd> fds, WaitClock::time_point& until);
+  // "*Break*" at the cursor, and the end of the program with status 130.
+  [[noreturn]] void breakOff();
   // Ends the program with status 0 (throws ProgramEnd; channels are closed by
   // whoever owns them as the exception passes).
   [[noreturn]] void endProgram();

@@ -13,7 +13,8 @@ inline constexpr int Failure = 1;
 inline constexpr int ProblemsFound = 1;
 // --find: no unit's name or symbol holds the text.
 inline constexpr int NothingFound = 1;
-// The program cannot start (no terminal, an unusable TERM) or a usage error.
+// The program cannot start (no terminal, an unusable TERM, not enough
+// memory) or a usage error.
 inline constexpr int CannotStart = 2;
 // A command for scripts asked for what is not there or cannot be: a bad
 // option value, no such category, unit or line (a usage error too).

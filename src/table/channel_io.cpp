@@ -62,11 +62,29 @@ int writeAll(int fd, std::string_view data, bool guardPipe) {
   return 0;
 }
 
+// Writes until the descriptor is full or the data is gone.
+int writeAvailable(int fd, std::string_view& data) {
+  PipeSignalGuard guard(true);
+  while (!data.empty()) {
+    const ssize_t done = ::write(fd, data.data(), data.size());
+    if (done > 0) {
+      data.remove_prefix(static_cast<size_t>(done));
+      continue;
+    }
+    if (done == 0) return EIO;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return errno;
+  }
+  return 0;
+}
+
 // Writes what the descriptor takes; while it takes nothing, waits for it to
 // take more, never past the deadline. A device that says it is ready and
 // then takes nothing (one without poll(2)) is given short pauses instead.
 int writeAllBefore(int fd, std::string_view data, bool guardPipe,
-                   std::chrono::steady_clock::time_point until, std::chrono::milliseconds stall) {
+                   std::chrono::steady_clock::time_point until, const DeviceWait& wait,
+                   std::chrono::milliseconds stall) {
   using Clock = std::chrono::steady_clock;
   PipeSignalGuard guard(guardPipe);
   bool readyButFull = false;
@@ -81,33 +99,42 @@ int writeAllBefore(int fd, std::string_view data, bool guardPipe,
     if (done == 0) return EIO;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-    if (left.count() <= 0) return ETIMEDOUT;
-    if (readyButFull) {
-      const timespec pause{0, 10'000'000};
-      ::nanosleep(&pause, nullptr);
-    }
+    if (Clock::now() >= until) return ETIMEDOUT;
     pollfd entry{fd, POLLOUT, 0};
-    const int waited = static_cast<int>(std::min<long long>(left.count(), 100));
-    const int ready = ::poll(&entry, 1, waited);
-    if (ready < 0 && errno != EINTR) return errno;
-    readyButFull = ready > 0;
+    if (readyButFull) {
+      entry.fd = -1;  // poll(2) skips it: the wait is a pause of 10 ms
+      Clock::time_point pause = std::min(until, Clock::now() + std::chrono::milliseconds(10));
+      const Clock::time_point before = pause;
+      wait({&entry, 1}, pause);
+      until += pause - before;
+      readyButFull = false;
+      continue;
+    }
+    wait({&entry, 1}, until);
+    readyButFull = entry.revents != 0;
   }
   return 0;
 }
 
-// A missing directory 76, a directory or a read-only file 75, a refusal 70.
+// A missing directory 76; a directory, a read-only file or anything else
+// that is no file to write (a named pipe without a reader, a socket, a
+// device without a driver) 75; a refusal 70.
 int16_t fileOpenFailureCode(int error, bool exists) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
     case ELOOP: return ErrorCode::PathNotFound;
-    case EISDIR: return ErrorCode::PathFileAccessError;
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+    case EOPNOTSUPP:
+    case EINVAL: return ErrorCode::PathFileAccessError;
     case EACCES: return exists ? ErrorCode::PathFileAccessError : ErrorCode::PermissionDenied;
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EBUSY: return ErrorCode::PermissionDenied;
+    case EBUSY:
+    case EAGAIN: return ErrorCode::PermissionDenied;  // a lease held by another program
     case ENOSPC:
     case EDQUOT: return ErrorCode::DiskFull;
     case EMFILE:
@@ -136,6 +163,15 @@ int16_t printerFailureCode(int error) {
     case ETIMEDOUT:
     case EBUSY: return ErrorCode::DeviceTimeout;
     case EIO: return ErrorCode::DeviceFault;
+    case EMFILE:
+    case ENFILE: return ErrorCode::TooManyFiles;
+    default: return ErrorCode::DeviceIoError;
+  }
+}
+
+// Lack of descriptors 67; the rest (no memory, no processes, no program) 57.
+int16_t spoolerStartFailureCode(int error) {
+  switch (error) {
     case EMFILE:
     case ENFILE: return ErrorCode::TooManyFiles;
     default: return ErrorCode::DeviceIoError;

@@ -7,19 +7,27 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/device_wait.h"
+
 namespace tovak {
 
 // Writes all of `data` to `fd`; returns 0 or the errno of the failure.
 // With `guardPipe`, a reader that went away gives EPIPE instead of SIGPIPE.
 int writeAll(int fd, std::string_view data, bool guardPipe);
 
+// Writes what `fd` (which must not block, O_NONBLOCK) takes of `data` now,
+// removing it from `data`; returns 0 (all written, or the descriptor is
+// full), or the errno of the failure. A reader that went away gives EPIPE
+// instead of SIGPIPE.
+int writeAvailable(int fd, std::string_view& data);
+
 // Writes all of `data` to `fd`, which must not block (O_NONBLOCK), waiting
-// while it takes nothing; returns 0, the errno of the failure, or ETIMEDOUT
-// when `until` comes first. With a `stall` above zero, each write that
-// takes bytes moves `until` to `stall` from then: only a destination that
-// stops taking bytes for that long times out.
+// with `wait` while it takes nothing; returns 0, the errno of the failure,
+// or ETIMEDOUT when `until` comes first. With a `stall` above zero, each
+// write that takes bytes moves `until` to `stall` from then: only a
+// destination that stops taking bytes for that long times out.
 int writeAllBefore(int fd, std::string_view data, bool guardPipe,
-                   std::chrono::steady_clock::time_point until,
+                   std::chrono::steady_clock::time_point until, const DeviceWait& wait,
                    std::chrono::milliseconds stall = std::chrono::milliseconds(0));
 
 // Codes for a disk file: its open(2) (`exists`: the name was already there),
@@ -29,5 +37,9 @@ int16_t fileWriteFailureCode(int error);
 
 // Codes for a printer device's open, write and close.
 int16_t printerFailureCode(int error);
+
+// The code for a failure to start the print spooler (its pipes, the
+// process): too many files 67, anything else 57.
+int16_t spoolerStartFailureCode(int error);
 
 }  // namespace tovak

@@ -3,7 +3,9 @@
 #include "table/output_channel.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include "catalogue/path_match.h"
 #include "errors/error_codes.h"
 #include "table/channel_io.h"
+#include "table/print_spooler.h"
 #include "table/printer_port.h"
 
 namespace tovak {
@@ -68,13 +71,38 @@ bool isProtected(const struct stat& status, const FileIdentity& protectedFile) {
   return file.sameFileAs(protectedFile);
 }
 
+// True for a file system whose files are the kernel's interfaces (process
+// memory, settings), not files that hold what is written to them.
+bool isKernelFileSystem(const struct statfs& system) {
+  switch (static_cast<unsigned long>(system.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case EFIVARFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case 0x62656570:  // configfs
+    case 0x65735543:  // fusectl
+      return true;
+    default: return false;
+  }
+}
+
 // What an existing name may receive: true for the null device (nothing),
 // false for a regular file (the printout), unless it is the protected file
-// (code 70); anything else (a directory, a pipe, a socket, a device) is
-// refused with code 75.
-bool isNullTarget(const struct stat& status, const FileIdentity& protectedFile) {
+// (code 70); anything else (a directory, a pipe, a socket, a device, a file
+// of the kernel's such as /proc/self/mem) is refused with code 75.
+bool isNullTarget(const struct stat& status, const struct statfs& system,
+                  const FileIdentity& protectedFile) {
   if (isNullDevice(status)) return true;
-  if (!S_ISREG(status.st_mode)) raiseError(ErrorCode::PathFileAccessError, NotAFileWhere);
+  if (!S_ISREG(status.st_mode) || isKernelFileSystem(system))
+    raiseError(ErrorCode::PathFileAccessError, NotAFileWhere);
   if (isProtected(status, protectedFile)) raiseError(ErrorCode::PermissionDenied, CatalogueWhere);
   return false;
 }
@@ -89,7 +117,9 @@ OpenSink openDiskFile(const std::string& name, const FileIdentity& protectedFile
   if (match.code != 0) raiseError(match.code, OpenWhere);
   const std::string& path = match.path;
   struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && isNullTarget(status, protectedFile))
+  struct statfs system {};
+  if (::stat(path.c_str(), &status) == 0 && ::statfs(path.c_str(), &system) == 0 &&
+      isNullTarget(status, system, protectedFile))
     return makeSink(Sink::Null);
   int fd = -1;
   do {
@@ -101,8 +131,9 @@ OpenSink openDiskFile(const std::string& name, const FileIdentity& protectedFile
     raiseError(fileOpenFailureCode(error, exists), OpenWhere);
   }
   try {
-    if (::fstat(fd, &status) != 0) raiseError(fileOpenFailureCode(errno, true), OpenWhere);
-    if (isNullTarget(status, protectedFile)) {
+    if (::fstat(fd, &status) != 0 || ::fstatfs(fd, &system) != 0)
+      raiseError(fileOpenFailureCode(errno, true), OpenWhere);
+    if (isNullTarget(status, system, protectedFile)) {
       ::close(fd);
       return makeSink(Sink::Null);
     }
@@ -147,11 +178,30 @@ struct OutputChannel::Impl {
 OutputChannel::OutputChannel() = default;
 
 // Closes quietly: a spooled copy is still printed.
-OutputChannel::~OutputChannel() { closeQuietly(); }
+OutputChannel::~OutputChannel() {
+  try {
+    closeQuietly();
+  } catch (...) {
+    // The program is ending anyway; a destructor lets nothing out.
+  }
+}
 
-// Closes the channel if open, then opens it on channelName.
+// The console's wait, which keeps the screen and the keyboard alive, or
+// the plain one.
+DeviceWait OutputChannel::deviceWait() {
+  if (console == nullptr)
+    return [](std::span<pollfd> fds, WaitClock::time_point& until) { pollDevices(fds, until); };
+  TextConsole* shown = console;
+  return [shown](std::span<pollfd> fds, WaitClock::time_point& until) {
+    shown->waitForDevices(fds, until);
+  };
+}
+
+// Closes the channel if open, then opens it on channelName. Opening a
+// printer device may block: the screen is sent first.
 void OutputChannel::open() {
   close();
+  if (console != nullptr && printerPortNumber(channelName) != 0) console->showNow();
   impl_ = std::make_unique<Impl>(Impl{openSink(channelName, printerDevices, protectedFile)});
 }
 
@@ -162,13 +212,14 @@ void OutputChannel::write(std::string_view text) {
   switch (channel.sink) {
     case Sink::Null: return;
     case Sink::File:
+      if (console != nullptr) console->showNow();  // a slow disk may keep the write
       if (const int error = writeAll(channel.fd, text, channel.guardPipe); error != 0)
         raiseError(fileWriteFailureCode(error), WriteWhere);
       break;
     case Sink::Device:
-      if (const int error =
-              writeAllBefore(channel.fd, channel.column.fit(text), true,
-                             std::chrono::steady_clock::now() + printerDeadline, printerDeadline);
+      if (const int error = writeAllBefore(channel.fd, channel.column.fit(text), true,
+                                           std::chrono::steady_clock::now() + printerDeadline,
+                                           deviceWait(), printerDeadline);
           error != 0)
         raiseError(printerFailureCode(error), WriteWhere);
       break;
@@ -199,7 +250,7 @@ void OutputChannel::close() {
       if (const int error = closeDescriptor(channel.fd); error != 0)
         raiseError(printerFailureCode(error), CloseWhere);
       return;
-    case Sink::Spool: sendToSpooler(channel.spooled, printerDeadline); return;
+    case Sink::Spool: sendToSpooler(channel.spooled, printerDeadline, deviceWait()); return;
   }
 }
 
@@ -207,7 +258,7 @@ void OutputChannel::close() {
 void OutputChannel::closeQuietly() {
   try {
     close();
-  } catch (...) {
+  } catch (const TovakError&) {
     // The channel is closed all the same; nothing is reported from here.
   }
 }

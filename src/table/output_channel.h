@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "console/device_wait.h"
+#include "console/text_console.h"
 #include "table/printer_port.h"
 
 namespace tovak {
@@ -33,6 +35,10 @@ class OutputChannel {
   std::chrono::milliseconds printerDeadline = printerDeadlineFromEnvironment();
   // Called after each write has reached the destination (for observers).
   std::function<void()> afterWrite;
+  // The console whose screen is sent before each write or wait that may
+  // block, and which answers the keyboard and signals while the channel
+  // waits for a printer or the spooler; without one the channel just waits.
+  TextConsole* console = nullptr;
 
   // Closes channel 1 if open, then opens channelName for output. A disk file
   // must be a regular file or a new name (anything else: code 75, the null
@@ -44,11 +50,16 @@ class OutputChannel {
   // Closes channel 1; nothing happens when it is not open. A spooled printer
   // copy is handed to the spooler here.
   void close();
-  // Closes without raising anything (the error trap and the program's end).
+  // Closes without raising a failure (the error trap and the program's
+  // end); the end of the program (ProgramEnd: Ctrl+C or a signal while the
+  // spooler is waited for) still passes.
   void closeQuietly();
   bool isOpen() const;
 
  private:
+  // How the channel waits: through the console when it has one.
+  DeviceWait deviceWait();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;  // set while channel 1 is open
 };

@@ -1,15 +1,12 @@
-// Printer devices, the print spooler and the printer's line width.
+// Printer devices, the printer's deadline and its line width.
 #include "table/printer_port.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -20,13 +17,9 @@
 #include "table/channel_io.h"
 #include "text/strings.h"
 
-extern char** environ;
-
 namespace tovak {
 namespace {
 
-const char* const SpoolerWhere = "handing the printout to the print spooler";
-const char* const SpoolerTimeoutWhere = "the print spooler took longer than the deadline";
 const char* const DeviceWhere = "opening the printer port";
 
 // Failures of open(2) that mean the device is not there for us.
@@ -62,66 +55,6 @@ int openDevice(const std::filesystem::path& path) {
   }
 }
 
-using Clock = std::chrono::steady_clock;
-
-// Starts the spooler reading from `input`, in a process group of its own
-// (so that it can be ended with whatever it starts); returns its process id
-// or -1.
-pid_t startSpooler(int input) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  std::string command = SpoolerCommand;
-  std::string silent = "-s";  // no "request id" message on the screen
-  char* argv[] = {command.data(), silent.data(), nullptr};
-  pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, SpoolerCommand, &actions, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return failed == 0 ? pid : -1;
-}
-
-// How a wait for the spooler ended.
-enum class SpoolerEnd { Succeeded, Failed, StillRunning };
-
-// Waits for the spooler until `until`, looking more and more seldom (at
-// most every 20 ms).
-SpoolerEnd waitForSpooler(pid_t pid, Clock::time_point until) {
-  long pauseNs = 500'000;
-  for (;;) {
-    int status = 0;
-    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-    if (ended == pid) {
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? SpoolerEnd::Succeeded
-                                                           : SpoolerEnd::Failed;
-    }
-    if (ended < 0 && errno != EINTR) return SpoolerEnd::Failed;
-    if (Clock::now() >= until) return SpoolerEnd::StillRunning;
-    const timespec pause{0, pauseNs};
-    ::nanosleep(&pause, nullptr);
-    pauseNs = std::min(pauseNs * 2, 20'000'000L);
-  }
-}
-
-// Ends the spooler's process group: asked first, then, if the spooler is
-// still there after half a second, killed; the spooler is reaped.
-void endSpooler(pid_t pid) {
-  ::kill(-pid, SIGTERM);
-  if (waitForSpooler(pid, Clock::now() + std::chrono::milliseconds(500)) !=
-      SpoolerEnd::StillRunning)
-    return;
-  ::kill(-pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
 }  // namespace
 
 // Compares the upper-cased name with the three port names.
@@ -140,60 +73,36 @@ int openPrinterDevice(const std::filesystem::path& devicesDir, int port) {
   return fd >= 0 ? fd : openDevice(devicesDir / "usb" / device);
 }
 
-// Looks for an executable spooler command in each directory of PATH.
-bool spoolerAvailable() {
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
-  while (true) {
-    const size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + SpoolerCommand;
-    struct stat status {};
-    if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0)
-      return true;
-    if (colon == std::string_view::npos) return false;
-    dirs.remove_prefix(colon + 1);
-  }
-}
-
-// Reads the deadline in seconds from the environment; anything but a number
-// above 0 gives the default, and more than the longest gives the longest.
+// Reads the deadline in seconds from the environment: digits, and perhaps a
+// point and more digits, nothing else (no sign, blank, exponent or hex);
+// anything else, or 0, gives the default, and more than the longest gives
+// the longest.
 std::chrono::milliseconds printerDeadlineFromEnvironment() {
   const char* text = std::getenv(PrinterDeadlineVariable);
-  if (text == nullptr || *text == '\0') return DefaultPrinterDeadline;
-  char* end = nullptr;
-  const double seconds = std::strtod(text, &end);
-  if (*end != '\0' || !std::isfinite(seconds) || !(seconds > 0)) return DefaultPrinterDeadline;
+  if (text == nullptr) return DefaultPrinterDeadline;
+  const std::string_view value = text;
+  const size_t point = value.find('.');
+  const std::string_view whole = value.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : value.substr(point + 1);
+  const auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || !digits(whole) || !digits(fraction) ||
+      (point != std::string_view::npos && fraction.empty()))
+    return DefaultPrinterDeadline;
+  double seconds = 0;
+  const auto read = std::from_chars(value.data(), value.data() + value.size(), seconds,
+                                    std::chars_format::fixed);
+  if (read.ec == std::errc::result_out_of_range) {  // too many digits for a double, either way
+    const bool large = whole.find_first_not_of('0') != std::string_view::npos;
+    return large ? LongestPrinterDeadline : std::chrono::milliseconds(1);
+  }
+  if (read.ec != std::errc() || read.ptr != value.data() + value.size() || !(seconds > 0))
+    return DefaultPrinterDeadline;
   const double longest = static_cast<double>(LongestPrinterDeadline.count());
   const double milliseconds = std::clamp(std::ceil(seconds * 1000.0), 1.0, longest);
   return std::chrono::milliseconds(static_cast<long long>(milliseconds));
-}
-
-// Pipes the bytes into the spooler (no shell), then waits for its status;
-// both within the deadline.
-void sendToSpooler(std::string_view bytes, std::chrono::milliseconds deadline) {
-  const Clock::time_point until = Clock::now() + deadline;
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) raiseError(ErrorCode::DeviceIoError, SpoolerWhere);
-  const pid_t pid = startSpooler(ends[0]);
-  ::close(ends[0]);
-  if (pid < 0) {
-    ::close(ends[1]);
-    raiseError(ErrorCode::DeviceIoError, SpoolerWhere);
-  }
-  ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK);
-  const int writeError = writeAllBefore(ends[1], bytes, true, until);
-  ::close(ends[1]);
-  const SpoolerEnd end =
-      writeError == ETIMEDOUT ? SpoolerEnd::StillRunning : waitForSpooler(pid, until);
-  if (end == SpoolerEnd::StillRunning) {
-    endSpooler(pid);
-    raiseError(ErrorCode::DeviceTimeout, SpoolerTimeoutWhere);
-  }
-  if (writeError != 0 || end != SpoolerEnd::Succeeded)
-    raiseError(ErrorCode::DeviceIoError, SpoolerWhere);
 }
 
 // Counts printable bytes since the last carriage return.

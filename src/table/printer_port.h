@@ -1,5 +1,6 @@
-// The printer ports LPT1: to LPT3:: their devices, the print spooler that
-// stands in for LPT1: when no device answers, and the printer's line width.
+// The printer ports LPT1: to LPT3:: their devices, the printer's deadline
+// and its line width. The print spooler that stands in for LPT1: when no
+// device answers is in print_spooler.h.
 #pragma once
 
 #include <chrono>
@@ -10,9 +11,6 @@
 namespace tovak {
 
 inline constexpr int PrinterLineWidth = 80;
-
-// The command that receives a spooled copy on its standard input.
-inline constexpr const char* SpoolerCommand = "lp";
 
 // How long a printout may wait for the printer: a printer port that takes
 // no byte for this long, or a print spooler that has not taken the copy and
@@ -35,15 +33,6 @@ int printerPortNumber(std::string_view name);
 // that is there but fails raises its printer code. A named pipe with no
 // reader counts as absent.
 int openPrinterDevice(const std::filesystem::path& devicesDir, int port);
-
-// True when the spooler command is found on PATH.
-bool spoolerAvailable();
-
-// Runs the spooler with `bytes` on its standard input and waits for it, at
-// most `deadline` in all; raises 57 when it cannot be run, cannot take the
-// bytes or fails, and 24 when the deadline passes (the spooler, and what it
-// started, is then ended).
-void sendToSpooler(std::string_view bytes, std::chrono::milliseconds deadline);
 
 // Keeps a printer's column and breaks rows at its line width.
 class PrinterColumn {

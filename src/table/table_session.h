@@ -9,7 +9,8 @@
 namespace tovak {
 
 struct TableSession : ConsoleSession {
-  using ConsoleSession::ConsoleSession;
+  // The channel sends the console's screen before it may block.
+  explicit TableSession(TextConsole& c) : ConsoleSession(c) { channel.console = &c; }
 
   UnitCatalogue catalogue;
   TableState table;

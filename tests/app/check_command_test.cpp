@@ -58,6 +58,18 @@ TEST(CheckCommand, FindsTheFileAsTheLoadingScreenDoes) {
   EXPECT_EQ(result.out, "1 category, 1 unit, 0 problems\n");
 }
 
+// The file named is the path the shell passed, whatever its characters.
+TEST(CheckCommand, TheNameIsThePathAsGiven) {
+  TempDir dir;
+  for (const char* name : {"a,b", "bad:name", "caf\xc3\xa9", "back\\slash"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.write(name, "LENGTH,m\r\nmetre,m,1\r\n///\r\n").string();
+    const ScriptResult result = check(path);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "1 category, 1 unit, 0 problems\n");
+  }
+}
+
 TEST(CheckCommand, StatusThreeWhenTheFileCannotBeRead) {
   TempDir dir;
   struct Case {

@@ -1,6 +1,7 @@
 // What the user owns is never lost and data never drives the screen, run
 // through the whole program on a headless console: a printout never writes
-// over the loaded catalogue nor into a pipe; a table ends where its file
+// over the loaded catalogue nor into a pipe or a file of the kernel's; a
+// table ends where its file
 // ended; names match in any case part by part; catalogue texts with control
 // codes show as glyphs while the disk copy keeps their bytes.
 #include <gtest/gtest.h>
@@ -102,6 +103,19 @@ TEST_F(FileSafety, APrintoutToAPipeIsRefusedWithoutWaiting) {
   const CycleOutcome outcome = hardening::runCycle(showCategory("1") + "PDpipe{ENTER}");
   ASSERT_EQ(outcome.ending, Ending::KeysRanOut) << outcome.escaped;
   EXPECT_GE(rowStarting(outcome, WrongFileRow), 0);
+}
+
+TEST_F(FileSafety, APrintoutToAFileOfTheKernelsIsTheWrongFileNotTheEnd) {
+  // /proc/self/mem looks like a regular file; writing it would fail as a
+  // device, or worse, write the program's own memory.
+  dir_.write("ZARADUZ", Length);
+  fs::create_symlink("/proc/self/mem", dir_.path() / "memory");
+  for (const std::string name : {"/proc/self/mem", "memory", "/proc/self/comm"}) {
+    SCOPED_TRACE(name);
+    const CycleOutcome outcome = hardening::runCycle(showCategory("1") + "PD" + name + "{ENTER}");
+    ASSERT_EQ(outcome.ending, Ending::KeysRanOut) << outcome.escaped;
+    EXPECT_GE(rowStarting(outcome, WrongFileRow), 0);
+  }
 }
 
 TEST_F(FileSafety, ACatalogueAboveTheBoundBringsTheWrongFileMessage) {

@@ -322,8 +322,14 @@ TEST_F(OpenCatalogue, ATypedNameReachesTheFileSystemInTheLocalesEncoding) {
 }
 
 // When the process may open no more files, the load fails with code 67
-// (Too many files), not with the wrong-file message's codes.
+// (Too many files), not with the wrong-file message's codes. The sanitizers'
+// check of a call on an object with virtual functions needs a pipe of its
+// own, which it cannot have then (and the error's constructor is such a
+// call), so a sanitizer build leaves this out.
 TEST_F(OpenCatalogue, TooManyOpenFilesIsCode67) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need free descriptors of their own";
+#endif
   work.write("UNITS", "A, a\r\n");
   const int lowestFree = ::dup(0);
   ASSERT_GE(lowestFree, 0);
@@ -332,12 +338,20 @@ TEST_F(OpenCatalogue, TooManyOpenFilesIsCode67) {
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   rlimit none = saved;
   none.rlim_cur = static_cast<rlim_t>(lowestFree);  // every descriptor below it is in use
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-  const int code = open("UNITS");
-  const int other = open("units");
-  ::setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(code, ErrorCode::TooManyFiles);
-  EXPECT_EQ(other, ErrorCode::TooManyFiles);
+  CatalogueFile limited;
+  std::vector<int> codes;
+  for (const char* name : {"UNITS", "units"}) {
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    try {
+      openCatalogue(limited, name, {});
+      ::setrlimit(RLIMIT_NOFILE, &saved);
+      codes.push_back(0);
+    } catch (const TovakError& error) {
+      ::setrlimit(RLIMIT_NOFILE, &saved);
+      codes.push_back(error.code());
+    }
+  }
+  EXPECT_EQ(codes, (std::vector<int>{ErrorCode::TooManyFiles, ErrorCode::TooManyFiles}));
   EXPECT_EQ(open("UNITS"), 0);
 }
 

@@ -65,11 +65,14 @@ def help_options(text):
 
 
 def help_values(text):
-    """The fixed values the usage text gives an option: --format text|csv|json."""
+    """The fixed values the usage text gives an option (--format text|csv|json),
+    and whether it takes other words too (--table CATEGORY|all)."""
     values = {}
-    for option, choice in re.findall(r"(--[a-z-]+) ([a-z0-9-]+(?:\|[a-z0-9-]+)+)", text):
-        values.setdefault(option, set()).update(choice.split("|"))
-    return values
+    for option, choice in re.findall(r"(--[a-z-]+) ([A-Za-z0-9-]+(?:\|[A-Za-z0-9-]+)+)", text):
+        fixed, other = values.setdefault(option, (set(), set()))
+        for word in choice.split("|"):
+            (other if word.isupper() else fixed).add(word)
+    return {option: (fixed, bool(other)) for option, (fixed, other) in values.items()}
 
 
 def shell_words(reply):
@@ -100,10 +103,11 @@ def main():
         def run(*words, cwd=work):
             return complete([tovak, *words], cwd, completion)
 
-        # Every option of the usage text is offered; "-" offers them all.
+        # "-" offers the options of the usage text, no more and no fewer.
         offered = set(run("-"))
-        missing = help_options(usage) - offered
-        assert not missing, f"options of --help not completed: {sorted(missing)}"
+        named = help_options(usage)
+        assert offered == named, (f"not completed: {sorted(named - offered)}; "
+                                  f"not in --help: {sorted(offered - named)}")
         assert set(run("--ra")) == {"--rates"}, run("--ra")
         assert set(run("--c")) == {"--catalogue", "--check"}, run("--c")
 
@@ -111,9 +115,12 @@ def main():
         # by COMP_WORDBREAKS or not).
         values = help_values(usage)
         assert "--format" in values and "--encoding" in values, values
-        for option, choices in values.items():
-            got = set(run(option, ""))
-            assert choices <= got, f"{option}: {sorted(got)} lacks {sorted(choices - got)}"
+        for option, (choices, other) in values.items():
+            got = set(run("-c", catalogue, option, ""))
+            if other:
+                assert choices <= got, f"{option}: {sorted(got)} lacks {sorted(choices - got)}"
+            else:
+                assert choices == got, f"{option}: {sorted(got)}, the usage text gives {sorted(choices)}"
             for choice in choices:
                 assert choice in run(option, "=", choice[:1]), (option, choice)
                 assert f"{option}={choice}" in run(f"{option}={choice[:1]}"), (option, choice)

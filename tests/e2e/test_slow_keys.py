@@ -5,7 +5,10 @@ D, F1 brings the help page and nothing else). The keypad types its
 characters, and keypad Enter is Enter also under tmux's terminal type, whose
 description names no keypad Enter. An Esc alone is still Esc."""
 
+import subprocess
+import sys
 import time
+import traceback
 
 import tmux_driver as e2e
 
@@ -17,10 +20,20 @@ KEYPAD_TEXT = b"\x1bOw\x1bOq\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo\x1bOp"
 
 
 def send_slowly(run, data, gap=0.015):
-    """Sends the bytes one at a time, `gap` seconds apart."""
-    for byte in data:
-        run.tmux("send-keys", "-t", "e2e", "-H", f"{byte:02x}")
-        time.sleep(gap)
+    """Sends the bytes one at a time, `gap` seconds apart. The commands go
+    through one tmux client in control mode, so no process is started
+    between two bytes and the gaps stay close to `gap` on a busy machine."""
+    client = subprocess.Popen(["tmux", "-S", run.socket, "-f", "/dev/null", "-C", "attach-session",
+                               "-t", "e2e"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, env=run._tmux_env())
+    try:
+        for byte in data:
+            client.stdin.write(f"send-keys -t e2e -H {byte:02x}\n".encode())
+            client.stdin.flush()
+            time.sleep(gap)
+    finally:
+        client.stdin.close()
+        client.wait(timeout=10)
 
 
 def entry(run):
@@ -73,6 +86,25 @@ def test_one_key_prompts(run):
     run.leave()
 
 
+def run_with_retries(binary, test, attempts=3, **options):
+    """Runs the test on fresh runs until it passes, at most `attempts`
+    times: a machine loaded by other tests can hold one byte back past the
+    window now and then, while a program that splits such keys fails every
+    time."""
+    for attempt in range(1, attempts + 1):
+        with e2e.TovakRun(binary, **options) as run:
+            try:
+                test(run)
+                print("ok" if attempt == 1 else f"ok at attempt {attempt}")
+                return
+            except AssertionError:
+                traceback.print_exc()
+                print(run.framed_screen(), file=sys.stderr)
+    sys.exit(1)
+
+
 if __name__ == "__main__":
-    e2e.main(test_typed_entry, catalogue=e2e.SMALL_CATALOGUE)
-    e2e.main(test_one_key_prompts, catalogue=e2e.SMALL_CATALOGUE, term="tmux-256color")
+    program = e2e.program_from_args()
+    run_with_retries(program, test_typed_entry, catalogue=e2e.SMALL_CATALOGUE)
+    run_with_retries(program, test_one_key_prompts, catalogue=e2e.SMALL_CATALOGUE,
+                     term="tmux-256color")

@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cerrno>
@@ -17,11 +18,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <span>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "catalogue/io_fixtures.h"
+#include "console/headless.h"
+#include "console/text_console.h"
 #include "errors/error_codes.h"
 #include "support/test_support.h"
 #include "table/channel_io.h"
@@ -297,6 +303,7 @@ TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
   std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
   ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   fs::create_symlink("/dev/zero", work.path() / "zero-link");
+  fs::create_symlink("/proc/self/comm", work.path() / "comm-link");
   struct Case {
     std::string name;
     int code;
@@ -306,7 +313,13 @@ TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
       {"socket", ErrorCode::PathFileAccessError},    {"/dev/zero", ErrorCode::PathFileAccessError},
       {"/dev/full", ErrorCode::PathFileAccessError}, {"/dev/tty", ErrorCode::PathFileAccessError},
       {"zero-link", ErrorCode::PathFileAccessError}, {"/dev/loop0", ErrorCode::PathFileAccessError},
+      // The kernel's files look like regular ones, but are interfaces.
+      {"/proc/self/mem", ErrorCode::PathFileAccessError},
+      {"/proc/self/comm", ErrorCode::PathFileAccessError},
+      {"comm-link", ErrorCode::PathFileAccessError},
+      {"/proc/self/oom_score_adj", ErrorCode::PathFileAccessError},
   };
+  const std::string comm = readFile("/proc/self/comm");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.name.starts_with("/") && !fs::exists(c.name)) continue;  // no such device here
@@ -314,6 +327,7 @@ TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
     EXPECT_FALSE(channel.isOpen());
   }
   ::close(sock);
+  EXPECT_EQ(readFile("/proc/self/comm"), comm);  // never written
   // The null device takes a copy and keeps nothing, as "NUL" does.
   ASSERT_EQ(openOn("/dev/null"), 0);
   channel.writeLine("row");
@@ -323,6 +337,59 @@ TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
   channel.writeLine("row");
   channel.close();
   EXPECT_EQ(readFile(work.path() / "folder" / "new.txt"), "row\r\n");
+}
+
+TEST_F(OutputChannelTest, ANameFlippedBetweenAFileAndAPipeIsACopyOrTheWrongFile) {
+  // A thread swaps the name between a regular file and a symlink to a named
+  // pipe without a reader, as fast as it can, while the channel opens it:
+  // an open can meet the pipe after the name was looked at.
+  ASSERT_EQ(::mkfifo((work.path() / "pipe").c_str(), 0600), 0);
+  const fs::path name = work.path() / "copy";
+  std::atomic<bool> stop{false};
+  std::atomic<long> flips{0};
+  // Both forms stand ready and trade names in one step each time (where
+  // the file system can exchange names; else they are made anew each time).
+  work.write("other", "");
+  fs::create_symlink("pipe", name);
+  std::thread flipper([&] {
+    std::error_code ignored;
+    const fs::path file = work.path() / "next-file", link = work.path() / "next-link";
+    const fs::path other = work.path() / "other";
+    for (; !stop; ++flips) {
+      if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0)
+        continue;
+      std::ofstream(file).put('x');
+      fs::rename(file, name, ignored);
+      fs::create_symlink("pipe", link, ignored);
+      fs::rename(link, name, ignored);
+    }
+  });
+  int copies = 0, refused = 0;
+  std::vector<int> others;
+  while (flips == 0) std::this_thread::yield();
+  // A few hundred attempts, more until both forms were met (so that the race
+  // was run), but not for ever.
+  for (int attempt = 0; attempt < 400 || ((copies == 0 || refused == 0) && attempt < 20000);
+       ++attempt) {
+    const int code = raisedCode([&] {
+      channel.channelName = "copy";
+      channel.open();
+      channel.writeLine("row");
+      channel.close();
+    });
+    if (code == 0) {
+      ++copies;
+    } else if (code == ErrorCode::PathFileAccessError) {
+      ++refused;
+    } else {
+      others.push_back(code);
+    }
+  }
+  stop = true;
+  flipper.join();
+  EXPECT_EQ(others, std::vector<int>()) << "other ends of an open";
+  EXPECT_GT(copies, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST_F(OutputChannelTest, DirectoriesMatchInAnyCaseButTheFileKeepsItsName) {
@@ -343,6 +410,27 @@ TEST_F(OutputChannelTest, DirectoriesMatchInAnyCaseButTheFileKeepsItsName) {
   ASSERT_EQ(openOn("TWIN/copy.txt"), 0);
   channel.close();
   EXPECT_TRUE(fs::exists(work.path() / "TWIN" / "copy.txt"));
+}
+
+// A console that keeps the screen it was last asked to show.
+class ShownScreen : public HeadlessBackend {
+ public:
+  void present(const Screen& screen) override { shown = snapshot(screen); }
+  std::string shown;
+};
+
+TEST_F(OutputChannelTest, TheScreenIsSentBeforeEachWriteToADisk) {
+  // A slow disk may keep a write for long: the screen is current before it.
+  ShownScreen backend;
+  TextConsole console(backend);
+  channel.console = &console;
+  ASSERT_EQ(openOn("copy.txt"), 0);
+  for (const std::string row : {"first row", "second row"}) {
+    console.printLine(row);
+    channel.writeLine(row);
+    EXPECT_NE(backend.shown.find(row), std::string::npos) << row;
+  }
+  channel.close();
 }
 
 // A printer device in the test's devices directory, written as a plain file.
@@ -496,8 +584,22 @@ TEST(PrinterDeadline, TheEnvironmentSetsItWithinItsLimits) {
       {"30", milliseconds(30000)},       {"100", LongestPrinterDeadline},
       {"0", DefaultPrinterDeadline},     {"-1", DefaultPrinterDeadline},
       {"5s", DefaultPrinterDeadline},    {"nan", DefaultPrinterDeadline},
+      {"007", milliseconds(7000)},       {"1.25", milliseconds(1250)},
+      {"0.0001", milliseconds(1)},       {"0.0", DefaultPrinterDeadline},
+      // Only a plain decimal number: no hex, blank, sign, exponent or
+      // half-written point.
+      {"0x3", DefaultPrinterDeadline},   {" 2", DefaultPrinterDeadline},
+      {"2 ", DefaultPrinterDeadline},    {"+2", DefaultPrinterDeadline},
+      {"1e1", DefaultPrinterDeadline},   {"inf", DefaultPrinterDeadline},
+      {".5", DefaultPrinterDeadline},    {"5.", DefaultPrinterDeadline},
+      {"2,5", DefaultPrinterDeadline},   {"1.2.3", DefaultPrinterDeadline},
   };
   EXPECT_EQ(DefaultPrinterDeadline, milliseconds(15000));
+  const std::string manyDigits(400, '9');  // beyond a double: still "larger than 30"
+  {
+    ScopedEnv many(PrinterDeadlineVariable, manyDigits);
+    EXPECT_EQ(printerDeadlineFromEnvironment(), LongestPrinterDeadline);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text == nullptr ? "not set" : c.text);
     ScopedEnv keep(PrinterDeadlineVariable, "");
@@ -560,6 +662,172 @@ TEST_F(SpoolerTest, ASpoolerPastTheDeadlineIsEndedWithCode24) {
   }
 }
 
+// The fields of /proc/PID/stat after the command's name: state, parent,
+// process group, session, terminal.
+std::vector<long> statFields(const std::string& stat) {
+  std::istringstream in(stat.substr(stat.rfind(')') + 2));
+  std::string state;
+  in >> state;
+  std::vector<long> fields;
+  for (long field = 0; fields.size() < 4 && in >> field;) fields.push_back(field);
+  return fields;
+}
+
+TEST_F(SpoolerTest, TheSpoolerHasASessionOfItsOwnAndNoTerminal) {
+  const std::string dir = bin.path().string();
+  installSpooler("cat > /dev/null\necho $$ > '" + dir + "/spooler'\ncat /proc/$$/stat > '" + dir +
+                 "/stat'\n");
+  ASSERT_EQ(openOn("LPT1:"), 0);
+  channel.writeLine("row");
+  channel.close();
+  const long spooler = pidIn(bin.path() / "spooler");
+  const std::vector<long> fields = statFields(readFile(bin.path() / "stat"));
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[1], spooler);  // the leader of its process group
+  EXPECT_EQ(fields[2], spooler);  // and of its session
+  EXPECT_EQ(fields[3], 0);        // no controlling terminal
+}
+
+// The failure that `action` raises; code 0 when none.
+TovakError raisedError(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const TovakError& error) {
+    return error;
+  }
+  return TovakError(0, "");
+}
+
+TEST_F(SpoolerTest, AFailingSpoolerHasTheFirstLineOfWhatItSaidInTheReport) {
+  struct Case {
+    std::string says;
+    std::string where;
+  };
+  const std::string where = "handing the printout to the print spooler";
+  const Case cases[] = {
+      {"", where},
+      {"echo 'request refused'", where + ", which said: request refused"},
+      {"echo; echo '  lp: no printer  ' >&2; echo more >&2",
+       where + ", which said: lp: no printer"},
+      // Control bytes become blanks; UTF-8 becomes code page 437 (é is 0x82).
+      {"printf 'lp: \\033]0;title\\007 caf\\303\\251\\n' >&2",
+       where + ", which said: lp:  ]0;title  caf\x82"},
+      {"head -c 5000 /dev/zero | tr '\\0' 'w' >&2",
+       where + ", which said: " + std::string(160, 'w')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    installSpooler("cat > /dev/null\n" + c.says + "\nexit 1\n");
+    ASSERT_EQ(openOn("LPT1:"), 0);
+    channel.writeLine("row");
+    const TovakError error = raisedError([&] { channel.close(); });
+    EXPECT_EQ(error.code(), ErrorCode::DeviceIoError);
+    EXPECT_EQ(error.where(), c.where);
+  }
+}
+
+TEST_F(SpoolerTest, NothingTheSpoolerStartedOutlivesItsWait) {
+  // The spooler starts a child in a session of its own (beyond the reach of
+  // its process group) and ends, fails or hangs past the deadline.
+  channel.printerDeadline = std::chrono::milliseconds(300);
+  const std::string dir = bin.path().string();
+  const std::string child = "setsid sleep 30 &\necho $! > '" + dir + "/child'\n";
+  struct Case {
+    const char* what;
+    std::string after;
+    int code;
+  };
+  const Case cases[] = {
+      {"prints", "exit 0\n", 0},
+      {"fails", "exit 1\n", ErrorCode::DeviceIoError},
+      {"hangs", "exec sleep 30\n", ErrorCode::DeviceTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(bin.path() / "child");
+    installSpooler("cat > /dev/null\n" + child + c.after);
+    ASSERT_EQ(openOn("LPT1:"), 0);
+    channel.writeLine("row");
+    EXPECT_EQ(raisedCode([&] { channel.close(); }), c.code);
+    const pid_t started = pidIn(bin.path() / "child");
+    ASSERT_GT(started, 0);
+    EXPECT_FALSE(processAlive(started));
+  }
+}
+
+TEST_F(SpoolerTest, NoDescriptorLeftForThePipesIsTooManyFiles) {
+  installRecordingSpooler();
+  // The lowest free descriptor: every one below it is taken.
+  const int lowest = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowest, 0);
+  ::close(lowest);
+  for (const int room : {0, 2}) {  // none for the copy's pipe, or none for the output's
+    SCOPED_TRACE(room);
+    const int code = filetest::raisedCodeInChild(
+        [&] {
+          // The failure is met once before the limit, so that a sanitizer's
+          // first check of its type (which needs a pipe) is done already.
+          raisedCode([] { raiseError(ErrorCode::TooManyFiles, ""); });
+          const rlimit limit{static_cast<rlim_t>(lowest + room), static_cast<rlim_t>(lowest + room)};
+          if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(255);
+        },
+        [&] {
+          OutputChannel own;
+          own.printerDevices = devices.path();
+          own.channelName = "LPT1:";
+          own.open();
+          own.writeLine("row");
+          own.close();
+        });
+    EXPECT_EQ(code, ErrorCode::TooManyFiles);
+  }
+  EXPECT_FALSE(fs::exists(bin.path() / "received"));
+}
+
+// A console whose keyboard gives Ctrl+C once `mark` holds something (the
+// spooler has started its work); it remembers the screen it was asked to
+// show while it waited.
+class BreakWhenMarked : public HeadlessBackend {
+ public:
+  explicit BreakWhenMarked(fs::path mark) : mark_(std::move(mark)) {}
+  bool waitDevices(const Screen& screen, std::span<pollfd> fds,
+                   WaitClock::time_point& until) override {
+    shown = snapshot(screen);
+    if (fs::exists(mark_) && !fs::is_empty(mark_)) return true;
+    WaitClock::time_point soon = std::min(until, WaitClock::now() + std::chrono::milliseconds(10));
+    HeadlessBackend::waitDevices(screen, fds, soon);
+    return false;
+  }
+  std::string shown;
+
+ private:
+  fs::path mark_;
+};
+
+TEST_F(SpoolerTest, CtrlCWhileTheSpoolerWorksIsABreakThatEndsIt) {
+  const std::string dir = bin.path().string();
+  installSpooler("echo $$ > '" + dir + "/spooler'\ncat > /dev/null\nsetsid sleep 30 &\necho $! > '" +
+                 dir + "/child'\nexec sleep 30\n");
+  BreakWhenMarked backend(bin.path() / "child");
+  TextConsole console(backend);
+  channel.console = &console;
+  ASSERT_EQ(openOn("LPT1:"), 0);
+  console.printLine("the table's last row");
+  channel.writeLine("row");
+  try {
+    channel.close();
+    ADD_FAILURE() << "the wait went on";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, ExitStatus::Break);
+    EXPECT_EQ(end.report, std::vector<std::string>{"*Break*"});
+  }
+  EXPECT_NE(backend.shown.find("the table's last row"), std::string::npos);
+  EXPECT_NE(snapshot(console).find("*Break*"), std::string::npos);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_FALSE(processAlive(pidIn(bin.path() / "spooler")));
+  EXPECT_FALSE(processAlive(pidIn(bin.path() / "child")));
+}
+
 TEST_F(SpoolerTest, ASlowSpoolerWithinTheDeadlinePrints) {
   channel.printerDeadline = std::chrono::milliseconds(5000);
   installSpooler("sleep 0.3\ncat > '" + (bin.path() / "received").string() + "'\n");
@@ -594,6 +862,25 @@ TEST_F(BlockingPortTest, APortThatTakesNothingPastTheDeadlineIsCode24) {
   for (int n = 0; n < 200 && code == 0; ++n) code = raisedCode([&] { channel.writeLine(row); });
   EXPECT_EQ(code, ErrorCode::DeviceTimeout);
   EXPECT_NO_THROW(channel.closeQuietly());
+}
+
+TEST_F(BlockingPortTest, CtrlCWhileAPortTakesNothingIsABreak) {
+  ASSERT_GE(reader_, 0);
+  const fs::path mark = devices.write("typed", "Ctrl+C");
+  BreakWhenMarked backend(mark);
+  TextConsole console(backend);
+  channel.console = &console;
+  channel.printerDeadline = std::chrono::milliseconds(5000);
+  ASSERT_EQ(openOn("LPT1:"), 0);
+  console.printLine("the row being printed");
+  int status = 0;
+  try {
+    for (int n = 0; n < 200; ++n) channel.writeLine(std::string(78, 'r'));
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, ExitStatus::Break);
+  EXPECT_NE(backend.shown.find("the row being printed"), std::string::npos);
 }
 
 // Reads `fd` as a slow printer does, 1 KiB every 50 ms, until `expected`
