@@ -86,8 +86,6 @@ ItemReader::ItemReader(std::string_view bytes) {
   }
 }
 
-// True when no byte is left (a Ctrl-Z was cut off at the start).
-bool ItemReader::atEnd() const { return pos_ >= bytes_.size(); }
 
 // Skips blanks (not tabs).
 void ItemReader::skipBlanks() {

@@ -41,8 +41,10 @@ class ItemReader {
   // Keeps the bytes up to the first Ctrl-Z, NUL bytes dropped; views them
   // where there is no NUL, so `bytes` must outlive the reader.
   explicit ItemReader(std::string_view bytes);
-  // End of file: no byte left or the next byte is Ctrl-Z.
-  bool atEnd() const;
+  // End of file: no byte left or the next byte is Ctrl-Z (cut off at the
+  // start). Inline: asked about 10,000 times in a load of the standard
+  // catalogue; as a call it cost 130,000 instructions of a --table process.
+  bool atEnd() const { return pos_ >= bytes_.size(); }
   // Raise error 62 when the end is reached before the item begins.
   Bytes readString();
   // The same text as a view, valid as long as the reader lives.
