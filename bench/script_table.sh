@@ -5,7 +5,8 @@
 # one run: builds the
 # program (RelWithDebInfo) with its runtime linked in (BUILD_DIR-static) and
 # with the shared libraries (BUILD_DIR-shared), and beside each an empty
-# program linked the same way, then runs bench/script_table.py.
+# program linked the same way (the shared one loads the libraries tovak
+# loads: libtinfo, libstdc++, libm), then runs bench/script_table.py.
 #
 #   bench/script_table.sh [BUILD_DIR] [script_table.py options]   (default: build-script)
 #
@@ -27,7 +28,8 @@ for mode in static shared; do
 done
 echo 'int main() { return 0; }' > "$build-static/empty.cpp"
 "${CXX:-c++}" -O2 -static-libstdc++ -static-libgcc -o "$build-static/empty" "$build-static/empty.cpp"
-"${CXX:-c++}" -O2 -o "$build-shared/empty" "$build-static/empty.cpp" -Wl,--no-as-needed -lstdc++
+"${CXX:-c++}" -O2 -o "$build-shared/empty" "$build-static/empty.cpp" -Wl,--no-as-needed \
+  $(pkg-config --libs tinfo 2>/dev/null || echo -ltinfo) -lstdc++ -lm
 python3 bench/script_table.py \
   --program "runtime linked in=$build-static/tovak:$build-static/empty" \
   --program "shared libraries=$build-shared/tovak:$build-shared/empty" "$@"
