@@ -135,14 +135,21 @@ def test_background(run):
     run.wait_until(lambda: process_stopped(pid), "the job to stop again")
     run.type("jobs")
     run.keys("Enter")
-    run.wait_until(lambda: run.text().count("Stopped") == 2, "the shell to report the stop")
+    # bash may announce the stop itself before it runs `jobs`.
+    run.wait_until(lambda: "Stopped" in run.text().rpartition("$ jobs")[2], "the shell to report the stop")
     assert run.pane("alternate_on") == "0" and run.pane("cursor_flag") == "1"
     run.type("fg")
     run.keys("Enter")
     wait_picture(run, before, "the whole screen after bg and fg")
     run.keys("C-z")
     assert_shells_terminal(run)
-    run.type("bg; kill -HUP %1")
+    # Once it has stopped again in the background: a job told to end while
+    # it is still running there may stop before the signal comes, and then
+    # waits for a continue like any stopped job.
+    run.type("bg")
+    run.keys("Enter")
+    run.wait_until(lambda: process_stopped(pid), "the job to stop again")
+    run.type("kill -HUP %1")
     run.keys("Enter")
     run.wait_until(lambda: process_gone(pid), "the program to end")
     assert run.pane("alternate_on") == "0" and run.pane("cursor_flag") == "1"
