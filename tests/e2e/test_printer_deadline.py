@@ -19,29 +19,13 @@ sys.path.insert(0, HERE)
 
 import tmux_driver as e2e  # noqa: E402
 
-SKIP = 77
 REPORT = "Device timeout (the print spooler took longer than the deadline)"
-
-
-def spooler(directory, body):
-    """An `lp` of the given shell body, in a directory of its own."""
-    os.makedirs(directory, exist_ok=True)
-    path = os.path.join(directory, "lp")
-    with open(path, "w") as f:
-        f.write("#!/bin/sh\n" + body)
-    os.chmod(path, 0o755)
 
 
 def print_to_lpt1(run):
     """Shows category 1 and sends the next showing to printer 1."""
     run.open_table("1", echoed=True)
-    run.type("p")
-    run.wait_for("(P/D/N) ?")
-    run.type("p")
-    run.wait_for("Is a printer ready (y/n)")
-    run.type("y")
-    run.wait_for("alone for Printer #1.")
-    run.keys("Enter")
+    run.print_to_printer_one()
 
 
 def hanging_spooler(binary, bin_dir):
@@ -83,15 +67,13 @@ def slow_spooler(binary, bin_dir):
 
 def main():
     binary = e2e.program_from_args()
-    if any(os.path.exists(p) for p in ("/dev/lp0", "/dev/usb/lp0")):
-        print("a printer device is present: LPT1: would not use the spooler")
-        sys.exit(SKIP)
+    e2e.skip_where_a_printer_is()
     top = tempfile.mkdtemp(prefix="tovak-lp-")
     try:
         hanging = os.path.join(top, "hanging")
-        spooler(hanging, "cat > received\nexec sleep 60\n")
+        e2e.write_spooler(hanging, "cat > received\nexec sleep 60\n")
         slow = os.path.join(top, "slow")
-        spooler(slow, "touch started\nsleep 1\ncat > received\n")
+        e2e.write_spooler(slow, "touch started\nsleep 1\ncat > received\n")
         for test, bin_dir in ((hanging_spooler, hanging), (slow_spooler, slow)):
             print(test.__name__)
             test(binary, bin_dir)

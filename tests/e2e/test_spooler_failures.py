@@ -25,7 +25,6 @@ sys.path.insert(0, HERE)
 
 import tmux_driver as e2e  # noqa: E402
 
-SKIP = 77
 REPORT = "Device I/O error (handing the printout to the print spooler)"
 
 
@@ -41,10 +40,7 @@ def catalogue(tiny_line=None):
 
 def failing_spooler(directory):
     """An `lp` that reads its input and fails."""
-    path = os.path.join(directory, "lp")
-    with open(path, "w") as f:
-        f.write("#!/bin/sh\ncat >/dev/null\nexit 1\n")
-    os.chmod(path, 0o755)
+    e2e.write_spooler(directory, "cat >/dev/null\nexit 1\n")
 
 
 def print_to_lpt1(run):
@@ -58,13 +54,7 @@ def print_to_lpt1(run):
     run.wait_for("Press ENTER or a second digit")
     run.keys("Enter")
     run.wait_for("Scroll       Space Bar")
-    run.type("p")
-    run.wait_for("(P/D/N) ?")
-    run.type("p")
-    run.wait_for("Is a printer ready (y/n)")
-    run.type("y")
-    run.wait_for("alone for Printer #1.")
-    run.keys("Enter")
+    run.print_to_printer_one()
 
 
 def assert_ended_with(run, present, absent):
@@ -91,9 +81,7 @@ def spooler_fails_while_the_trap_closes(binary, path):
 
 def main():
     binary = e2e.program_from_args()
-    if any(os.path.exists(p) for p in ("/dev/lp0", "/dev/usb/lp0")):
-        print("a printer device is present: LPT1: would not use the spooler")
-        sys.exit(SKIP)
+    e2e.skip_where_a_printer_is()
     spooler_dir = tempfile.mkdtemp(prefix="tovak-lp-")
     try:
         failing_spooler(spooler_dir)

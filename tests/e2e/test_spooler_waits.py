@@ -65,12 +65,7 @@ def catalogue():
 
 def spooler_env(top, name, body, deadline="20"):
     """PATH with an `lp` of the given body first, and the deadline."""
-    directory = os.path.join(top, name)
-    os.makedirs(directory, exist_ok=True)
-    path = os.path.join(directory, "lp")
-    with open(path, "w") as f:
-        f.write("#!/bin/sh\n" + body)
-    os.chmod(path, 0o755)
+    directory = e2e.write_spooler(os.path.join(top, name), body)
     return {"PATH": directory + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
             "TOVAK_PRINT_TIMEOUT": deadline}
 
@@ -94,13 +89,7 @@ def pid_in(run, name):
 def print_to_lpt1(run):
     """Shows category 1 and sends the next showing to printer 1."""
     run.open_table("1", echoed=True)
-    run.type("p")
-    run.wait_for("(P/D/N) ?")
-    run.type("p")
-    run.wait_for("Is a printer ready (y/n)")
-    run.type("y")
-    run.wait_for("alone for Printer #1.")
-    run.keys("Enter")
+    run.print_to_printer_one()
 
 
 def waiting_for_hanging_spooler(run):
@@ -203,9 +192,7 @@ def suspended_while_waiting(binary, top):
 
 def main():
     binary = e2e.program_from_args()
-    if any(os.path.exists(p) for p in ("/dev/lp0", "/dev/usb/lp0")):
-        print("a printer device is present: LPT1: would not use the spooler")
-        sys.exit(SKIP)
+    e2e.skip_where_a_printer_is()
     if shutil.which("setsid") is None or shutil.which("bash") is None:
         print("setsid or bash is not installed")
         sys.exit(SKIP)

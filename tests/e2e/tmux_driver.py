@@ -367,6 +367,17 @@ class TovakRun:
         self.choose(number, echoed)
         return self.wait_for("Scroll       Space Bar")
 
+    def print_to_printer_one(self):
+        """From the table's pause: P, P, Y and Enter, so that the next showing
+        goes to LPT1: (through the print spooler where no printer device is)."""
+        self.type("p")
+        self.wait_for("(P/D/N) ?")
+        self.type("p")
+        self.wait_for("Is a printer ready (y/n)")
+        self.type("y")
+        self.wait_for("alone for Printer #1.")
+        self.keys("Enter")
+
     def open_exit_box(self):
         """Esc, alone: waits for the exit box and gives the screen's rows."""
         self.keys("Escape")
@@ -507,6 +518,25 @@ def _apply_sgr(params, fg, bg, inverse):
             i += 2
         i += 1
     return fg, bg, inverse
+
+
+def write_spooler(directory, body):
+    """An `lp` of the given shell body in `directory` (made when missing);
+    gives the directory, to be put first in PATH."""
+    os.makedirs(directory, exist_ok=True)
+    path = os.path.join(directory, "lp")
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n" + body)
+    os.chmod(path, 0o755)
+    return directory
+
+
+def skip_where_a_printer_is():
+    """Exits with 77 (skipped) on a machine with a printer device: LPT1:
+    would go to it, not to a stand-in spooler."""
+    if any(os.path.exists(p) for p in ("/dev/lp0", "/dev/usb/lp0")):
+        print("a printer device is present: LPT1: would not use the spooler")
+        sys.exit(77)
 
 
 def program_from_args():
