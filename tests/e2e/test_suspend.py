@@ -112,7 +112,11 @@ def test_kill_stopped_job(run):
     run.type("kill %1")
     run.keys("Enter")
     run.wait_until(lambda: process_gone(pid), "the program to end")
-    run.type("jobs; echo listed")
+    # bash now and then misses the end of a job it has just continued from
+    # `kill` (a 20-line C program that stops and ends the same way shows it
+    # too): a command of its own, run after, has it collect every child that
+    # has ended, and report ours.
+    run.type("/bin/true; jobs; echo listed")
     run.keys("Enter")
     run.wait_until(lambda: "Terminated" in run.text(), "the shell to report the ended job")
     assert run.pane("alternate_on") == "0" and run.pane("cursor_flag") == "1"
