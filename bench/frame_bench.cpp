@@ -16,6 +16,7 @@ TerminalCodes xtermCodes() {
   codes.moveTo = [](int row, int column) {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
   };
+  codes.ansiMoves = true;  // as the terminal backend finds them on xterm
   codes.colours = [](Colours colours) {
     return "\x1b[0;3" + std::to_string(colours.foreground & 7) + ";4" +
            std::to_string(colours.background & 7) + "m";

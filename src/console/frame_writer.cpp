@@ -1,11 +1,21 @@
 #include "console/frame_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tovak {
+
+// The writer is hand-made for speed: it runs once for every key, and its
+// loops over the cells were most of the program's own CPU time in a session
+// that shows every table (bench/README.md). Cells are compared and copied
+// as bytes, glyphs copied as words, and ANSI cursor moves made in place.
 
 FrameWriter::FrameWriter(TerminalCodes codes) : codes_(std::move(codes)) {
   for (size_t code = 0; code < glyphs_.size(); ++code) {
@@ -14,6 +24,7 @@ FrameWriter::FrameWriter(TerminalCodes codes) : codes_(std::move(codes)) {
     glyph.size = static_cast<uint8_t>(std::min(bytes.size(), sizeof glyph.bytes));
     std::copy_n(bytes.begin(), glyph.size, glyph.bytes);
   }
+  if (!codes_.ansiMoves) moves_.resize(ScreenRows * ScreenColumns);
 }
 
 namespace {
@@ -21,102 +32,160 @@ namespace {
 // Unchanged cells up to this many are sent again rather than moved over:
 // a cursor move costs about as many bytes.
 constexpr int LongestResent = 8;
+// The longest ANSI move: ESC [ 25 ; 80 H.
+constexpr size_t LongestAnsiMove = 8;
 
-// Cells are compared as bytes, a row at a time.
-static_assert(std::is_trivially_copyable_v<Cell> && sizeof(Cell) == 3);
+static_assert(std::is_trivially_copyable_v<Cell> && sizeof(Cell) == 4);
 
 bool sameCells(const Cell* a, const Cell* b, size_t count) {
   return std::memcmp(a, b, count * sizeof(Cell)) == 0;
 }
 
+// Which cells of a row differ, a bit for each (column 1 is bit 0 of the
+// first word). With SSE2 four cells are compared at once.
+struct ChangedCells {
+  uint64_t words[2] = {};
+
+  ChangedCells(const Cell* cells, const Cell* shown) {
+    static_assert(ScreenColumns % 4 == 0 && ScreenColumns <= 128);
+#if defined(__SSE2__)
+    for (int group = 0; group < ScreenColumns / 4; ++group) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 4 * group));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + 4 * group));
+      const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b)));
+      words[group / 16] |= static_cast<uint64_t>(~same & 15) << (4 * group % 64);
+    }
+#else
+    for (int column = 0; column < ScreenColumns; ++column) {
+      uint32_t a, b;
+      std::memcpy(&a, cells + column, sizeof a);
+      std::memcpy(&b, shown + column, sizeof b);
+      words[column / 64] |= static_cast<uint64_t>(a != b) << (column % 64);
+    }
+#endif
+  }
+  // The first column from `from` (from 0) whose bit is `set`; `limit` when none.
+  int next(int from, bool set, int limit) const {
+    while (from < limit) {
+      const uint64_t word = set ? words[from / 64] : ~words[from / 64];
+      const uint64_t ahead = word >> (from % 64);
+      if (ahead != 0) return std::min(limit, from + std::countr_zero(ahead));
+      from = (from / 64 + 1) * 64;
+    }
+    return limit;
+  }
+};
+
+// Writes 1 to 99 in decimal at `at`; returns the end.
+char* putSmallNumber(char* at, int number) {
+  if (number >= 10) *at++ = static_cast<char>('0' + number / 10);
+  *at++ = static_cast<char>('0' + number % 10);
+  return at;
+}
+
 }  // namespace
 
+void FrameWriter::grow(size_t count) {
+  out_.resize(std::max(out_.size() * 2, used_ + count + 4096));
+}
+
+void FrameWriter::put(std::string_view bytes) {
+  std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
 // The changed stretches of every row, then the cursor.
-const std::string& FrameWriter::frame(const Screen& screen, bool whole) {
-  std::string& out = out_;
-  out.clear();
+std::string_view FrameWriter::frame(const Screen& screen, bool whole) {
+  used_ = 0;
   if (whole) cursorKnown_ = false;
   const bool onScreen = screen.cursorRow() >= firstRow_;
   const bool shown = screen.cursorShown() && onScreen;
   const bool cursorChanges = !cursorKnown_ || shown != cursorShown_;
   cursorKnown_ = true;
   cursorShown_ = shown;
-  if (cursorChanges && !shown) out += codes_.hideCursor;  // before the cells change
-  if (whole) clear(out);
-  for (int row = firstRow_; row <= ScreenRows; ++row) writeRow(screen, row, out);
+  if (cursorChanges && !shown) put(codes_.hideCursor);  // before the cells change
+  if (whole) clear();
+  for (int row = firstRow_; row <= ScreenRows; ++row) writeRow(screen, row);
   if (codes_.moveNeedsReset && currentKnown_) {
-    out += codes_.resetColours;
+    put(codes_.resetColours);
     currentKnown_ = false;
   }
-  if (onScreen) out += moveTo(screen.cursorRow(), screen.cursorColumn());
-  if (cursorChanges && shown) out += codes_.showCursor;  // once it stands where it belongs
-  return out;
+  if (onScreen) putMove(screen.cursorRow(), screen.cursorColumn());
+  if (cursorChanges && shown) put(codes_.showCursor);  // once it stands where it belongs
+  return {out_.data(), used_};
 }
 
 // Clears the terminal in normal colours; the screen is then known to be
 // blank in them.
-void FrameWriter::clear(std::string& out) {
+void FrameWriter::clear() {
   const Colours normal{};
-  out += coloursFor(normal);
+  put(coloursFor(normal));
   current_ = normal;
   currentKnown_ = true;
-  out += codes_.clearScreen;
+  put(codes_.clearScreen);
   for (auto& row : shown_) row.fill(Cell{32, normal});
 }
 
 // The cells of a row that differ from what the terminal shows, in
-// stretches split at long runs of unchanged cells. The
+// stretches split at runs of more than LongestResent unchanged cells. The
 // last cell of the screen is left out where writing it would scroll.
-void FrameWriter::writeRow(const Screen& screen, int row, std::string& out) {
+void FrameWriter::writeRow(const Screen& screen, int row) {
   const Cell* shown = shown_[static_cast<size_t>(row - 1)].data();
   const Cell* cells = screen.rowCells(row).data();
   if (sameCells(shown, cells, ScreenColumns)) return;
   const int limit = row == ScreenRows && codes_.lastCellWraps ? ScreenColumns - 1 : ScreenColumns;
-  int first = 0, last = 0, unchanged = 0;
-  for (int column = 1; column <= limit; ++column) {
-    if (sameCells(cells + column - 1, shown + column - 1, 1)) {
-      ++unchanged;
-      continue;
+  const ChangedCells changed(cells, shown);
+  int first = changed.next(0, true, limit);  // columns from 0 here
+  while (first < limit) {
+    int end = changed.next(first, false, limit);  // just past the stretch
+    int following = changed.next(end, true, limit);
+    while (following < limit && following - end <= LongestResent) {
+      end = changed.next(following, false, limit);
+      following = changed.next(end, true, limit);
     }
-    if (first != 0 && unchanged > LongestResent) {
-      writeStretch(screen, row, first, last, out);
-      first = 0;
-    }
-    if (first == 0) first = column;
-    last = column;
-    unchanged = 0;
+    writeStretch(cells, row, first + 1, end);
+    first = following;
   }
-  if (first != 0) writeStretch(screen, row, first, last, out);
 }
 
 // Columns first to last of a row: a move, then each cell in its colours.
-// The glyphs of a run in one colour pair are gathered and added at once.
-void FrameWriter::writeStretch(const Screen& screen, int row, int first, int last,
-                               std::string& out) {
+void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) {
   if (codes_.moveNeedsReset && currentKnown_) {
-    out += codes_.resetColours;
+    put(codes_.resetColours);
     currentKnown_ = false;
   }
-  out += moveTo(row, first);
-  const Cell* cells = screen.rowCells(row).data();
-  char run[ScreenColumns * sizeof(Glyph::bytes)];
-  size_t length = 0;
-  for (int column = first - 1; column < last; ++column) {
-    const Cell& cell = cells[column];
-    if (!currentKnown_ || !(cell.colours == current_)) {
-      out.append(run, length);
-      length = 0;
-      out += coloursFor(cell.colours);
-      current_ = cell.colours;
-      currentKnown_ = true;
+  putMove(row, first);
+  const size_t count = static_cast<size_t>(last - first + 1);
+  // A cell's colours as the bits of its word that hold them; while the
+  // terminal's colours are unknown, a value no such bits have. Kept in
+  // locals: the stores of the bytes could alias the members.
+  constexpr uint32_t ColourBits = std::bit_cast<uint32_t>(Cell{0, Colours{255, 255}});
+  constexpr uint32_t Unknown = std::bit_cast<uint32_t>(Cell{1, Colours{0, 0}});
+  uint32_t current =
+      currentKnown_ ? std::bit_cast<uint32_t>(Cell{0, current_}) : Unknown;
+  const Glyph* glyphs = glyphs_.data();
+  // A glyph is copied as a word of 8 bytes, of which its size counts.
+  char* at = room(count * sizeof(Glyph));
+  const Cell* end = cells + last;
+  for (const Cell* cell = cells + first - 1; cell != end; ++cell) {
+    const uint32_t colours = std::bit_cast<uint32_t>(*cell) & ColourBits;
+    if (colours != current) {
+      used_ = static_cast<size_t>(at - out_.data());
+      put(coloursFor(cell->colours));
+      at = room(static_cast<size_t>(end - cell) * sizeof(Glyph));
+      current = colours;
     }
-    const Glyph& glyph = glyphs_[cell.code];
-    std::memcpy(run + length, glyph.bytes, sizeof glyph.bytes);
-    length += glyph.size;
+    const Glyph& glyph = glyphs[cell->code];
+    std::memcpy(at, &glyph, sizeof glyph);
+    at += glyph.size;
   }
-  out.append(run, length);
+  used_ = static_cast<size_t>(at - out_.data());
+  if (current != Unknown) {
+    current_ = std::bit_cast<Cell>(current).colours;
+    currentKnown_ = true;
+  }
   std::memcpy(shown_[static_cast<size_t>(row - 1)].data() + first - 1, cells + first - 1,
-              static_cast<size_t>(last - first + 1) * sizeof(Cell));
+              count * sizeof(Cell));
 }
 
 void FrameWriter::showFrom(int row) {
@@ -135,11 +204,24 @@ int FrameWriter::lastUsedRow() const {
   return 0;
 }
 
-// The move to a cell of the model, made once per cell.
-const std::string& FrameWriter::moveTo(int row, int column) {
+// The move to a cell of the model: made in place where the moves are ANSI,
+// otherwise made once per cell by the terminal's codes.
+void FrameWriter::putMove(int row, int column) {
+  const int terminalRow = row - firstRow_ + 1;
+  if (codes_.ansiMoves) {
+    char* at = room(LongestAnsiMove);
+    *at++ = '\x1b';
+    *at++ = '[';
+    at = putSmallNumber(at, terminalRow);
+    *at++ = ';';
+    at = putSmallNumber(at, column);
+    *at++ = 'H';
+    used_ = static_cast<size_t>(at - out_.data());
+    return;
+  }
   std::string& move = moves_[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)];
-  if (move.empty()) move = codes_.moveTo(row - firstRow_ + 1, column);
-  return move;
+  if (move.empty()) move = codes_.moveTo(terminalRow, column);
+  put(move);
 }
 
 // The colour change to a pair, made once per pair.

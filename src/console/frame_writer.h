@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 
@@ -17,6 +19,9 @@ namespace tovak {
 // What the writer needs from the terminal.
 struct TerminalCodes {
   std::function<std::string(int row, int column)> moveTo;  // terminal rows and columns from 1
+  // The moves are the ANSI form ESC [ row ; column H, which the writer then
+  // makes itself, without a call.
+  bool ansiMoves = false;
   std::function<std::string(Colours colours)> colours;     // sets both, from any state
   // Leaves the screen blank in normal colours (the terminal blanks in the
   // colours set, `bce`, or shows normal colours as its default ones).
@@ -35,9 +40,8 @@ class FrameWriter {
 
   // The bytes for the next frame; `whole` clears the terminal first (the
   // first frame, and after the terminal was cleared or reset) and sets the
-  // cursor's visibility again. They stay valid until
-  // the next call.
-  const std::string& frame(const Screen& screen, bool whole);
+  // cursor's visibility again. They stay valid until the next call.
+  std::string_view frame(const Screen& screen, bool whole);
 
   // The terminal's first row shows the model's row `row` (1, or 2 in a
   // window one row short); the rows above it are not sent, and a cursor on
@@ -48,25 +52,37 @@ class FrameWriter {
   int lastUsedRow() const;
 
  private:
-  void clear(std::string& out);
-  void writeRow(const Screen& screen, int row, std::string& out);
-  void writeStretch(const Screen& screen, int row, int first, int last, std::string& out);
-  const std::string& moveTo(int row, int column);
+  void clear();
+  void writeRow(const Screen& screen, int row);
+  void writeStretch(const Cell* cells, int row, int first, int last);
+  void putMove(int row, int column);
   const std::string& coloursFor(Colours colours);
+  // Room for `count` more bytes at the end of the frame.
+  char* room(size_t count) {
+    if (out_.size() - used_ < count) grow(count);
+    return out_.data() + used_;
+  }
+  void grow(size_t count);
+  void put(std::string_view bytes);
 
-  // A glyph's bytes, short enough to be copied without a call.
+  // A glyph's bytes, copied as one 8-byte word (the size byte rides along
+  // and is overwritten by the next glyph).
   struct Glyph {
-    char bytes[6] = {};
+    char bytes[7] = {};
     uint8_t size = 0;
   };
+  static_assert(sizeof(Glyph) == 8);
 
   TerminalCodes codes_;
   std::array<Glyph, 256> glyphs_{};
   std::array<std::array<Cell, ScreenColumns>, ScreenRows> shown_{};
-  std::array<std::string, ScreenRows * ScreenColumns> moves_{};  // made as needed
+  std::vector<std::string> moves_;  // made as needed, where the moves are not ANSI
   std::array<std::string, 16 * 8> colourCodes_{};
   std::array<bool, 16 * 8> colourMade_{};
-  std::string out_;  // the frame being made, its buffer kept from frame to frame
+  // The frame being made: its first `used_` bytes; the buffer is kept from
+  // frame to frame and only grows.
+  std::string out_;
+  size_t used_ = 0;
   Colours current_{};
   bool currentKnown_ = false;
   bool cursorShown_ = false;

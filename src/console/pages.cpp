@@ -32,12 +32,15 @@ std::vector<std::string> splitPage(std::string_view source) {
 
 // The lines of a page as code page 437 bytes, converted once on first use.
 const std::vector<std::string>& pageLines(PageId page) {
-  static const std::array<std::vector<std::string>, std::size(AllPages)> pages = [] {
-    std::array<std::vector<std::string>, std::size(AllPages)> store;
-    for (PageId id : AllPages) store[static_cast<size_t>(id)] = splitPage(storedPageSource(id));
-    return store;
-  }();
-  return pages[static_cast<size_t>(page)];
+  // Each page is split when it is first shown: a run shows few of them.
+  static std::array<std::vector<std::string>, std::size(AllPages)> pages;
+  static std::array<bool, std::size(AllPages)> split{};
+  const size_t index = static_cast<size_t>(page);
+  if (!split[index]) {
+    pages[index] = splitPage(storedPageSource(page));
+    split[index] = true;
+  }
+  return pages[index];
 }
 
 // Prints the page line under line from the cursor's column; once row 24 is

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "errors/error_codes.h"
 
@@ -220,10 +221,17 @@ void Screen::printItem(std::string_view text, bool glyphs) {
 size_t Screen::storeRun(std::string_view text, bool glyphs) {
   if (wrapPending_) return 0;
   const size_t fits = std::min(text.size(), static_cast<size_t>(ScreenColumns - column_ + 1));
-  size_t count = glyphs ? fits : 0;
-  while (count < fits && !ControlCodes[static_cast<uint8_t>(text[count])]) ++count;
+  // Each cell is stored as one word: stored byte by byte, the bytes could
+  // alias the text and the colours, which would be read again for each.
   Cell* cell = &writableRow(row_)[column_ - 1];
-  for (size_t i = 0; i < count; ++i) cell[i] = Cell{static_cast<uint8_t>(text[i]), colours_};
+  const uint32_t colours = std::bit_cast<uint32_t>(Cell{0, colours_});
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  size_t count = 0;
+  for (; count < fits; ++count) {
+    const uint8_t code = bytes[count];
+    if (!glyphs && ControlCodes[code]) break;
+    cell[count] = std::bit_cast<Cell>(colours | std::bit_cast<uint32_t>(Cell{code, Colours{0, 0}}));
+  }
   generation_ += count;
   column_ += static_cast<int>(count);
   if (column_ > ScreenColumns) {

@@ -24,6 +24,9 @@ struct Colours {
 struct Cell {
   uint8_t code = 32;  // code page 437 character
   Colours colours{};
+  // Always 0: it makes a cell one 32-bit word, which the frame writer
+  // compares and the screen stores at once.
+  uint8_t spare = 0;
   bool operator==(const Cell&) const = default;
 };
 

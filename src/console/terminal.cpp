@@ -150,17 +150,16 @@ std::string ansiMove(int row, int column) {
   return move;
 }
 
-// The cursor moves of this terminal. Where its `cup` is the ANSI form (as
-// almost every terminal's is), the moves are made here: filling `cup` in
-// through the terminfo library took about 3 µs a move, some 3 ms of the
-// CPU time of a session that shows every table once; made here, a move
-// takes well under 0.1 µs. Checked at the corners and in the middle.
-std::function<std::string(int, int)> cursorMoves(const Terminfo& info) {
+// Whether this terminal's `cup` is the ANSI form (as almost every
+// terminal's is): the frame writer then makes its moves itself. Filling
+// `cup` in through the terminfo library took about 3 µs a move, some 3 ms
+// of the CPU time of a session that shows every table once. Checked at the
+// corners and in the middle.
+bool ansiMoves(const Terminfo& info) {
   bool ansi = true;
   for (auto [row, column] : {std::pair{1, 1}, {25, 80}, {12, 7}, {3, 64}})
     ansi = ansi && info.filled("cup", row - 1, column - 1) == ansiMove(row, column);
-  if (ansi) return ansiMove;
-  return [&info](int row, int column) { return info.filled("cup", row - 1, column - 1); };
+  return ansi;
 }
 
 // What the frame writer needs from this terminal. Without colours (the
@@ -175,7 +174,8 @@ TerminalCodes terminalCodes(const Terminfo& info, const GlyphTable& glyphs) {
   scheme.normalIsDefault = !info.flag("bce");
   scheme.bright = info.number("colors") >= 16;
   TerminalCodes codes;
-  codes.moveTo = cursorMoves(info);
+  codes.ansiMoves = ansiMoves(info);
+  codes.moveTo = [&info](int row, int column) { return info.filled("cup", row - 1, column - 1); };
   codes.colours = [&info, scheme](Colours colours) { return colourCodes(info, scheme, colours); };
   codes.clearScreen = info.text("clear");
   codes.resetColours = info.text("sgr0");
@@ -238,7 +238,7 @@ struct TerminalBackend::Impl {
 
   void start();
   void present(const Screen& screen);
-  void send(const std::string& bytes);
+  void send(std::string_view bytes);
   bool readWindowSize();
   void fitWindow();
   void showSizeRequest();
@@ -311,7 +311,7 @@ void TerminalBackend::Impl::present(const Screen& screen) {
 }
 
 // Writes bytes to the terminal whole.
-void TerminalBackend::Impl::send(const std::string& bytes) {
+void TerminalBackend::Impl::send(std::string_view bytes) {
   std::string_view rest = bytes;
   while (!rest.empty()) {
     const ssize_t done = ::write(STDOUT_FILENO, rest.data(), rest.size());

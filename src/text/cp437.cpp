@@ -4,7 +4,7 @@
 
 #include <array>
 #include <string_view>
-#include <unordered_map>
+#include <algorithm>
 
 namespace tovak {
 
@@ -62,16 +62,32 @@ constexpr std::array<Alias, 7> Aliases{{
     {U'\u03D5', 237},  // phi symbol for small phi
 }};
 
-// The code page 437 byte of every code point that has one.
-const std::unordered_map<char32_t, uint8_t>& codeOfGlyph() {
-  static const std::unordered_map<char32_t, uint8_t> table = [] {
-    std::unordered_map<char32_t, uint8_t> map;
-    for (int code = 255; code >= 0; --code) map[Glyphs[code]] = static_cast<uint8_t>(code);
-    for (char32_t c = 0; c < 128; ++c) map[c] = static_cast<uint8_t>(c);
-    for (const Alias& alias : Aliases) map.emplace(alias.codePoint, alias.code);
-    return map;
+// The code page 437 byte of a code point; -1 when it has none. ASCII is
+// itself; otherwise the lowest code whose glyph it is, or the code of its
+// look-alike. Looked up in a sorted table (no allocation: page texts are
+// converted at start-up).
+int codeOfGlyph(char32_t codePoint) {
+  if (codePoint < 128) return static_cast<int>(codePoint);
+  struct Entry {
+    char32_t codePoint;
+    uint8_t code;
+  };
+  static const std::array<Entry, Glyphs.size() + Aliases.size()> table = [] {
+    std::array<Entry, Glyphs.size() + Aliases.size()> entries{};
+    size_t count = 0;
+    for (size_t code = 0; code < Glyphs.size(); ++code) {
+      entries[count++] = {Glyphs[code], static_cast<uint8_t>(code)};
+    }
+    for (const Alias& alias : Aliases) entries[count++] = {alias.codePoint, alias.code};
+    // Stable: of equal code points the lowest code comes first, a look-alike last.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.codePoint < b.codePoint; });
+    return entries;
   }();
-  return table;
+  const auto found = std::lower_bound(
+      table.begin(), table.end(), codePoint,
+      [](const Entry& entry, char32_t wanted) { return entry.codePoint < wanted; });
+  return found != table.end() && found->codePoint == codePoint ? found->code : -1;
 }
 
 // The one-cell ASCII stand-in of every code, chosen for what the glyph
@@ -131,7 +147,6 @@ std::string cp437StringToUtf8(std::string_view bytes) {
 // UTF-8 text as code page 437 bytes; characters without a glyph become '?',
 // and so does each byte of what is not UTF-8.
 std::string utf8ToCp437(std::string_view utf8) {
-  const auto& table = codeOfGlyph();
   std::string out;
   out.reserve(utf8.size());
   for (size_t at = 0; at < utf8.size();) {
@@ -141,8 +156,8 @@ std::string utf8ToCp437(std::string_view utf8) {
       at += read.length;
       continue;
     }
-    auto found = table.find(read.codePoint);
-    out += found == table.end() ? '?' : static_cast<char>(found->second);
+    const int code = codeOfGlyph(read.codePoint);
+    out += code < 0 ? '?' : static_cast<char>(code);
     at += read.length;
   }
   return out;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace tovak::test {
 namespace {
@@ -185,6 +187,120 @@ TEST(FrameWriterTest, TheLastUsedRowIsTheLowestRowWithSomethingOnIt) {
   sent.screen.clearWindow();
   sent.writer.frame(sent.screen, false);
   EXPECT_EQ(sent.writer.lastUsedRow(), 0);
+}
+
+
+// A terminal that obeys the codes of `replayCodes` (every glyph as {code},
+// moves as <row,column> or ESC [ row ; column H, colours as <fg/bg>), so
+// that what a run of frames leaves on it can be set beside the model.
+TerminalCodes replayCodes(bool ansiMoves) {
+  TerminalCodes codes = fakeCodes();
+  codes.ansiMoves = ansiMoves;
+  for (int code = 0; code < 256; ++code) {
+    codes.glyphs[static_cast<size_t>(code)] = "{" + std::to_string(code) + "}";
+  }
+  return codes;
+}
+
+struct ReplayTerminal {
+  std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};
+  int row = 1, column = 1;
+  Colours colours{};
+
+  // Reads the number that ends at `stop`, from `at`, moving `at` past `stop`.
+  static int number(std::string_view bytes, size_t& at, char stop) {
+    const size_t end = bytes.find(stop, at);
+    const int value = std::stoi(std::string(bytes.substr(at, end - at)));
+    at = end + 1;
+    return value;
+  }
+
+  void obey(std::string_view bytes) {
+    for (size_t at = 0; at < bytes.size();) {
+      if (bytes.substr(at, 5) == "<CLR>") {
+        for (auto& line : cells) line.fill(Cell{32, colours});
+        at += 5;
+      } else if (bytes.substr(at, 3) == "<R>") {
+        colours = Colours{};
+        at += 3;
+      } else if (bytes.substr(at, 2) == "\x1b[") {
+        at += 2;
+        row = number(bytes, at, ';');
+        column = number(bytes, at, 'H');
+      } else if (bytes[at] == '<') {
+        ++at;
+        const size_t comma = bytes.find(',', at), slash = bytes.find('/', at), close = bytes.find('>', at);
+        if (comma < close) {
+          row = number(bytes, at, ',');
+          column = number(bytes, at, '>');
+        } else {
+          ASSERT_LT(slash, close);
+          colours.foreground = static_cast<uint8_t>(number(bytes, at, '/'));
+          colours.background = static_cast<uint8_t>(number(bytes, at, '>'));
+        }
+      } else {
+        ASSERT_EQ(bytes[at], '{') << "at byte " << at << " of " << bytes;
+        ++at;
+        const int code = number(bytes, at, '}');
+        ASSERT_TRUE(row >= 1 && row <= ScreenRows && column >= 1 && column <= ScreenColumns);
+        cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] =
+            Cell{static_cast<uint8_t>(code), colours};
+        ++column;
+      }
+    }
+  }
+};
+
+// Random screens, one frame after another, in every mode of the terminal:
+// what the frames leave on the terminal is the model's screen, cell for
+// cell (the last cell aside where writing it would scroll), and the cursor
+// stands where the model has it.
+TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
+  std::mt19937 random(7);
+  for (int mode = 0; mode < 8; ++mode) {
+    SCOPED_TRACE(mode);
+    TerminalCodes codes = replayCodes((mode & 1) != 0);
+    codes.moveNeedsReset = (mode & 2) != 0;
+    codes.lastCellWraps = (mode & 4) != 0;
+    codes.clearScreen = "<CLR>";
+    FrameWriter writer(codes);
+    Screen screen;
+    screen.setUpScreen();
+    ReplayTerminal terminal;
+    for (int frame = 0; frame < 300; ++frame) {
+      for (int change = static_cast<int>(random() % 12); change > 0; --change) {
+        switch (random() % 5) {
+          case 0: screen.setColours(static_cast<int>(random() % 16), static_cast<int>(random() % 8)); break;
+          case 1:
+            screen.moveCursor(1 + static_cast<int>(random() % 24), 1 + static_cast<int>(random() % 80));
+            break;
+          case 2: {
+            std::string text(random() % 100, ' ');
+            for (char& c : text) c = static_cast<char>(32 + random() % 224);
+            screen.printGlyphs(text);
+            break;
+          }
+          case 3: screen.printLine(std::string(random() % 20, static_cast<char>('a' + random() % 2))); break;
+          default:
+            if (random() % 8 == 0) screen.clearWindow();
+        }
+      }
+      screen.setCursorShown(random() % 2 == 0);
+      const bool whole = frame == 0 || random() % 20 == 0;
+      terminal.obey(writer.frame(screen, whole));
+      if (HasFatalFailure()) return;
+      for (int row = 1; row <= ScreenRows; ++row) {
+        for (int column = 1; column <= ScreenColumns; ++column) {
+          if (codes.lastCellWraps && row == ScreenRows && column == ScreenColumns) continue;
+          const Cell& shown = terminal.cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+          ASSERT_EQ(shown, screen.cell(row, column)) << "frame " << frame << ", row " << row
+                                                      << ", column " << column;
+        }
+      }
+      ASSERT_EQ(terminal.row, screen.cursorRow());
+      ASSERT_EQ(terminal.column, screen.cursorColumn());
+    }
+  }
 }
 
 }  // namespace
