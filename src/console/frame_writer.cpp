@@ -25,6 +25,10 @@ FrameWriter::FrameWriter(TerminalCodes codes) : codes_(std::move(codes)) {
     std::copy_n(bytes.begin(), glyph.size, glyph.bytes);
   }
   if (!codes_.ansiMoves) moves_.resize(ScreenRows * ScreenColumns);
+  asciiGlyphs_ = true;
+  for (int code = 32; code < 127; ++code) {
+    asciiGlyphs_ = asciiGlyphs_ && codes_.glyphs[static_cast<size_t>(code)] == std::string(1, static_cast<char>(code));
+  }
 }
 
 namespace {
@@ -167,7 +171,40 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
   // A glyph is copied as a word of 8 bytes, of which its size counts.
   char* at = room(count * sizeof(Glyph));
   const Cell* end = cells + last;
+#if defined(__SSE2__)
+  const Cell* nextTry = cells + first - 1;  // after a block that was not plain, 8 cells one by one
+#endif
   for (const Cell* cell = cells + first - 1; cell != end; ++cell) {
+#if defined(__SSE2__)
+    // Eight cells of printable ASCII in the colours set, where the glyphs
+    // of those codes are their own byte (ASCII and UTF-8): their codes are
+    // the bytes, packed from the cells at once.
+    static_assert(std::endian::native == std::endian::little);  // a cell's code is its low byte
+    while (asciiGlyphs_ && cell >= nextTry && end - cell >= 8 && current != Unknown) {
+      const __m128i colourBits = _mm_set1_epi32(static_cast<int>(ColourBits));
+      const __m128i wanted = _mm_set1_epi32(static_cast<int>(current));
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell + 4));
+      const __m128i codeBits = _mm_set1_epi32(0xFF);
+      const __m128i codesA = _mm_and_si128(a, codeBits), codesB = _mm_and_si128(b, codeBits);
+      const __m128i below = _mm_set1_epi32(31), above = _mm_set1_epi32(127);
+      const __m128i plain = _mm_and_si128(
+          _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(a, colourBits), wanted),
+                        _mm_cmpeq_epi32(_mm_and_si128(b, colourBits), wanted)),
+          _mm_and_si128(
+              _mm_and_si128(_mm_cmpgt_epi32(codesA, below), _mm_cmplt_epi32(codesA, above)),
+              _mm_and_si128(_mm_cmpgt_epi32(codesB, below), _mm_cmplt_epi32(codesB, above))));
+      if (_mm_movemask_epi8(plain) != 0xFFFF) {
+        nextTry = cell + 8;
+        break;
+      }
+      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(codesA, codesB), _mm_setzero_si128());
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), bytes);
+      at += 8;
+      cell += 8;
+    }
+    if (cell == end) break;
+#endif
     const uint32_t colours = std::bit_cast<uint32_t>(*cell) & ColourBits;
     if (colours != current) {
       used_ = static_cast<size_t>(at - out_.data());

@@ -88,6 +88,7 @@ class FrameWriter {
   bool cursorShown_ = false;
   bool cursorKnown_ = false;
   int firstRow_ = 1;  // the model row on the terminal's first row
+  bool asciiGlyphs_ = false;  // codes 32 to 126 show as their own byte
 };
 
 }  // namespace tovak

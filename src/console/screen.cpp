@@ -4,6 +4,10 @@
 #include <array>
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "errors/error_codes.h"
 
 namespace tovak {
@@ -227,6 +231,25 @@ size_t Screen::storeRun(std::string_view text, bool glyphs) {
   const uint32_t colours = std::bit_cast<uint32_t>(Cell{0, colours_});
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
   size_t count = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while none is below 32 (no control code among
+  // them): each widened to a cell's word and given the colours.
+  static_assert(std::endian::native == std::endian::little);  // a cell's code is its low byte
+  const __m128i colourWords = _mm_set1_epi32(static_cast<int>(colours));
+  const __m128i zero = _mm_setzero_si128(), space = _mm_set1_epi8(32);
+  for (; count + 16 <= fits; count += 16) {
+    const __m128i text16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + count));
+    if (!glyphs && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(text16, space), text16)) != 0xFFFF) {
+      break;
+    }
+    const __m128i low = _mm_unpacklo_epi8(text16, zero), high = _mm_unpackhi_epi8(text16, zero);
+    __m128i* to = reinterpret_cast<__m128i*>(cell + count);
+    _mm_storeu_si128(to, _mm_or_si128(_mm_unpacklo_epi16(low, zero), colourWords));
+    _mm_storeu_si128(to + 1, _mm_or_si128(_mm_unpackhi_epi16(low, zero), colourWords));
+    _mm_storeu_si128(to + 2, _mm_or_si128(_mm_unpacklo_epi16(high, zero), colourWords));
+    _mm_storeu_si128(to + 3, _mm_or_si128(_mm_unpackhi_epi16(high, zero), colourWords));
+  }
+#endif
   for (; count < fits; ++count) {
     const uint8_t code = bytes[count];
     if (!glyphs && ControlCodes[code]) break;

@@ -190,14 +190,26 @@ TEST(FrameWriterTest, TheLastUsedRowIsTheLowestRowWithSomethingOnIt) {
 }
 
 
-// A terminal that obeys the codes of `replayCodes` (every glyph as {code},
-// moves as <row,column> or ESC [ row ; column H, colours as <fg/bg>), so
-// that what a run of frames leaves on it can be set beside the model.
+// A terminal that obeys the codes of `replayCodes`: every sequence starts
+// with ESC (moves as ESC < row , column > or ESC [ row ; column H, colours
+// as ESC ( fg / bg ), ESC C clears, ESC R resets the colours); printable
+// ASCII shows as itself and every other code as ESC { code }. So a run of
+// frames can be replayed and what it leaves set beside the model.
 TerminalCodes replayCodes(bool ansiMoves) {
-  TerminalCodes codes = fakeCodes();
+  TerminalCodes codes;
   codes.ansiMoves = ansiMoves;
+  codes.moveTo = [](int row, int column) {
+    return "\x1b<" + std::to_string(row) + "," + std::to_string(column) + ">";
+  };
+  codes.colours = [](Colours c) {
+    return "\x1b(" + std::to_string(c.foreground) + "/" + std::to_string(c.background) + ")";
+  };
+  codes.clearScreen = "\x1b" "C";
+  codes.resetColours = "\x1bR";
   for (int code = 0; code < 256; ++code) {
-    codes.glyphs[static_cast<size_t>(code)] = "{" + std::to_string(code) + "}";
+    codes.glyphs[static_cast<size_t>(code)] =
+        code >= 32 && code < 127 ? std::string(1, static_cast<char>(code))
+                                 : "\x1b{" + std::to_string(code) + "}";
   }
   return codes;
 }
@@ -207,7 +219,7 @@ struct ReplayTerminal {
   int row = 1, column = 1;
   Colours colours{};
 
-  // Reads the number that ends at `stop`, from `at`, moving `at` past `stop`.
+  // The number from `at` up to `stop`; `at` moves past `stop`.
   static int number(std::string_view bytes, size_t& at, char stop) {
     const size_t end = bytes.find(stop, at);
     const int value = std::stoi(std::string(bytes.substr(at, end - at)));
@@ -215,37 +227,45 @@ struct ReplayTerminal {
     return value;
   }
 
+  void show(int code) {
+    ASSERT_TRUE(row >= 1 && row <= ScreenRows && column >= 1 && column <= ScreenColumns);
+    cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] =
+        Cell{static_cast<uint8_t>(code), colours};
+    ++column;
+  }
+
   void obey(std::string_view bytes) {
     for (size_t at = 0; at < bytes.size();) {
-      if (bytes.substr(at, 5) == "<CLR>") {
-        for (auto& line : cells) line.fill(Cell{32, colours});
-        at += 5;
-      } else if (bytes.substr(at, 3) == "<R>") {
-        colours = Colours{};
-        at += 3;
-      } else if (bytes.substr(at, 2) == "\x1b[") {
-        at += 2;
-        row = number(bytes, at, ';');
-        column = number(bytes, at, 'H');
-      } else if (bytes[at] == '<') {
-        ++at;
-        const size_t comma = bytes.find(',', at), slash = bytes.find('/', at), close = bytes.find('>', at);
-        if (comma < close) {
+      if (bytes[at] != '\x1b') {
+        show(static_cast<uint8_t>(bytes[at++]));
+        if (testing::Test::HasFatalFailure()) return;
+        continue;
+      }
+      ASSERT_LT(at + 1, bytes.size());
+      const char kind = bytes[at + 1];
+      at += 2;
+      switch (kind) {
+        case 'C':
+          for (auto& line : cells) line.fill(Cell{32, colours});
+          break;
+        case 'R': colours = Colours{}; break;
+        case '[':
+          row = number(bytes, at, ';');
+          column = number(bytes, at, 'H');
+          break;
+        case '<':
           row = number(bytes, at, ',');
           column = number(bytes, at, '>');
-        } else {
-          ASSERT_LT(slash, close);
+          break;
+        case '(':
           colours.foreground = static_cast<uint8_t>(number(bytes, at, '/'));
-          colours.background = static_cast<uint8_t>(number(bytes, at, '>'));
-        }
-      } else {
-        ASSERT_EQ(bytes[at], '{') << "at byte " << at << " of " << bytes;
-        ++at;
-        const int code = number(bytes, at, '}');
-        ASSERT_TRUE(row >= 1 && row <= ScreenRows && column >= 1 && column <= ScreenColumns);
-        cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] =
-            Cell{static_cast<uint8_t>(code), colours};
-        ++column;
+          colours.background = static_cast<uint8_t>(number(bytes, at, ')'));
+          break;
+        case '{':
+          show(number(bytes, at, '}'));
+          if (testing::Test::HasFatalFailure()) return;
+          break;
+        default: FAIL() << "unknown sequence at byte " << at;
       }
     }
   }
@@ -262,7 +282,6 @@ TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
     TerminalCodes codes = replayCodes((mode & 1) != 0);
     codes.moveNeedsReset = (mode & 2) != 0;
     codes.lastCellWraps = (mode & 4) != 0;
-    codes.clearScreen = "<CLR>";
     FrameWriter writer(codes);
     Screen screen;
     screen.setUpScreen();
@@ -276,7 +295,8 @@ TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
             break;
           case 2: {
             std::string text(random() % 100, ' ');
-            for (char& c : text) c = static_cast<char>(32 + random() % 224);
+            const bool plain = random() % 2 == 0;  // printable ASCII only
+            for (char& c : text) c = static_cast<char>(32 + random() % (plain ? 95 : 224));
             screen.printGlyphs(text);
             break;
           }

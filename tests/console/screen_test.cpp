@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -604,6 +605,40 @@ TEST(ScreenGeneration, CountsCellChangesOnly) {
   EXPECT_GT(afterChar, start);
   s.clearWindow();
   EXPECT_GT(s.generation(), afterChar);
+}
+
+
+// A text that fits its row, printed as one item and a character at a time,
+// leaves the same screen: long runs are stored many cells at once, and a
+// control code among them must still act where it stands.
+TEST(ScreenItems, ARunStoresWhatItsCharactersStoreOneByOne) {
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    const bool glyphs = trial % 2 == 1;
+    std::string text(random() % 81, ' ');
+    for (char& c : text) {
+      const unsigned pick = random() % 40;
+      c = static_cast<char>(pick == 0 ? random() % 32 : pick == 1 ? 128 + random() % 128 : 32 + random() % 95);
+    }
+    Screen whole, single;
+    const int foreground = static_cast<int>(random() % 16), background = static_cast<int>(random() % 8);
+    for (Screen* screen : {&whole, &single}) {
+      screen->setUpScreen();
+      screen->setColours(foreground, background);
+      screen->moveCursor(3, 1);
+    }
+    glyphs ? whole.printGlyphs(text) : whole.printText(text);
+    for (char c : text) glyphs ? single.printGlyphs(std::string(1, c)) : single.printText(std::string(1, c));
+    for (int row = 1; row <= ScreenRows; ++row) {
+      for (int column = 1; column <= ScreenColumns; ++column) {
+        ASSERT_EQ(whole.cell(row, column), single.cell(row, column)) << row << "," << column;
+      }
+    }
+    EXPECT_EQ(whole.rawRow(), single.rawRow());
+    EXPECT_EQ(whole.rawColumn(), single.rawColumn());
+    EXPECT_EQ(whole.wrapPending(), single.wrapPending());
+  }
 }
 
 }  // namespace
