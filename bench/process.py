@@ -66,6 +66,7 @@ class Session:
     missing: list  # tables whose end was not seen
     keys: list  # every key typed, in order
     frames: list  # the bytes sent before the first key, then for each key
+    phases: tuple  # CPU seconds to the first frame, for the keys, for the last key and the end
 
 
 def run_dir(catalogue):
@@ -148,6 +149,7 @@ def run_session(program, workdir, categories):
 
     try:
         tovak.wait_idle()
+        started = tovak.cpu_ns() / 1e9
         frames.append(bytes(tovak.output))
         key("ENTER")  # standard catalogue
         key("ENTER")  # past "Press ENTER when ready"
@@ -172,16 +174,19 @@ def run_session(program, workdir, categories):
         peak = tovak.peak_memory_kib()  # on the closing page, before the last key
         mark = len(tovak.output)
         keys.append("ENTER")
+        before_end = tovak.cpu_ns() / 1e9
         rusage = tovak.end(["ENTER"])
         frames.append(bytes(tovak.output[mark:]))
     finally:
         tovak.kill()
-    return Session(rusage, peak, scrolls, lines, overflowed, missing, keys, frames)
+    phases = (started, before_end - started, rusage.ru_utime + rusage.ru_stime - before_end)
+    return Session(rusage, peak, scrolls, lines, overflowed, missing, keys, frames, phases)
 
 
 def run_floor(floor_program, workdir, session):
     """CPU seconds of the floor program (bench/key_floor.c) typed the
-    session's keys one at a time, writing tovak's bytes for each."""
+    session's keys one at a time, writing tovak's bytes for each, and the
+    same three phases as the session's."""
     replay = workdir / "replay.bin"
     with open(replay, "wb") as file:
         for frame in session.frames:
@@ -190,14 +195,17 @@ def run_floor(floor_program, workdir, session):
     floor = Tovak(floor_program, workdir, args=[str(replay)])
     try:
         floor.wait_idle()
+        started = floor.cpu_ns() / 1e9
         for name in session.keys[:-1]:
             floor.key(name)
+        before_end = floor.cpu_ns() / 1e9
         rusage = floor.end(session.keys[-1:])
     finally:
         floor.kill()
     if bytes(floor.output) != b"".join(session.frames):
         raise RuntimeError("the floor program did not send the session's bytes")
-    return rusage.ru_utime + rusage.ru_stime
+    total = rusage.ru_utime + rusage.ru_stime
+    return total, (started, before_end - started, total - before_end)
 
 
 def read_pairs(path):
@@ -295,11 +303,13 @@ def main():
 
         # Each session is followed at once by the floor program's replay of
         # it, so that the two of a pair run under the same load of the machine.
-        sessions, floor_cpu = [], []
+        sessions, floor_cpu, floor_phases = [], [], []
         for _ in range(args.sessions):
             sessions.append(run_session(program, workdir, categories))
             if args.floor:
-                floor_cpu.append(run_floor(str(Path(args.floor).resolve()), workdir, sessions[-1]))
+                total, phases = run_floor(str(Path(args.floor).resolve()), workdir, sessions[-1])
+                floor_cpu.append(total)
+                floor_phases.append(phases)
         cpu = [s.rusage.ru_utime + s.rusage.ru_stime for s in sessions]
         rss_kib = [s.peak_kib for s in sessions]
         scrolls = sessions[0].scrolls
@@ -368,6 +378,15 @@ def main():
             print(f"The floor program, which does only the terminal input and output of the "
                   f"session, gets a ratio of {units_per_line / floor_per_line:.1f}; tovak's own "
                   f"work is the remaining {(statistics.median(cpu) - statistics.median(floor_cpu)) * 1000:.1f} ms.")
+            print("\nWhere the CPU time of a session goes (medians, ms):\n")
+            print(f"| phase | tovak | floor | difference |")
+            print("| --- | ---: | ---: | ---: |")
+            names = ["start to the first frame", f"the keys ({len(sessions[0].keys) - 1})",
+                     "the last key and the end"]
+            for index, name in enumerate(names):
+                mine = statistics.median(s.phases[index] for s in sessions) * 1000
+                theirs = statistics.median(p[index] for p in floor_phases) * 1000
+                print(f"| {name} | {mine:.2f} | {theirs:.2f} | {mine - theirs:+.2f} |")
         if sessions[0].overflowed:
             names = ", ".join(f"{n} ({categories[n - 1].name})" for n in sessions[0].overflowed)
             print(f"\nTables that end in the error trap's overflow message instead of their "
