@@ -27,7 +27,8 @@ FrameWriter::FrameWriter(TerminalCodes codes) : codes_(std::move(codes)) {
   if (!codes_.ansiMoves) moves_.resize(ScreenRows * ScreenColumns);
   asciiGlyphs_ = true;
   for (int code = 32; code < 127; ++code) {
-    asciiGlyphs_ = asciiGlyphs_ && codes_.glyphs[static_cast<size_t>(code)] == std::string(1, static_cast<char>(code));
+    asciiGlyphs_ = asciiGlyphs_ && codes_.glyphs[static_cast<size_t>(code)] ==
+                                       std::string(1, static_cast<char>(code));
   }
 }
 
@@ -165,8 +166,7 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
   // locals: the stores of the bytes could alias the members.
   constexpr uint32_t ColourBits = std::bit_cast<uint32_t>(Cell{0, Colours{255, 255}});
   constexpr uint32_t Unknown = std::bit_cast<uint32_t>(Cell{1, Colours{0, 0}});
-  uint32_t current =
-      currentKnown_ ? std::bit_cast<uint32_t>(Cell{0, current_}) : Unknown;
+  uint32_t current = currentKnown_ ? std::bit_cast<uint32_t>(Cell{0, current_}) : Unknown;
   const Glyph* glyphs = glyphs_.data();
   // A glyph is copied as a word of 8 bytes, of which its size counts.
   char* at = room(count * sizeof(Glyph));
@@ -263,7 +263,8 @@ void FrameWriter::putMove(int row, int column) {
 
 // The colour change to a pair, made once per pair.
 const std::string& FrameWriter::coloursFor(Colours colours) {
-  const size_t index = static_cast<size_t>((colours.foreground & 15) * 8 + (colours.background & 7));
+  const size_t index =
+      static_cast<size_t>((colours.foreground & 15) * 8 + (colours.background & 7));
   if (!colourMade_[index]) {
     colourCodes_[index] = codes_.colours(colours);
     colourMade_[index] = true;

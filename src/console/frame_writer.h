@@ -22,15 +22,15 @@ struct TerminalCodes {
   // The moves are the ANSI form ESC [ row ; column H, which the writer then
   // makes itself, without a call.
   bool ansiMoves = false;
-  std::function<std::string(Colours colours)> colours;     // sets both, from any state
+  std::function<std::string(Colours colours)> colours;  // sets both, from any state
   // Leaves the screen blank in normal colours (the terminal blanks in the
   // colours set, `bce`, or shows normal colours as its default ones).
   std::string clearScreen;
   std::string resetColours;  // sent before a cursor move when moves need it
   bool moveNeedsReset = false;
-  bool lastCellWraps = false;  // writing row 25, column 80 would scroll the screen
-  std::string hideCursor;      // empty where the terminal cannot
-  std::string showCursor;      // the cursor shown, as an underline where the terminal can
+  bool lastCellWraps = false;           // writing row 25, column 80 would scroll the screen
+  std::string hideCursor;               // empty where the terminal cannot
+  std::string showCursor;               // the cursor shown, as an underline where the terminal can
   std::array<std::string, 256> glyphs;  // the bytes shown for each code
 };
 
@@ -87,7 +87,7 @@ class FrameWriter {
   bool currentKnown_ = false;
   bool cursorShown_ = false;
   bool cursorKnown_ = false;
-  int firstRow_ = 1;  // the model row on the terminal's first row
+  int firstRow_ = 1;          // the model row on the terminal's first row
   bool asciiGlyphs_ = false;  // codes 32 to 126 show as their own byte
 };
 

@@ -22,7 +22,8 @@ constexpr int TabWidth = 8;
 // The codes that act instead of being stored: 7, 9-13 and 28-31.
 constexpr std::array<bool, 256> ControlCodes = [] {
   std::array<bool, 256> controls{};
-  for (int code : {7, 9, 10, 11, 12, 13, 28, 29, 30, 31}) controls[static_cast<size_t>(code)] = true;
+  for (int code : {7, 9, 10, 11, 12, 13, 28, 29, 30, 31})
+    controls[static_cast<size_t>(code)] = true;
   return controls;
 }();
 
@@ -239,7 +240,8 @@ size_t Screen::storeRun(std::string_view text, bool glyphs) {
   const __m128i zero = _mm_setzero_si128(), space = _mm_set1_epi8(32);
   for (; count + 16 <= fits; count += 16) {
     const __m128i text16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + count));
-    if (!glyphs && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(text16, space), text16)) != 0xFFFF) {
+    if (!glyphs &&
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(text16, space), text16)) != 0xFFFF) {
       break;
     }
     const __m128i low = _mm_unpacklo_epi8(text16, zero), high = _mm_unpackhi_epi8(text16, zero);

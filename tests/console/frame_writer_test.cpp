@@ -25,9 +25,9 @@ TerminalCodes fakeCodes() {
   codes.clearScreen = "<CLR>";
   codes.resetColours = "<R>";
   for (int code = 0; code < 256; ++code) {
-    codes.glyphs[static_cast<size_t>(code)] =
-        code >= 32 && code < 127 ? std::string(1, static_cast<char>(code))
-                                 : "{" + std::to_string(code) + "}";
+    codes.glyphs[static_cast<size_t>(code)] = code >= 32 && code < 127
+                                                  ? std::string(1, static_cast<char>(code))
+                                                  : "{" + std::to_string(code) + "}";
   }
   return codes;
 }
@@ -162,7 +162,8 @@ TEST(FrameWriterTest, AWindowOneRowShortShowsRowsTwoToTwentyFive) {
   sent.screen.moveCursor(1, 1);
   EXPECT_EQ(sent.writer.frame(sent.screen, false), "<HIDE>");
   sent.writer.showFrom(1);
-  EXPECT_EQ(sent.writer.frame(sent.screen, true), "<7/0><CLR><1,1>title<2,1>second<25,3>last<1,1><SHOW>");
+  EXPECT_EQ(sent.writer.frame(sent.screen, true),
+            "<7/0><CLR><1,1>title<2,1>second<25,3>last<1,1><SHOW>");
 }
 
 // The last row that shows something, counted on the terminal: a glyph, or
@@ -189,7 +190,6 @@ TEST(FrameWriterTest, TheLastUsedRowIsTheLowestRowWithSomethingOnIt) {
   EXPECT_EQ(sent.writer.lastUsedRow(), 0);
 }
 
-
 // A terminal that obeys the codes of `replayCodes`: every sequence starts
 // with ESC (moves as ESC < row , column > or ESC [ row ; column H, colours
 // as ESC ( fg / bg ), ESC C clears, ESC R resets the colours); printable
@@ -204,12 +204,14 @@ TerminalCodes replayCodes(bool ansiMoves) {
   codes.colours = [](Colours c) {
     return "\x1b(" + std::to_string(c.foreground) + "/" + std::to_string(c.background) + ")";
   };
-  codes.clearScreen = "\x1b" "C";
+  codes.clearScreen =
+      "\x1b"
+      "C";
   codes.resetColours = "\x1bR";
   for (int code = 0; code < 256; ++code) {
-    codes.glyphs[static_cast<size_t>(code)] =
-        code >= 32 && code < 127 ? std::string(1, static_cast<char>(code))
-                                 : "\x1b{" + std::to_string(code) + "}";
+    codes.glyphs[static_cast<size_t>(code)] = code >= 32 && code < 127
+                                                  ? std::string(1, static_cast<char>(code))
+                                                  : "\x1b{" + std::to_string(code) + "}";
   }
   return codes;
 }
@@ -289,9 +291,12 @@ TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
     for (int frame = 0; frame < 300; ++frame) {
       for (int change = static_cast<int>(random() % 12); change > 0; --change) {
         switch (random() % 5) {
-          case 0: screen.setColours(static_cast<int>(random() % 16), static_cast<int>(random() % 8)); break;
+          case 0:
+            screen.setColours(static_cast<int>(random() % 16), static_cast<int>(random() % 8));
+            break;
           case 1:
-            screen.moveCursor(1 + static_cast<int>(random() % 24), 1 + static_cast<int>(random() % 80));
+            screen.moveCursor(1 + static_cast<int>(random() % 24),
+                              1 + static_cast<int>(random() % 80));
             break;
           case 2: {
             std::string text(random() % 100, ' ');
@@ -300,7 +305,9 @@ TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
             screen.printGlyphs(text);
             break;
           }
-          case 3: screen.printLine(std::string(random() % 20, static_cast<char>('a' + random() % 2))); break;
+          case 3:
+            screen.printLine(std::string(random() % 20, static_cast<char>('a' + random() % 2)));
+            break;
           default:
             if (random() % 8 == 0) screen.clearWindow();
         }
@@ -312,9 +319,10 @@ TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
       for (int row = 1; row <= ScreenRows; ++row) {
         for (int column = 1; column <= ScreenColumns; ++column) {
           if (codes.lastCellWraps && row == ScreenRows && column == ScreenColumns) continue;
-          const Cell& shown = terminal.cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
-          ASSERT_EQ(shown, screen.cell(row, column)) << "frame " << frame << ", row " << row
-                                                      << ", column " << column;
+          const Cell& shown =
+              terminal.cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+          ASSERT_EQ(shown, screen.cell(row, column))
+              << "frame " << frame << ", row " << row << ", column " << column;
         }
       }
       ASSERT_EQ(terminal.row, screen.cursorRow());

@@ -538,7 +538,7 @@ struct State {
 };
 
 State stateOf(const Screen& s) {
-  return {snapshot(s),   reverseMap(s),  s.rawRow(),       s.rawColumn(),
+  return {snapshot(s),     reverseMap(s), s.rawRow(),       s.rawColumn(),
           s.wrapPending(), s.windowTop(), s.windowBottom(), s.colours()};
 }
 
@@ -607,7 +607,6 @@ TEST(ScreenGeneration, CountsCellChangesOnly) {
   EXPECT_GT(s.generation(), afterChar);
 }
 
-
 // A text that fits its row, printed as one item and a character at a time,
 // leaves the same screen: long runs are stored many cells at once, and a
 // control code among them must still act where it stands.
@@ -619,17 +618,21 @@ TEST(ScreenItems, ARunStoresWhatItsCharactersStoreOneByOne) {
     std::string text(random() % 81, ' ');
     for (char& c : text) {
       const unsigned pick = random() % 40;
-      c = static_cast<char>(pick == 0 ? random() % 32 : pick == 1 ? 128 + random() % 128 : 32 + random() % 95);
+      c = static_cast<char>(pick == 0   ? random() % 32
+                            : pick == 1 ? 128 + random() % 128
+                                        : 32 + random() % 95);
     }
     Screen whole, single;
-    const int foreground = static_cast<int>(random() % 16), background = static_cast<int>(random() % 8);
+    const int foreground = static_cast<int>(random() % 16),
+              background = static_cast<int>(random() % 8);
     for (Screen* screen : {&whole, &single}) {
       screen->setUpScreen();
       screen->setColours(foreground, background);
       screen->moveCursor(3, 1);
     }
     glyphs ? whole.printGlyphs(text) : whole.printText(text);
-    for (char c : text) glyphs ? single.printGlyphs(std::string(1, c)) : single.printText(std::string(1, c));
+    for (char c : text)
+      glyphs ? single.printGlyphs(std::string(1, c)) : single.printText(std::string(1, c));
     for (int row = 1; row <= ScreenRows; ++row) {
       for (int column = 1; column <= ScreenColumns; ++column) {
         ASSERT_EQ(whole.cell(row, column), single.cell(row, column)) << row << "," << column;
