@@ -29,6 +29,9 @@ the standard catalogue):
               are whole processes, start and end included, as a user's
               session is; the floor is a C program that maps its replay, so
               that its own start adds as little as a program's can
+  linked      (with --linked-floor) the same floor built to load the shared
+              libraries tovak loads: what of the difference is the C++
+              runtime's loading, which no code of the program reaches
 
 Python 3 standard library only; Linux.
 """
@@ -273,6 +276,8 @@ def main():
     parser = argparse.ArgumentParser(description="whole-process figures of tovak")
     parser.add_argument("--tovak", required=True, help="the program")
     parser.add_argument("--floor", help="the floor program (bench/key_floor.c), built")
+    parser.add_argument("--linked-floor",
+                        help="the same floor built to load the shared libraries tovak loads")
     parser.add_argument("--catalogue", default=str(HERE.parent / "data" / "ZARADUZ"))
     parser.add_argument("--pairs", default=str(HERE / "units_pairs.txt"))
     parser.add_argument("--start-runs", type=int, default=21)
@@ -303,13 +308,16 @@ def main():
 
         # Each session is followed at once by the floor program's replay of
         # it, so that the two of a pair run under the same load of the machine.
-        sessions, floor_cpu, floor_phases = [], [], []
+        sessions, floor_cpu, floor_phases, linked_cpu = [], [], [], []
         for _ in range(args.sessions):
             sessions.append(run_session(program, workdir, categories))
             if args.floor:
                 total, phases = run_floor(str(Path(args.floor).resolve()), workdir, sessions[-1])
                 floor_cpu.append(total)
                 floor_phases.append(phases)
+            if args.floor and args.linked_floor:
+                total, _ = run_floor(str(Path(args.linked_floor).resolve()), workdir, sessions[-1])
+                linked_cpu.append(total)
         cpu = [s.rusage.ru_utime + s.rusage.ru_stime for s in sessions]
         rss_kib = [s.peak_kib for s in sessions]
         scrolls = sessions[0].scrolls
@@ -378,6 +386,11 @@ def main():
             print(f"The floor program, which does only the terminal input and output of the "
                   f"session, gets a ratio of {units_per_line / floor_per_line:.1f}; tovak's own "
                   f"work is the remaining {(statistics.median(cpu) - statistics.median(floor_cpu)) * 1000:.1f} ms.")
+            if linked_cpu:
+                linked = sorted(c / f for c, f in zip(cpu, linked_cpu))
+                print(f"Against the same floor loading the shared libraries tovak loads (C++ runtime "
+                      f"and tinfo; CPU time {statistics.median(linked_cpu) * 1000:.1f} ms): median "
+                      f"{statistics.median(linked):.2f} (from {linked[0]:.2f} to {linked[-1]:.2f}).")
             print("\nWhere the CPU time of a session goes (medians, ms):\n")
             print(f"| phase | tovak | floor | difference |")
             print("| --- | ---: | ---: | ---: |")

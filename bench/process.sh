@@ -24,5 +24,15 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_TESTS=OFF
   -DTOVAK_STATIC_RUNTIME="${TOVAK_STATIC_RUNTIME:-OFF}" >/dev/null
 cmake --build "$build" --target tovak -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 # The floor program, in C and outside the project: it uses nothing of tovak.
+# Beside it the same floor loading the shared libraries the program loads
+# (the C++ runtime and tinfo), for the share of the runtime's loading; with
+# the runtime linked in there is nothing more to load.
 "${CC:-cc}" -std=c11 -O2 -o "$build/key_floor" bench/key_floor.c
-python3 bench/process.py --tovak "$build/tovak" --floor "$build/key_floor" "$@"
+if [ "${TOVAK_STATIC_RUNTIME:-OFF}" = ON ]; then
+  cp "$build/key_floor" "$build/key_floor_linked"
+else
+  "${CC:-cc}" -std=c11 -O2 -o "$build/key_floor_linked" bench/key_floor.c -Wl,--no-as-needed \
+    $(pkg-config --libs tinfo 2>/dev/null || echo -ltinfo) -lstdc++ -lm
+fi
+python3 bench/process.py --tovak "$build/tovak" --floor "$build/key_floor" \
+  --linked-floor "$build/key_floor_linked" "$@"
