@@ -21,12 +21,11 @@
 #include "app/batch_reader.h"
 #include "app/command_line.h"
 #include "app/script_commands.h"
+#include "fuzz_support.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using tovak::fuzz::require;
 
 // A catalogue with an alias, a zero value, a category without units and an
 // amount that overflows single precision in rates.
@@ -49,17 +48,7 @@ const std::string& cataloguePath() {
   return path;
 }
 
-// The fields of one CSV row: quoted fields may hold commas, quotes and line ends.
-size_t csvFields(std::string_view row) {
-  size_t fields = 1;
-  bool quoted = false;
-  for (char c : row) {
-    if (c == '"') quoted = !quoted;
-    if (c == ',' && !quoted) ++fields;
-  }
-  require(!quoted);
-  return fields;
-}
+using tovak::fuzz::csvFields;
 
 void checkRows(const std::string& out, tovak::OutputFormat format) {
   const std::string_view end = format == tovak::OutputFormat::Csv ? "\r\n" : "\n";

@@ -12,14 +12,13 @@
 #include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_reader.h"
 #include "errors/error_codes.h"
+#include "fuzz_support.h"
 
 namespace {
 
 using namespace tovak;
 
-void require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using tovak::fuzz::require;
 
 // The lines of the bytes as an editor counts them, one more for the end.
 int lineCount(const std::string& bytes) {

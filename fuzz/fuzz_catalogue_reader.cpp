@@ -12,15 +12,13 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_reader.h"
 #include "errors/error_codes.h"
+#include "fuzz_support.h"
 
 namespace {
 
 using namespace tovak;
 
-// Stops the run at a broken invariant.
-void require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using tovak::fuzz::require;
 
 // True when two catalogues hold the same count, categories and units.
 bool sameCatalogue(const UnitCatalogue& a, const UnitCatalogue& b) {

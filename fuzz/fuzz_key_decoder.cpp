@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/terminal_keys.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ using tovak::Key;
 using tovak::KeyDecoder;
 using tovak::KeyString;
 
-void require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using tovak::fuzz::require;
 
 // xterm's strings for some keys, with one that is a prefix of another.
 std::vector<KeyString> keyStrings() {

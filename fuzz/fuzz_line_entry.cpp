@@ -16,15 +16,13 @@
 #include "console/line_entry.h"
 #include "console/text_console.h"
 #include "errors/error_codes.h"
+#include "fuzz_support.h"
 
 namespace {
 
 using namespace tovak;
 
-// Stops the run at a broken invariant.
-void require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using tovak::fuzz::require;
 
 // The extended keys the entry knows, and some it beeps at.
 constexpr uint8_t ExtendedKeys[] = {

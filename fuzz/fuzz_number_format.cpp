@@ -11,6 +11,7 @@
 
 #include "errors/error_codes.h"
 #include "text/number_format.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ constexpr std::string_view LineNumber = " ## ";
 constexpr std::string_view Plain = " ######.###### ";
 constexpr std::string_view Exponent = "##.######^^^^^ ";
 
-// Stops the run at a broken invariant.
-void require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using tovak::fuzz::require;
 
 // The number a text holds (a "%" skipped), read as a double.
 double readBack(const std::string& text) {

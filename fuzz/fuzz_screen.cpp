@@ -10,15 +10,13 @@
 
 #include "console/screen.h"
 #include "errors/error_codes.h"
+#include "fuzz_support.h"
 
 namespace {
 
 using tovak::Screen;
 
-// Stops the run at a broken invariant.
-void require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using tovak::fuzz::require;
 
 // Hands out the fuzzer's bytes one at a time (0 once they are used up).
 class Input {

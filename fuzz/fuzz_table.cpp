@@ -17,16 +17,14 @@
 #include "console/text_console.h"
 #include "errors/error_codes.h"
 #include "table/table_lines.h"
+#include "fuzz_support.h"
 
 namespace {
 
 // The basis totals a showing may start from.
 constexpr double BasisTotals[] = {1.0, 12.5, 1e-30, 1e30, 0.0};
 
-// Stops the run at a broken invariant.
-void require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using tovak::fuzz::require;
 
 // The table's rows stay in the print window of rows 2 to 24.
 void checkScreen(const tovak::Screen& screen) {

@@ -24,12 +24,11 @@
 #include "app/command_line.h"
 #include "app/script_commands.h"
 #include "text/cp437.h"
+#include "fuzz_support.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using tovak::fuzz::require;
 
 // A file of this process for the catalogue, rewritten for every input.
 const std::string& cataloguePath() {
@@ -50,17 +49,7 @@ void writeCatalogue(std::string_view bytes) {
   require(std::fclose(file) == 0);
 }
 
-// The fields of one CSV row: quoted fields may hold commas and quotes.
-size_t csvFields(std::string_view row) {
-  size_t fields = 1;
-  bool quoted = false;
-  for (char c : row) {
-    if (c == '"') quoted = !quoted;
-    if (c == ',' && !quoted) ++fields;
-  }
-  require(!quoted);
-  return fields;
-}
+using tovak::fuzz::csvFields;
 
 // Every row ends in CR LF and has as many fields as the header.
 void checkCsv(const std::string& out) {

@@ -38,21 +38,17 @@ def test_one_key_prompts(run):
     run.leave()
 
 
-def entry(run):
-    return run.row(22)[28:]
-
-
 def test_typed_entry(run):
     run.wait_for("Data file:")
     run.type("a")
     run.type("bc")
-    run.wait_until(lambda: entry(run) == "Data file: Abc", "the name typed")
+    run.wait_until(lambda: run.entry() == "Data file: Abc", "the name typed")
     run.keys("M-BSpace")
     run.keys("M-x")
     run.type("d")  # had any of them edited the entry, the d would show it
-    run.wait_until(lambda: entry(run) == "Data file: Abcd", "the name typed on")
+    run.wait_until(lambda: run.entry() == "Data file: Abcd", "the name typed on")
     run.keys("BSpace")  # Backspace alone still edits
-    run.wait_until(lambda: entry(run) == "Data file: Abc", "the last letter deleted")
+    run.wait_until(lambda: run.entry() == "Data file: Abc", "the last letter deleted")
     run.keys("C-c")
     run.wait_exit()
     run.assert_terminal_restored()

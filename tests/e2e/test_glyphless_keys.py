@@ -8,10 +8,6 @@ import time
 import tmux_driver as e2e
 
 
-def entry(run):
-    return run.row(22)[28:]
-
-
 def test_exit_box(run):
     run.open_table("1")
     run.open_exit_box()
@@ -26,9 +22,9 @@ def test_exit_box(run):
 def test_typed_entry(run):
     run.wait_for("Data file:")
     run.type("x")
-    run.wait_until(lambda: entry(run) == "Data file: X", "the first key")
+    run.wait_until(lambda: run.entry() == "Data file: X", "the first key")
     run.type("1€2😀3")
-    run.wait_until(lambda: entry(run) == "Data file: X123", "the entry without them")
+    run.wait_until(lambda: run.entry() == "Data file: X123", "the entry without them")
     run.keys("C-c")
     assert run.wait_exit() == 130
     run.assert_terminal_restored()

@@ -41,7 +41,8 @@ def failing_spooler(directory):
     return path
 
 
-def stop(run):
+def open_first_table(run):
+    """The first table of the run's catalogue, from the loading screen."""
     run.wait_for("Data file:")
     run.keys("Enter")
     run.wait_for("Press ENTER when ready")
@@ -49,6 +50,10 @@ def stop(run):
     run.wait_for(e2e.LIST_CAPTION)
     run.type("1")
     run.keys("Enter")
+
+
+def stop(run):
+    open_first_table(run)
     assert run.wait_exit() == 1
     return STOP_ROWS
 
@@ -63,21 +68,9 @@ def break_off(run):
 
 
 def fatal_report(run):
-    run.wait_for("Data file:")
-    run.keys("Enter")
-    run.wait_for("Press ENTER when ready")
-    run.keys("Space")
-    run.wait_for(e2e.LIST_CAPTION)
-    run.type("1")
-    run.keys("Enter")
+    open_first_table(run)
     run.wait_for("Scroll       Space Bar")
-    run.type("p")
-    run.wait_for("(P/D/N) ?")
-    run.type("p")
-    run.wait_for("Is a printer ready (y/n)")
-    run.type("y")
-    run.wait_for("alone for Printer #1.")
-    run.keys("Enter")
+    e2e.print_to_printer_one(run)
     assert run.wait_exit() == 1
     return FATAL_ROWS
 

@@ -36,31 +36,23 @@ def send_slowly(run, data, gap=0.015):
         client.wait(timeout=10)
 
 
-def entry(run):
-    return run.row(22)[28:]
-
-
-def expect_entry(run, text):
-    run.wait_until(lambda: entry(run) == text, repr(text))
-
-
 def test_typed_entry(run):
     run.wait_for("Data file:")
     run.type("x")
-    expect_entry(run, "Data file: X")
+    run.expect_entry("Data file: X")
     run.type("abc def")
-    expect_entry(run, "Data file: Xabc def")
+    run.expect_entry("Data file: Xabc def")
     send_slowly(run, CTRL_LEFT)
     run.type("Q")
-    expect_entry(run, "Data file: Xabc Qef")
+    run.expect_entry("Data file: Xabc Qef")
     run.keys("End")
     send_slowly(run, KEYPAD_TEXT)
-    expect_entry(run, "Data file: Xabc Qef71.+-*/0")
+    run.expect_entry("Data file: Xabc Qef71.+-*/0")
     # A lone Esc, sent as slowly: the entry is erased, the first key stays.
     send_slowly(run, b"\x1b")
     time.sleep(0.1)
     run.type("z")
-    expect_entry(run, "Data file: Xz")
+    run.expect_entry("Data file: Xz")
     run.keys("C-c")
     assert run.wait_exit() == 130
     run.assert_terminal_restored()

@@ -76,11 +76,11 @@ def test_typed_entry(run):
     run.wait_for("Data file:")
     run.type("a")
     run.type("bc")
-    run.wait_until(lambda: run.row(22)[28:] == "Data file: Abc", "the name typed")
+    run.wait_until(lambda: run.entry() == "Data file: Abc", "the name typed")
     assert run.pane("cursor_flag") == "1", "no cursor in the typed entry"
     stop_and_fg(run, lambda: run.keys("C-z"))
     run.type("d")
-    run.wait_until(lambda: run.row(22)[28:] == "Data file: Abcd", "the name typed on")
+    run.wait_until(lambda: run.entry() == "Data file: Abcd", "the name typed on")
     run.keys("C-c")
     run.wait_for("*Break*")
     run.shell_status()

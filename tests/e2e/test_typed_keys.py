@@ -5,31 +5,23 @@ status 130 and "*Break*" still readable on the normal screen afterwards."""
 import tmux_driver as e2e
 
 
-def entry(run):
-    return run.row(22)[28:]
-
-
-def expect_entry(run, text):
-    run.wait_until(lambda: entry(run) == text, repr(text))
-
-
 def test(run):
     run.wait_for("Data file:")
     run.type("x")
-    expect_entry(run, "Data file: X")
+    run.expect_entry("Data file: X")
     run.type("abc def")
-    expect_entry(run, "Data file: Xabc def")
+    run.expect_entry("Data file: Xabc def")
     run.keys("C-Left")
     run.type("Q")
-    expect_entry(run, "Data file: Xabc Qef")
+    run.expect_entry("Data file: Xabc Qef")
     run.keys("End", "BSpace")
-    expect_entry(run, "Data file: Xabc Qe")
+    run.expect_entry("Data file: Xabc Qe")
     run.keys("Home", "Delete")
-    expect_entry(run, "Data file: Xbc Qe")
+    run.expect_entry("Data file: Xbc Qe")
     run.keys("C-Right", "C-End")
-    expect_entry(run, "Data file: Xbc")
+    run.expect_entry("Data file: Xbc")
     run.keys("Escape")
-    expect_entry(run, "Data file: X")
+    run.expect_entry("Data file: X")
 
     run.keys("C-c")
     status = run.wait_exit()

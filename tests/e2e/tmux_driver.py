@@ -96,6 +96,19 @@ DEFAULT_TIMEOUT = 10.0
 POLL_INTERVAL = 0.05
 
 
+def print_to_printer_one(run):
+    """From the table's pause: P, P, Y and Enter, so that the next showing
+    goes to LPT1: (through the print spooler where no printer device is).
+    Any run with type, keys and wait_for will do (the bare pty's too)."""
+    run.type("p")
+    run.wait_for("(P/D/N) ?")
+    run.type("p")
+    run.wait_for("Is a printer ready (y/n)")
+    run.type("y")
+    run.wait_for("alone for Printer #1.")
+    run.keys("Enter")
+
+
 class TovakRun:
     """One run of the program in its own tmux server and directory."""
 
@@ -216,6 +229,14 @@ class TovakRun:
     def row(self, n):
         """Row n (from 1) of the pane."""
         return self.screen()[n - 1]
+
+    def entry(self):
+        """The typed entry of the loading screen as row 22 shows it, from its
+        caption ("Data file: ...")."""
+        return self.row(22)[28:]
+
+    def expect_entry(self, text):
+        self.wait_until(lambda: self.entry() == text, repr(text))
 
     def current_height(self):
         return int(self.pane("pane_height"))
@@ -368,15 +389,7 @@ class TovakRun:
         return self.wait_for("Scroll       Space Bar")
 
     def print_to_printer_one(self):
-        """From the table's pause: P, P, Y and Enter, so that the next showing
-        goes to LPT1: (through the print spooler where no printer device is)."""
-        self.type("p")
-        self.wait_for("(P/D/N) ?")
-        self.type("p")
-        self.wait_for("Is a printer ready (y/n)")
-        self.type("y")
-        self.wait_for("alone for Printer #1.")
-        self.keys("Enter")
+        print_to_printer_one(self)
 
     def open_exit_box(self):
         """Esc, alone: waits for the exit box and gives the screen's rows."""
