@@ -42,23 +42,26 @@ constexpr size_t LongestAnsiMove = 8;
 
 static_assert(std::is_trivially_copyable_v<Cell> && sizeof(Cell) == 4);
 
-bool sameCells(const Cell* a, const Cell* b, size_t count) {
-  return std::memcmp(a, b, count * sizeof(Cell)) == 0;
-}
-
 // Which cells of a row differ, a bit for each (column 1 is bit 0 of the
-// first word). With SSE2 four cells are compared at once.
+// first word). With SSE2 sixteen cells are compared at once: four compares
+// packed into one byte mask.
 struct ChangedCells {
   uint64_t words[2] = {};
 
   ChangedCells(const Cell* cells, const Cell* shown) {
-    static_assert(ScreenColumns % 4 == 0 && ScreenColumns <= 128);
+    static_assert(ScreenColumns % 16 == 0 && ScreenColumns <= 128);
 #if defined(__SSE2__)
-    for (int group = 0; group < ScreenColumns / 4; ++group) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 4 * group));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + 4 * group));
-      const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b)));
-      words[group / 16] |= static_cast<uint64_t>(~same & 15) << (4 * group % 64);
+    for (int group = 0; group < ScreenColumns / 16; ++group) {
+      const int at = 16 * group;
+      auto same = [&](int offset) {
+        return _mm_cmpeq_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at + offset)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + at + offset)));
+      };
+      const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(same(0), same(4)),
+                                            _mm_packs_epi32(same(8), same(12)));
+      const auto changed = static_cast<uint64_t>(~_mm_movemask_epi8(bytes) & 0xFFFF);
+      words[at / 64] |= changed << (at % 64);
     }
 #else
     for (int column = 0; column < ScreenColumns; ++column) {
@@ -69,6 +72,7 @@ struct ChangedCells {
     }
 #endif
   }
+  bool none() const { return (words[0] | words[1]) == 0; }
   // The first column from `from` (from 0) whose bit is `set`; `limit` when none.
   int next(int from, bool set, int limit) const {
     while (from < limit) {
@@ -80,6 +84,51 @@ struct ChangedCells {
     return limit;
   }
 };
+
+#if defined(__SSE2__)
+// Plain cells: printable ASCII (32 to 126) in the colours set, whose glyph
+// is the code's own byte. A cell is plain when its word less the word of
+// code 32 in those colours is below 95 as an unsigned number; the sign bit
+// is flipped on both sides so that SSE2's signed compare does that. A cell
+// whose spare byte is not 0 is never plain, and is written one by one.
+struct PlainCells {
+  __m128i base;   // code 32 in the colours set, sign bit flipped
+  __m128i below;  // 95, sign bit flipped
+  __m128i codeBits = _mm_set1_epi32(0xFF);
+
+  explicit PlainCells(uint32_t colours)
+      : base(_mm_set1_epi32(static_cast<int>((colours | 32u) ^ 0x80000000u))),
+        below(_mm_set1_epi32(static_cast<int>(95u ^ 0x80000000u))) {}
+
+  // Four cells: a plain one is all ones in the mask, and its code is in the
+  // low byte of its lane in `codes`.
+  __m128i plain(const Cell* cell, __m128i& codes) const {
+    const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
+    codes = _mm_and_si128(word, codeBits);
+    return _mm_cmplt_epi32(_mm_sub_epi32(word, base), below);
+  }
+
+  // The codes of sixteen cells packed into bytes (plain or not), and a bit
+  // for each plain one.
+  unsigned sixteen(const Cell* cell, __m128i& bytes) const {
+    __m128i c0, c1, c2, c3;
+    const __m128i p0 = plain(cell, c0), p1 = plain(cell + 4, c1);
+    const __m128i p2 = plain(cell + 8, c2), p3 = plain(cell + 12, c3);
+    const __m128i mask = _mm_packs_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+    bytes = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
+    return static_cast<unsigned>(_mm_movemask_epi8(mask));
+  }
+
+  // The same for eight cells, in the low half and the low bits.
+  unsigned eight(const Cell* cell, __m128i& bytes) const {
+    __m128i c0, c1;
+    const __m128i p0 = plain(cell, c0), p1 = plain(cell + 4, c1);
+    const __m128i mask = _mm_packs_epi16(_mm_packs_epi32(p0, p1), _mm_setzero_si128());
+    bytes = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_setzero_si128());
+    return static_cast<unsigned>(_mm_movemask_epi8(mask)) & 0xFFu;
+  }
+};
+#endif
 
 // Writes 1 to 99 in decimal at `at`; returns the end.
 char* putSmallNumber(char* at, int number) {
@@ -137,9 +186,9 @@ void FrameWriter::clear() {
 void FrameWriter::writeRow(const Screen& screen, int row) {
   const Cell* shown = shown_[static_cast<size_t>(row - 1)].data();
   const Cell* cells = screen.rowCells(row).data();
-  if (sameCells(shown, cells, ScreenColumns)) return;
-  const int limit = row == ScreenRows && codes_.lastCellWraps ? ScreenColumns - 1 : ScreenColumns;
   const ChangedCells changed(cells, shown);
+  if (changed.none()) return;
+  const int limit = row == ScreenRows && codes_.lastCellWraps ? ScreenColumns - 1 : ScreenColumns;
   int first = changed.next(0, true, limit);  // columns from 0 here
   while (first < limit) {
     int end = changed.next(first, false, limit);  // just past the stretch
@@ -168,53 +217,63 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
   constexpr uint32_t Unknown = std::bit_cast<uint32_t>(Cell{1, Colours{0, 0}});
   uint32_t current = currentKnown_ ? std::bit_cast<uint32_t>(Cell{0, current_}) : Unknown;
   const Glyph* glyphs = glyphs_.data();
-  // A glyph is copied as a word of 8 bytes, of which its size counts.
-  char* at = room(count * sizeof(Glyph));
-  const Cell* end = cells + last;
+  // A glyph is copied as a word of 8 bytes, of which its size counts; a
+  // block of plain cells stores 16 bytes, of which the plain ones count.
+  constexpr size_t Slack = 16;
+  char* at = room(count * sizeof(Glyph) + Slack);
+  const Cell* cell = cells + first - 1;
+  const Cell* const end = cells + last;
 #if defined(__SSE2__)
-  const Cell* nextTry = cells + first - 1;  // after a block that was not plain, 8 cells one by one
+  // Blocks are read from the row only: never past its last cell.
+  const Cell* const rowEnd = cells + ScreenColumns;
+  static_assert(std::endian::native == std::endian::little);  // a cell's code is its low byte
 #endif
-  for (const Cell* cell = cells + first - 1; cell != end; ++cell) {
-#if defined(__SSE2__)
-    // Eight cells of printable ASCII in the colours set, where the glyphs
-    // of those codes are their own byte (ASCII and UTF-8): their codes are
-    // the bytes, packed from the cells at once.
-    static_assert(std::endian::native == std::endian::little);  // a cell's code is its low byte
-    while (asciiGlyphs_ && cell >= nextTry && end - cell >= 8 && current != Unknown) {
-      const __m128i colourBits = _mm_set1_epi32(static_cast<int>(ColourBits));
-      const __m128i wanted = _mm_set1_epi32(static_cast<int>(current));
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell + 4));
-      const __m128i codeBits = _mm_set1_epi32(0xFF);
-      const __m128i codesA = _mm_and_si128(a, codeBits), codesB = _mm_and_si128(b, codeBits);
-      const __m128i below = _mm_set1_epi32(31), above = _mm_set1_epi32(127);
-      const __m128i plain = _mm_and_si128(
-          _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(a, colourBits), wanted),
-                        _mm_cmpeq_epi32(_mm_and_si128(b, colourBits), wanted)),
-          _mm_and_si128(
-              _mm_and_si128(_mm_cmpgt_epi32(codesA, below), _mm_cmplt_epi32(codesA, above)),
-              _mm_and_si128(_mm_cmpgt_epi32(codesB, below), _mm_cmplt_epi32(codesB, above))));
-      if (_mm_movemask_epi8(plain) != 0xFFFF) {
-        nextTry = cell + 8;
-        break;
-      }
-      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(codesA, codesB), _mm_setzero_si128());
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), bytes);
-      at += 8;
-      cell += 8;
-    }
-    if (cell == end) break;
-#endif
-    const uint32_t colours = std::bit_cast<uint32_t>(*cell) & ColourBits;
-    if (colours != current) {
+  // One cell, written alone; says whether the colours changed for it.
+  auto writeCell = [&](const Cell* one) {
+    const uint32_t colours = std::bit_cast<uint32_t>(*one) & ColourBits;
+    const bool change = colours != current;
+    if (change) {
       used_ = static_cast<size_t>(at - out_.data());
-      put(coloursFor(cell->colours));
-      at = room(static_cast<size_t>(end - cell) * sizeof(Glyph));
+      put(coloursFor(one->colours));
+      at = room(static_cast<size_t>(end - one) * sizeof(Glyph) + Slack);
       current = colours;
     }
-    const Glyph& glyph = glyphs[cell->code];
+    const Glyph& glyph = glyphs[one->code];
     std::memcpy(at, &glyph, sizeof glyph);
     at += glyph.size;
+    return change;
+  };
+  while (cell != end) {
+#if defined(__SSE2__)
+    // A block of 16 (or 8) cells is looked at once: its plain cells are
+    // their own bytes, packed from the cells at once, and copied in runs;
+    // the others are written alone. A change of colours ends the block,
+    // whose other cells were judged in the old ones.
+    if (asciiGlyphs_ && current != Unknown && rowEnd - cell >= 8) {
+      alignas(16) char packed[32];
+      __m128i bytes;
+      const bool wide = rowEnd - cell >= 16;
+      const unsigned mask = wide ? PlainCells(current).sixteen(cell, bytes)
+                                 : PlainCells(current).eight(cell, bytes);
+      _mm_store_si128(reinterpret_cast<__m128i*>(packed), bytes);
+      _mm_store_si128(reinterpret_cast<__m128i*>(packed + 16), _mm_setzero_si128());
+      const int size = std::min<int>(wide ? 16 : 8, static_cast<int>(end - cell));
+      int done = 0;
+      while (done < size) {
+        const int run = std::min(std::countr_one(mask >> done), size - done);
+        if (run > 0) {
+          std::memcpy(at, packed + done, 16);
+          at += run;
+          done += run;
+          continue;
+        }
+        if (writeCell(cell + done++)) break;
+      }
+      cell += done;
+      continue;
+    }
+#endif
+    writeCell(cell++);
   }
   used_ = static_cast<size_t>(at - out_.data());
   if (current != Unknown) {

@@ -239,7 +239,11 @@ struct ReplayTerminal {
   void obey(std::string_view bytes) {
     for (size_t at = 0; at < bytes.size();) {
       if (bytes[at] != '\x1b') {
-        show(static_cast<uint8_t>(bytes[at++]));
+        const auto code = static_cast<uint8_t>(bytes[at++]);
+        // Any other code comes as ESC { code }: a raw byte of it is a
+        // glyph sent wrongly.
+        ASSERT_TRUE(code >= 32 && code < 127) << "raw byte " << int{code} << " at " << at - 1;
+        show(code);
         if (testing::Test::HasFatalFailure()) return;
         continue;
       }
@@ -300,8 +304,8 @@ TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
             break;
           case 2: {
             std::string text(random() % 100, ' ');
-            const bool plain = random() % 2 == 0;  // printable ASCII only
-            for (char& c : text) c = static_cast<char>(32 + random() % (plain ? 95 : 224));
+            const bool plain = random() % 2 == 0;  // printable ASCII only, or any code
+            for (char& c : text) c = static_cast<char>(plain ? 32 + random() % 95 : random() % 256);
             screen.printGlyphs(text);
             break;
           }
