@@ -1,11 +1,14 @@
 // Digit generation and rounding: the digits come from std::to_chars, in a
-// scientific text long enough to be exact where it matters.
+// scientific text long enough to be exact where it matters, or for most
+// singles from their exact value as a 128-bit integer.
 #include "text/decimal_digits.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tovak {
@@ -71,6 +74,75 @@ FixedDigits digitsFromScientific(const char* text, const char* end, int written,
   return d;
 }
 
+// An unsigned 128-bit integer, for the exact value of most singles.
+__extension__ using Wide = unsigned __int128;
+
+// Powers of five up to the largest by which any single's mantissa (24 bits)
+// may be multiplied within 128 bits: 2^24 * 5^44 < 2^128.
+constexpr int MaxFivePower = 44;
+constexpr auto FivePowers = [] {
+  std::array<Wide, MaxFivePower + 1> powers{};
+  powers[0] = 1;
+  for (int k = 1; k <= MaxFivePower; ++k) powers[k] = powers[k - 1] * 5;
+  return powers;
+}();
+
+// Powers of ten up to 10^38, the largest below 2^128.
+constexpr auto TenPowers = [] {
+  std::array<Wide, 39> powers{};
+  powers[0] = 1;
+  for (size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+  return powers;
+}();
+
+// The number of decimal digits of n > 0: the estimate from its bit length
+// (1233 / 4096 just below log10(2)), less one when n is below 10^estimate.
+int decimalLength(Wide n) {
+  const auto high = static_cast<uint64_t>(n >> 64);
+  const int bits =
+      high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<uint64_t>(n));
+  const int estimate = bits * 1233 >> 12;
+  return estimate + 1 - (n < TenPowers[static_cast<size_t>(estimate)] ? 1 : 0);
+}
+
+// The first 16 digits of n > 0 times 10^exponent, cut.
+FixedDigits cutDigits(Wide n, int exponent, bool negative) {
+  FixedDigits d;
+  d.negative = negative;
+  const int dropped = std::max(decimalLength(n) - MaxDigits, 0);
+  const auto kept = static_cast<uint64_t>(n / TenPowers[static_cast<size_t>(dropped)]);
+  d.count = static_cast<int>(std::to_chars(d.text, d.text + MaxDigits, kept).ptr - d.text);
+  d.exponent = exponent + dropped;
+  trimZeros(d);
+  return d;
+}
+
+// Written by hand for speed (a table line formats one single, and the
+// scientific text of the general path cost most of the session's number
+// formatting): a single is mantissa * 2^power, which is the integer
+// mantissa * 5^-power times 10^power when the power is negative. Whenever
+// that integer fits in 128 bits (every single from about 2^-21 up, the
+// largest included), its digits are the exact ones. False for the others,
+// which take the general path.
+bool exactSingleDigits(float value, FixedDigits& d) {
+  const auto bits = std::bit_cast<uint32_t>(value);
+  const int field = static_cast<int>((bits >> 23) & 0xff);
+  uint32_t mantissa = bits & ((uint32_t{1} << 23) - 1);
+  int power = -149;
+  if (field != 0) {
+    mantissa |= uint32_t{1} << 23;
+    power = field - 150;
+  }
+  const int zeros = std::countr_zero(mantissa);
+  mantissa >>= zeros;
+  power += zeros;
+  if (power < -MaxFivePower) return false;
+  const Wide whole = power >= 0 ? Wide{mantissa} << power
+                                : Wide{mantissa} * FivePowers[static_cast<size_t>(-power)];
+  d = cutDigits(whole, std::min(power, 0), std::signbit(value));
+  return true;
+}
+
 }  // namespace
 
 // The cut digits of a finite double from its scientific text: 20 digits
@@ -89,8 +161,14 @@ FixedDigits exactDigits(double value) {
   return digitsFromScientific(text, result.ptr, written, std::signbit(value));
 }
 
-// The cut digits of a finite single: its value widened to double is exact.
-FixedDigits exactDigits(float value) { return exactDigits(double{value}); }
+// The cut digits of a finite single: mostly from its exact integer form,
+// else from its value widened to double, which is exact.
+FixedDigits exactDigits(float value) {
+  if (value == 0) return FixedDigits{};
+  FixedDigits d;
+  if (exactSingleDigits(value, d)) return d;
+  return exactDigits(double{value});
+}
 
 // The exact digits of an integer.
 FixedDigits integerDigits(int32_t value) {

@@ -9,9 +9,12 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -160,6 +163,59 @@ TEST(ExactDigits, AgreesWithTheFullExpansion) {
   }
   for (uint64_t bits = 1; bits < 2000; ++bits)
     expectCutMatchesExpansion(std::bit_cast<double>(bits));
+}
+
+// The digits of a single through its own route and through the double path.
+void expectSingleMatchesDouble(float value) {
+  const Digits single = shown(exactDigits(value));
+  const Digits widened = shown(exactDigits(double{value}));
+  ASSERT_EQ(single.digits, widened.digits) << "single " << std::bit_cast<uint32_t>(value);
+  ASSERT_EQ(single.exponent, widened.exponent) << "single " << std::bit_cast<uint32_t>(value);
+  ASSERT_EQ(single.negative, widened.negative) << "single " << std::bit_cast<uint32_t>(value);
+}
+
+// The value and its two neighbours, of each sign.
+void expectAroundMatchesDouble(float value) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float v : {std::nextafter(value, -inf), value, std::nextafter(value, inf)}) {
+    if (!std::isfinite(v)) continue;
+    expectSingleMatchesDouble(v);
+    expectSingleMatchesDouble(-v);
+  }
+}
+
+TEST(ExactDigits, SinglesAgreeWithTheirWidenedDoubles) {
+  // Most singles take an integer route of their own; the double path is the
+  // reference. Hard cases first: the edges of the integer route (2^-21, and
+  // mantissas ending at 2^-44 and 2^-45), integers just below and above a
+  // power of ten or 2^64 (the count of digits), the largest integers (a cut
+  // by more than 10^19), halves and nines, subnormals; then every power of
+  // two and the singles nearest each power of ten, all with their neighbours.
+  const float edges[] = {0x1p-21f,        0x1.fffffep-21f, 0x1p-44f,       0x1p-45f,
+                         0x1.fffffep-44f, 0x1.fffffep-45f, 0x1.fffffep-22f};
+  const float integers[] = {9999999.0f, 16777215.0f, 16777216.0f,    1e16f, 0x1.fffffep63f,
+                            0x1p64f,    0x1p70f,     0x1.000002p70f, 1e19f, 1e20f,
+                            0x1p100f,   0x1p127f,    FLT_MAX};
+  const float others[] = {0.5f,      1.5f,           2.5e-3f, 0.3333335f,     0.99999994f,
+                          99999.99f, 99999.996f,     1e-5f,   9.9999988e-06f, 0.1f,
+                          0.3048f,   1000.0f / 3.0f, FLT_MIN, FLT_TRUE_MIN,   0x1.fffffcp-127f};
+  for (const auto& group : {std::span<const float>(edges), std::span<const float>(integers),
+                            std::span<const float>(others)})
+    for (float value : group) expectAroundMatchesDouble(value);
+  for (int k = -149; k <= 127; ++k) expectAroundMatchesDouble(std::ldexp(1.0f, k));
+  for (int k = -45; k <= 38; ++k) {
+    char text[16];
+    std::snprintf(text, sizeof text, "1e%d", k);
+    expectAroundMatchesDouble(std::strtof(text, nullptr));
+  }
+  // A run across the lower edge of the route, then a sweep of all patterns.
+  float single = 0x1p-22f;
+  for (int i = 0; i < 200000; ++i, single = std::nextafter(single, 1.0f))
+    expectSingleMatchesDouble(single);
+  for (uint64_t bits = 0; bits < (uint64_t{1} << 32); bits += 4099) {
+    const float value = std::bit_cast<float>(static_cast<uint32_t>(bits));
+    if (std::isfinite(value)) expectSingleMatchesDouble(value);
+  }
 }
 
 }  // namespace
