@@ -53,17 +53,6 @@ char* writeFreePlain(char* out, const FixedDigits& d) {
 // The text of a value that is not a number or infinite, without sign.
 std::string_view nonFiniteName(float value) { return std::isnan(value) ? "NaN" : "Inf"; }
 
-// The numeric field of a format: where it lies and its shape.
-struct NumericField {
-  size_t begin = 0;
-  size_t end = 0;
-  int whole = 0;  // '#' positions before the point
-  bool point = false;
-  int decimals = 0;  // '#' positions after the point
-  bool exponent = false;
-  int width() const { return whole + (point ? 1 : 0) + decimals + (exponent ? 5 : 0); }
-};
-
 // Counts the run of `c` in `format` from `at`.
 size_t runLength(std::string_view format, size_t at, char c) {
   size_t end = at;
@@ -150,6 +139,77 @@ char* writeExponentField(char* out, const NumericField& f, const FixedDigits& va
 // a sign, a single's 39 integer digits, a long exponent.
 constexpr size_t FieldExtra = 64;
 
+// Writes the field filled from the digits.
+char* writeDigitsField(char* out, const NumericField& f, const FixedDigits& value) {
+  return f.exponent ? writeExponentField(out, f, value) : writePlainField(out, f, value);
+}
+
+// Written for speed (a table line and a category row each write one): an
+// integer in a field without point or exponent needs no rounding, so its
+// digits go in as they are, after the lead that writePlainField writes.
+char* writeWholeField(char* out, const NumericField& f, int32_t value) {
+  char digits[12];
+  const uint32_t magnitude =
+      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  const char* end =
+      value == 0 ? digits : std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  out = writeLead(out, f, static_cast<int>(end - digits), value < 0);
+  return std::copy(static_cast<const char*>(digits), end, out);
+}
+
+// Writes the field holding an integer.
+char* writeIntegerField(char* out, const NumericField& f, int32_t value) {
+  if (!f.point && !f.exponent) return writeWholeField(out, f, value);
+  return writeDigitsField(out, f, integerDigits(value));
+}
+
+// Writes "Inf", "-Inf" or "NaN" in the field, right-aligned, or after the
+// overflow mark when the field is too narrow.
+char* writeNonFiniteField(char* out, const NumericField& f, float value) {
+  const bool negative = std::signbit(value) && !std::isnan(value);
+  const std::string_view name = nonFiniteName(value);
+  const int length = static_cast<int>(name.size()) + (negative ? 1 : 0);
+  if (length > f.width())
+    *out++ = '%';
+  else
+    out = std::fill_n(out, f.width() - length, ' ');
+  if (negative) *out++ = '-';
+  return std::copy(name.begin(), name.end(), out);
+}
+
+// Writes the field holding a single: its digits, or its name when it is not
+// finite.
+char* writeSingleField(char* out, const NumericField& f, float value) {
+  if (!std::isfinite(value)) return writeNonFiniteField(out, f, value);
+  return writeDigitsField(out, f, exactDigits(value));
+}
+
+// Writes the whole text of the format, its field written by `writeField`;
+// `out` has room for the format's size and FieldExtra.
+template <typename WriteField>
+char* writeFilled(char* out, std::string_view format, const NumericField& f,
+                  WriteField writeField) {
+  out = std::copy(format.begin(), format.begin() + f.begin, out);
+  out = writeField(out, f);
+  return std::copy(format.begin() + f.end, format.end(), out);
+}
+
+// Appends the whole text of the format, its field written by `writeField`:
+// a short format through a buffer on the stack, a long one in place.
+template <typename WriteField>
+void appendFilled(std::string& text, std::string_view format, const NumericField& f,
+                  WriteField writeField) {
+  char small[128];
+  if (format.size() + FieldExtra <= sizeof small) {
+    text.append(small, static_cast<size_t>(writeFilled(small, format, f, writeField) - small));
+    return;
+  }
+  const size_t at = text.size();
+  text.resize(at + format.size() + FieldExtra);
+  char* end = writeFilled(text.data() + at, format, f, writeField);
+  text.resize(static_cast<size_t>(end - text.data()));
+}
+
 // The whole text of the format, its field written by `writeField`.
 template <typename WriteField>
 std::string fillFormat(std::string_view format, WriteField writeField) {
@@ -161,33 +221,15 @@ std::string fillFormat(std::string_view format, WriteField writeField) {
     large.resize(format.size() + FieldExtra);
     out = large.data();
   }
-  char* p = std::copy(format.begin(), format.begin() + f.begin, out);
-  p = writeField(p, f);
-  p = std::copy(format.begin() + f.end, format.end(), p);
-  return std::string(out, p);
+  return std::string(out, writeFilled(out, format, f, writeField));
 }
 
-// The whole text of a format with its field filled from the digits.
-std::string formatDigits(std::string_view format, const FixedDigits& value) {
-  return fillFormat(format, [&value](char* out, const NumericField& f) {
-    return f.exponent ? writeExponentField(out, f, value) : writePlainField(out, f, value);
-  });
-}
-
-// The format with "Inf", "-Inf" or "NaN" in its field, right-aligned, or
-// after the overflow mark when the field is too narrow.
-std::string formatNonFinite(std::string_view format, float value) {
-  const bool negative = std::signbit(value) && !std::isnan(value);
-  const std::string_view name = nonFiniteName(value);
-  return fillFormat(format, [&](char* out, const NumericField& f) {
-    const int length = static_cast<int>(name.size()) + (negative ? 1 : 0);
-    if (length > f.width())
-      *out++ = '%';
-    else
-      out = std::fill_n(out, f.width() - length, ' ');
-    if (negative) *out++ = '-';
-    return std::copy(name.begin(), name.end(), out);
-  });
+// Writes the free form of an integer: " 76 ", "-5 ".
+char* writeFreeNumber(char* out, int32_t value) {
+  if (value >= 0) *out++ = ' ';
+  out = std::to_chars(out, out + 11, value).ptr;
+  *out++ = ' ';
+  return out;
 }
 
 }  // namespace
@@ -195,11 +237,13 @@ std::string formatNonFinite(std::string_view format, float value) {
 // Sign character, all digits, one blank: " 76 ", "-5 ".
 std::string formatFreeNumber(int32_t value) {
   char text[24];
-  char* p = text;
-  if (value >= 0) *p++ = ' ';
-  p = std::to_chars(p, text + 16, value).ptr;
-  *p++ = ' ';
-  return std::string(text, p);
+  return std::string(text, writeFreeNumber(text, value));
+}
+
+// Appends the free form of an integer.
+void appendFreeNumber(std::string& out, int32_t value) {
+  char text[24];
+  out.append(text, static_cast<size_t>(writeFreeNumber(text, value) - text));
 }
 
 // The free form of a 16-bit integer.
@@ -226,13 +270,32 @@ std::string formatFreeNumber(float value) {
 
 // The format's text with its field holding the 16-bit integer.
 std::string formatUsingNumber(std::string_view format, int16_t value) {
-  return formatDigits(format, integerDigits(value));
+  return fillFormat(format, [value](char* out, const NumericField& f) {
+    return writeIntegerField(out, f, value);
+  });
 }
 
 // The format's text with its field holding the single-precision value.
 std::string formatUsingNumber(std::string_view format, float value) {
-  if (!std::isfinite(value)) return formatNonFinite(format, value);
-  return formatDigits(format, exactDigits(value));
+  return fillFormat(format, [value](char* out, const NumericField& f) {
+    return writeSingleField(out, f, value);
+  });
+}
+
+// Keeps the format's text and its field, found once.
+NumberFormat::NumberFormat(std::string_view format) : text_(format), field_(parseField(format)) {}
+
+// Appends the format's text with its field holding the 16-bit integer.
+void NumberFormat::append(std::string& out, int16_t value) const {
+  appendFilled(out, text_, field_, [value](char* to, const NumericField& f) {
+    return writeIntegerField(to, f, value);
+  });
+}
+
+// Appends the format's text with its field holding the single.
+void NumberFormat::append(std::string& out, float value) const {
+  appendFilled(out, text_, field_,
+               [value](char* to, const NumericField& f) { return writeSingleField(to, f, value); });
 }
 
 // Rounds to the nearest single-precision value. Every magnitude from halfway

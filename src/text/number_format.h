@@ -22,6 +22,35 @@ std::string formatFreeNumber(float value);
 std::string formatUsingNumber(std::string_view format, int16_t value);
 std::string formatUsingNumber(std::string_view format, float value);
 
+// The numeric field of a format: where it lies and its shape.
+struct NumericField {
+  size_t begin = 0;
+  size_t end = 0;
+  int whole = 0;  // '#' positions before the point
+  bool point = false;
+  int decimals = 0;  // '#' positions after the point
+  bool exponent = false;
+  int width() const { return whole + (point ? 1 : 0) + decimals + (exponent ? 5 : 0); }
+};
+
+// A format parsed once, for a form written many times (a table's line
+// numbers and amounts): formatUsingNumber parses its format on every call.
+class NumberFormat {
+ public:
+  // Raises error 5 for a format without a field.
+  explicit NumberFormat(std::string_view format);
+  // Appends what formatUsingNumber gives for this format and the value.
+  void append(std::string& out, int16_t value) const;
+  void append(std::string& out, float value) const;
+
+ private:
+  std::string text_;
+  NumericField field_;
+};
+
+// Appends the free form of the integer (what formatFreeNumber gives).
+void appendFreeNumber(std::string& out, int32_t value);
+
 // A double rounded to the nearest single-precision value for printing;
 // beyond the single-precision range, and for a NaN, it raises error 6.
 float toSingle(double value, const std::string& where);

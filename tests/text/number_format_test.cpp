@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "errors/error_codes.h"
 
@@ -193,6 +194,54 @@ TEST(FormattedForm, OtherFieldShapesFollowTheSameRules) {
     EXPECT_EQ(formatUsingNumber(c.format, c.value), c.text);
   }
   EXPECT_EQ(formatUsingNumber("##.##^^^^^", int16_t{-12345}), "-1.23E+004");
+}
+
+TEST(FormattedForm, IntegersInWholeFieldsMatchTheSameValueAsASingle) {
+  // Integers in a field without point or exponent skip the rounding; the
+  // same value as a single goes through it and is the reference.
+  const std::string_view formats[] = {"#",      "##",   LineNumber, "<#####>",
+                                      "######", "##.#", ".##^^^^^"};
+  for (std::string_view format : formats) {
+    const NumberFormat parsed(format);
+    for (int v = -32768; v <= 32767; ++v) {
+      const auto value = static_cast<int16_t>(v);
+      const std::string expected = formatUsingNumber(format, static_cast<float>(v));
+      ASSERT_EQ(formatUsingNumber(format, value), expected) << format << " " << v;
+      std::string appended;
+      parsed.append(appended, value);
+      ASSERT_EQ(appended, expected) << format << " " << v;
+    }
+  }
+}
+
+TEST(FormattedForm, ParsedFormatAppendsWhatFormatUsingNumberGives) {
+  const std::string longFormat = std::string(70, '-') + "[##.######^^^^^]" + std::string(50, '=');
+  const std::string_view formats[] = {LineNumber, Plain, Exponent, "#", "##.##", longFormat};
+  const float inf = std::numeric_limits<float>::infinity();
+  const float reals[] = {0.0f,     -0.0f,     1.0f,   -2.5f,
+                         0.3048f,  99999.99f, 1e-40f, FLT_MAX,
+                         -FLT_MAX, inf,       -inf,   std::numeric_limits<float>::quiet_NaN()};
+  const int16_t integers[] = {0, 1, -1, 9, 99, 100, -99, 32767, -32768};
+  for (std::string_view format : formats) {
+    SCOPED_TRACE(testing::Message() << '"' << format << '"');
+    const NumberFormat parsed(format);
+    for (float value : reals) {
+      std::string text = "before";
+      parsed.append(text, value);
+      EXPECT_EQ(text, "before" + formatUsingNumber(format, value)) << value;
+    }
+    for (int16_t value : integers) {
+      std::string text = "before";
+      parsed.append(text, value);
+      EXPECT_EQ(text, "before" + formatUsingNumber(format, value)) << value;
+    }
+  }
+  for (int32_t value : {0, 7, -5, 2147483647, -2147483647 - 1}) {
+    std::string text = "n";
+    appendFreeNumber(text, value);
+    EXPECT_EQ(text, "n" + formatFreeNumber(value));
+  }
+  EXPECT_THROW(NumberFormat("no digits."), TovakError);
 }
 
 TEST(FormattedForm, FormatWithoutFieldIsIllegalFunctionCall) {
