@@ -228,9 +228,12 @@ void OutputChannel::write(std::string_view text) {
   if (afterWrite) afterWrite();
 }
 
-// The text and CR LF, in one write.
+// The text and CR LF, in one write; nothing is built for the null device.
 void OutputChannel::writeLine(std::string_view text) {
-  std::string row(text);
+  if (discards()) return;
+  std::string row;
+  row.reserve(text.size() + 2);
+  row.append(text);
   row += "\r\n";
   write(row);
 }
@@ -265,5 +268,8 @@ void OutputChannel::closeQuietly() {
 
 // True from open to close.
 bool OutputChannel::isOpen() const { return impl_ != nullptr; }
+
+// True while open on the null device.
+bool OutputChannel::discards() const { return impl_ && impl_->open.sink == Sink::Null; }
 
 }  // namespace tovak

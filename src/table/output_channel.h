@@ -55,6 +55,9 @@ class OutputChannel {
   // spooler is waited for) still passes.
   void closeQuietly();
   bool isOpen() const;
+  // True while open on the null device, which receives nothing: a caller
+  // may then leave out what it would only have built for the channel.
+  bool discards() const;
 
  private:
   // How the channel waits: through the console when it has one.

@@ -59,6 +59,7 @@ class OutputChannelTest : public testing::Test {
 TEST_F(OutputChannelTest, ADiskFileReceivesExactlyTheChannelBytes) {
   work.write("COPY.TXT", std::string(500, 'o'));  // emptied on opening
   ASSERT_EQ(openOn("COPY.TXT"), 0);
+  EXPECT_FALSE(channel.discards());
   EXPECT_EQ(readFile(work.path() / "COPY.TXT"), "");
   channel.write("\f");
   channel.writeLine("\n\n\n\n\n");
@@ -90,9 +91,11 @@ TEST_F(OutputChannelTest, TheNullDeviceSwallowsEverythingInEitherCase) {
     SCOPED_TRACE(name);
     ASSERT_EQ(openOn(name), 0);
     EXPECT_TRUE(channel.isOpen());
+    EXPECT_TRUE(channel.discards());
     channel.writeLine("row");
     channel.close();
     EXPECT_FALSE(channel.isOpen());
+    EXPECT_FALSE(channel.discards());
   }
   EXPECT_TRUE(fs::is_empty(work.path()));
 }
@@ -330,6 +333,7 @@ TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
   EXPECT_EQ(readFile("/proc/self/comm"), comm);  // never written
   // The null device takes a copy and keeps nothing, as "NUL" does.
   ASSERT_EQ(openOn("/dev/null"), 0);
+  EXPECT_TRUE(channel.discards());
   channel.writeLine("row");
   channel.close();
   // A new name and a regular file.
