@@ -100,34 +100,78 @@ std::string_view modeHeading(const TableState& table) {
                          : "These are EQUIVALENT MEASURES:";
 }
 
-// The fixed form for amounts of a readable size, the exponent form otherwise.
-std::string_view amountFormat(double amount) {
-  return amount < FixedFormUpper && amount > FixedFormLower ? " ######.###### "
-                                                            : "##.######^^^^^ ";
+// The line number's format, parsed once.
+const NumberFormat& lineNumberFormat() {
+  static const NumberFormat format(" ## ");
+  return format;
 }
+
+// The fixed form for amounts of a readable size, the exponent form otherwise.
+const NumberFormat& amountFormat(double amount) {
+  static const NumberFormat fixed(" ######.###### ");
+  static const NumberFormat exponent("##.######^^^^^ ");
+  return amount < FixedFormUpper && amount > FixedFormLower ? fixed : exponent;
+}
+
+// True when the amount surely rounds to a single: up to FLT_MAX.
+bool surelySingle(double amount) { return std::fabs(amount) <= 0x1.fffffep+127; }
 
 // The amount rounded to single precision; beyond its range toSingle raises
 // error 6, with the where text made only then.
 float singleAmount(double amount, int16_t line) {
-  constexpr double SurelySingle = 0x1.fffffep+127;  // FLT_MAX, which always fits
-  if (std::fabs(amount) <= SurelySingle) return static_cast<float>(amount);
+  if (surelySingle(amount)) return static_cast<float>(amount);
   return toSingle(amount, lineWhere(line));
 }
 
-// Prints the unit line of `line` on both outputs.
-void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line) {
+// The screen copy of a unit line: its marks, number, amount, name field and
+// closing mark.
+void appendScreenLine(std::string& text, const TableState& table, const UnitEntry& unit,
+                      int16_t line, double amount) {
+  const bool basis = line == table.basisLine;
+  text.append(basis ? RightArrow : DoubleBar);
+  lineNumberFormat().append(text, line);
+  text.append(DoubleBar);
+  amountFormat(amount).append(text, singleAmount(amount, line));
+  appendNameField(text, table.isRates() ? "per " : "x ", unit.name, unit.symbol);
+  text.append(basis ? ClosingArrow : ClosingBar);
+}
+
+// Written for speed (the interactive session's cost per key): on the null
+// device, which receives nothing, a line whose amount fits a single and whose
+// text fits the rest of the row is printed as one item. The screen ends the
+// same as with the items one by one, since none of them starts a new row and
+// the marks and numbers hold no control code. False when the line is left
+// to showUnitLine.
+bool showLineAtOnce(TableSession& session, const UnitEntry& unit, int16_t line, double amount,
+                    std::string& text) {
+  if (!session.channel.discards() || !surelySingle(amount)) return false;
+  text.clear();
+  appendScreenLine(text, session.table, unit, line, amount);
+  const int room = ScreenColumns + 1 - session.console.cursorColumn();
+  if (text.size() > static_cast<size_t>(room)) return false;
+  session.console.printGlyphs(text);
+  session.console.printLine("");
+  return true;
+}
+
+// Prints the unit line of `line` on both outputs, item by item; `text` is
+// room for the line's texts.
+void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line, std::string& text) {
   const bool basis = line == session.table.basisLine;
   const double amount = lineAmount(session, session.table.lineIndex);
   session.console.moveToColumn(2);
+  if (showLineAtOnce(session, unit, line, amount, text)) return;
   lineItem(session, basis ? RightArrow : DoubleBar, basis ? ">" : "|");
-  const std::string number = formatUsingNumber(" ## ", line);
-  lineItem(session, number, number);
+  text.clear();
+  lineNumberFormat().append(text, line);
+  lineItem(session, text, text);
   lineItem(session, DoubleBar, ":");
-  const std::string shown = formatUsingNumber(amountFormat(amount), singleAmount(amount, line));
-  lineItem(session, shown, shown);
-  const std::string field =
-      nameField(session.table.isRates() ? "per " : "x ", unit.name, unit.symbol);
-  dataItem(session, field);
+  text.clear();
+  amountFormat(amount).append(text, singleAmount(amount, line));
+  lineItem(session, text, text);
+  text.clear();
+  appendNameField(text, session.table.isRates() ? "per " : "x ", unit.name, unit.symbol);
+  dataItem(session, text);
   session.console.printText(basis ? ClosingArrow : ClosingBar);
   session.channel.writeLine(basis ? " <" : " :");
   session.console.printLine("");
@@ -185,13 +229,15 @@ void showTableHead(TableSession& session) {
 // The line loop: a line per unit until a page is full or the table ends.
 ShowResult showTableLines(TableSession& session) {
   TableState& table = session.table;
+  std::string text;  // the line's texts, kept for the next line
+  text.reserve(128);
   for (;;) {
     ++table.lineIndex;
     if (table.lineIndex >= table.endIndex) return finishTable(session);
     const auto line = static_cast<int16_t>(table.lineIndex - table.firstIndex);
     const UnitEntry& unit = session.catalogue.unit(table.lineIndex);
     if (stopsOnZeroValue(session.catalogue, table, table.lineIndex)) stopOnZeroValue(session, line);
-    showUnitLine(session, unit, line);
+    showUnitLine(session, unit, line, text);
     if (session.channel.channelName == "NUL" && line % LinesPerPage == 0) {
       return ShowResult::PageFull;
     }
@@ -228,20 +274,29 @@ ChannelLine channelUnitLine(const UnitCatalogue& catalogue, const TableState& ta
   const double amount = lineAmount(catalogue, table, index);
   result.amount = singleAmount(amount, result.line);
   const UnitEntry& unit = catalogue.unit(index);
+  result.row.reserve(96);
   result.row = result.basis ? ">" : "|";
-  result.row += formatUsingNumber(" ## ", result.line);
+  lineNumberFormat().append(result.row, result.line);
   result.row += ":";
-  result.row += formatUsingNumber(amountFormat(amount), result.amount);
-  result.row += nameField(table.isRates() ? "per " : "x ", unit.name, unit.symbol);
+  amountFormat(amount).append(result.row, result.amount);
+  appendNameField(result.row, table.isRates() ? "per " : "x ", unit.name, unit.symbol);
   result.row += result.basis ? " <" : " :";
   return result;
 }
 
-// Prefix, name and dots, cut to leave room for ".." and the symbol.
+// The field alone.
 std::string nameField(std::string_view prefix, std::string_view name, std::string_view symbol) {
-  const size_t dotted = prefix.size() + name.size() + DotsAppended;
   std::string field;
   field.reserve(std::max(NameFieldWidth, 2 + symbol.size()));
+  appendNameField(field, prefix, name, symbol);
+  return field;
+}
+
+// Prefix, name and dots, cut to leave room for ".." and the symbol.
+void appendNameField(std::string& field, std::string_view prefix, std::string_view name,
+                     std::string_view symbol) {
+  const size_t start = field.size();
+  const size_t dotted = prefix.size() + name.size() + DotsAppended;
   // The first n characters of the prefix, the name and the 53 dots.
   auto appendDotted = [&](size_t n) {
     n = std::min(n, dotted);
@@ -262,8 +317,7 @@ std::string nameField(std::string_view prefix, std::string_view name, std::strin
     field.append("..");
     field.append(symbol);
   }
-  field.resize(NameFieldWidth, ' ');
-  return field;
+  field.resize(start + NameFieldWidth, ' ');
 }
 
 }  // namespace tovak

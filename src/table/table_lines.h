@@ -51,7 +51,9 @@ bool stopsOnZeroValue(const UnitCatalogue& catalogue, const TableState& table, i
 // the range of a double or of a single).
 ChannelLine channelUnitLine(const UnitCatalogue& catalogue, const TableState& table, int index);
 
-// The 55-character name field.
+// The 55-character name field, alone or appended to `out`.
 std::string nameField(std::string_view prefix, std::string_view name, std::string_view symbol);
+void appendNameField(std::string& out, std::string_view prefix, std::string_view name,
+                     std::string_view symbol);
 
 }  // namespace tovak

@@ -424,6 +424,98 @@ TEST_F(TableLinesTest, KeysWaitingAtTheEndAreDiscarded) {
   EXPECT_EQ(run.backend.keysAhead(), 0u);
 }
 
+// The rows of a console, each as its codes and then its colours, and last
+// the cursor, the window and the count of changes.
+std::vector<std::string> screenState(const TextConsole& console) {
+  std::vector<std::string> state;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    std::string codes, colours;
+    for (const Cell& cell : console.rowCells(row)) {
+      codes += static_cast<char>(cell.code);
+      colours += {static_cast<char>('0' + cell.colours.foreground),
+                  static_cast<char>('0' + cell.colours.background)};
+    }
+    state.push_back(codes + " " + colours);
+  }
+  state.push_back("cursor " + std::to_string(console.rawRow()) + "," +
+                  std::to_string(console.rawColumn()) + (console.wrapPending() ? " wrap" : "") +
+                  " window " + std::to_string(console.windowTop()) + "-" +
+                  std::to_string(console.windowBottom()) + " changes " +
+                  std::to_string(console.generation()));
+  return state;
+}
+
+TEST(TableLinesScreen, NullDeviceLeavesTheScreenOfADiskFileShowing) {
+  // On the null device a line may go to the screen as one item, on a disk
+  // file it goes item by item; the screens must not differ. The cases take
+  // in lines from 100 on (no longer fitting their row), an amount beyond
+  // FLT_MAX that still rounds to it, data bytes that would be controls as
+  // text, long symbols, rates and no basis line, and an amount beyond the
+  // single range, which stops the showing with error 6 part way along a line.
+  struct Case {
+    const char* what;
+    CategorySpec category;
+    int mode;
+    double basisTotal;
+    int basisLine;
+  };
+  const Case cases[] = {
+      {"measures", lengthCategory(), 1, 1.0, 1},
+      {"rates without basis", lengthCategory(), 2, 2.0, 0},
+      {"past line 100", numberedCategory(120), 1, 1.0, 3},
+      {"just beyond FLT_MAX",
+       {"BIG", "b", {{"big", "b", 1.0}, {"one", "1", 0x1p127}}},
+       1,
+       0x1.fffffe8p+127,
+       1},
+      {"data bytes",
+       {"ODD",
+        "o",
+        {{"bell\x07line\x0a", "\x0d\x1c\x1d", 2.0},
+         {std::string(60, 'n'), std::string(60, 's'), 3.0}}},
+       1,
+       1.0,
+       2},
+      {"beyond the single range",
+       {"BIG", "b", {{"one", "1", 1.0}, {"tiny", "t", 1e-30}}},
+       1,
+       1e9,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::vector<std::string> states[2];
+    const std::string names[2] = {"NUL", (dir.path() / "table.txt").string()};
+    for (int i = 0; i < 2; ++i) {
+      TableRun run;
+      fillCatalogue(run.session.catalogue, {c.category});
+      run.locate(1);
+      run.session.table.mode = static_cast<int16_t>(c.mode);
+      run.session.table.basisTotal = c.basisTotal;
+      run.session.table.basisLine = static_cast<int16_t>(c.basisLine);
+      run.session.channel.channelName = names[i];
+      run.session.channel.open();
+      run.session.table.lineIndex = run.session.table.firstIndex;
+      showTableHead(run.session);
+      std::string ending = "ended";
+      try {
+        for (int pages = 0; showTableLines(run.session) == ShowResult::PageFull && pages < 100;
+             ++pages) {
+        }
+      } catch (const TovakError& error) {
+        ending = "error " + std::to_string(error.code());
+      }
+      states[i] = screenState(run.console);
+      states[i].push_back(ending);
+    }
+    ASSERT_EQ(states[0].size(), states[1].size());
+    for (size_t row = 0; row < states[0].size(); ++row) {
+      EXPECT_EQ(states[0][row], states[1][row]) << "row " << row + 1;
+    }
+  }
+}
+
 TEST(NameFieldTest, CutsNameAndDotsAroundTheSymbol) {
   struct Case {
     const char* what;
