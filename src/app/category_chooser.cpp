@@ -55,19 +55,35 @@ void drawTop(Session& session) {
   printBoxRow(console, chooserTopBorder());
 }
 
+// Prints a row of the list at the cursor (column 10) in its pieces: the start, the
+// number's free form, the tab to column 70, the right border. Written for
+// speed (the interactive session's cost per key), a row whose free form ends
+// before column 70 is printed as one item instead, which leaves the same
+// screen: no piece starts a new row, and the number and borders hold no
+// control code. `row` is room for the row's text.
+void printRow(TextConsole& console, int16_t p, const CategoryEntry& entry, std::string& row) {
+  row.clear();
+  if (appendChooserRow(row, p, entry)) {
+    console.printGlyphs(row);
+    return;
+  }
+  appendChooserRowStart(row, p, entry);
+  console.printGlyphs(row);
+  console.printText(formatFreeNumber(p));
+  console.tabTo(70);
+  console.printText(chooserRowEnd());
+}
+
 // Draws the next row; true when it was the last one and the bottom border
-// followed it.
-bool drawNextRow(Session& session) {
+// followed it. `row` is room for the row's text.
+bool drawNextRow(Session& session, std::string& row) {
   TextConsole& console = session.console;
   console.drainKeys();
   int16_t p = ++session.table.lineIndex;
   const CategoryEntry& entry = session.catalogue.category(p);
   console.moveToColumn(10);
   console.setColours(0, 7);
-  console.printGlyphs(chooserRowStart(p, entry));
-  console.printText(formatFreeNumber(p));
-  console.tabTo(70);
-  console.printText(chooserRowEnd());
+  printRow(console, p, entry, row);
   console.setColours(7, 0);
   console.printLine("");
   if (entry.name != EndMark && p < session.catalogue.categoryCount) return false;
@@ -105,8 +121,10 @@ bool isDigit(const std::string& key) { return key.size() == 1 && key[0] >= '0' &
 // The rows and the keys after one drawing of the top; true once a category
 // was chosen, false when the screen is to be drawn again from its top.
 bool listAndChoose(Session& session) {
+  std::string row;  // the row's text, kept for the next row
+  row.reserve(64);
   for (;;) {
-    bool complete = drawNextRow(session);
+    bool complete = drawNextRow(session, row);
     if (!complete && session.table.lineIndex < RowsBeforeFirstWait) continue;
     std::string key = readCommandKey(session);
     if (key == EscKey) return false;

@@ -9,6 +9,11 @@ namespace tovak {
 
 namespace {
 
+// Bytes from the left border to the " ║" after the symbol (columns 10-65),
+// and to the right border (columns 10-69).
+constexpr size_t RowStartWidth = 56;
+constexpr size_t RowBeforeBorderWidth = 60;
+
 // A border: its corners and joints with runs of "═" of 4, 49 and 4 between.
 std::string border(std::string_view left, std::string_view joint, std::string_view right) {
   const std::string rule = utf8ToCp437("═");
@@ -23,23 +28,64 @@ std::string border(std::string_view left, std::string_view joint, std::string_vi
 
 }  // namespace
 
+// The 47 characters alone.
 std::string nameAndSymbol(std::string_view name, std::string_view symbol) {
-  if (symbol.size() >= static_cast<size_t>(NameAndSymbolWidth)) {
-    return std::string(symbol.substr(0, NameAndSymbolWidth));
-  }
-  size_t nameRoom = NameAndSymbolWidth - symbol.size();
-  std::string field(name.substr(0, std::min(name.size(), nameRoom)));
-  field.append(nameRoom - field.size(), '.');
-  field.append(symbol);
+  std::string field;
+  field.reserve(NameAndSymbolWidth);
+  appendNameAndSymbol(field, name, symbol);
   return field;
 }
 
-std::string chooserRowStart(int16_t number, const CategoryEntry& entry) {
-  static const std::string bar = utf8ToCp437("║");
-  return bar + formatUsingNumber(" ## ", number) + bar + " " +
-         nameAndSymbol(entry.name, entry.exampleSymbol) + " " + bar;
+// The name cut to leave room for the symbol, the dots, the symbol.
+void appendNameAndSymbol(std::string& out, std::string_view name, std::string_view symbol) {
+  if (symbol.size() >= static_cast<size_t>(NameAndSymbolWidth)) {
+    out.append(symbol.substr(0, NameAndSymbolWidth));
+    return;
+  }
+  const size_t nameRoom = NameAndSymbolWidth - symbol.size();
+  const size_t taken = std::min(name.size(), nameRoom);
+  out.append(name.substr(0, taken));
+  out.append(nameRoom - taken, '.');
+  out.append(symbol);
 }
 
+// The row start alone.
+std::string chooserRowStart(int16_t number, const CategoryEntry& entry) {
+  std::string row;
+  row.reserve(RowStartWidth);
+  appendChooserRowStart(row, number, entry);
+  return row;
+}
+
+// The bar, the number in " ## ", the bar, the name and symbol, the bar.
+void appendChooserRowStart(std::string& out, int16_t number, const CategoryEntry& entry) {
+  static const NumberFormat numberFormat(" ## ");
+  const std::string& bar = chooserRowEnd();
+  out.append(bar);
+  numberFormat.append(out, number);
+  out.append(bar);
+  out.push_back(' ');
+  appendNameAndSymbol(out, entry.name, entry.exampleSymbol);
+  out.push_back(' ');
+  out.append(bar);
+}
+
+// The pieces of the row, the blanks standing for the tab to column 70.
+bool appendChooserRow(std::string& out, int16_t number, const CategoryEntry& entry) {
+  const size_t start = out.size();
+  appendChooserRowStart(out, number, entry);
+  appendFreeNumber(out, number);
+  const size_t beforeBorder = start + RowBeforeBorderWidth;
+  if (out.size() > beforeBorder) {
+    out.resize(start);
+    return false;
+  }
+  out.resize(beforeBorder, ' ');
+  out.append(chooserRowEnd());
+  return true;
+}
+
+// The bar of code page 437, built once.
 const std::string& chooserRowEnd() {
   static const std::string bar = utf8ToCp437("║");
   return bar;

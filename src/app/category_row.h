@@ -16,9 +16,16 @@ inline constexpr int NameAndSymbolWidth = 47;
 // are longer, the name is cut so that the symbol still shows at the right;
 // a symbol longer than the whole width shows its first 47 characters.
 std::string nameAndSymbol(std::string_view name, std::string_view symbol);
+void appendNameAndSymbol(std::string& out, std::string_view name, std::string_view symbol);
 
 // The row from its left border to the " ║" after the symbol (columns 10-65).
 std::string chooserRowStart(int16_t number, const CategoryEntry& entry);
+void appendChooserRowStart(std::string& out, int16_t number, const CategoryEntry& entry);
+// Appends the whole row (columns 10-70) as the chooser prints it in pieces:
+// the row start, the number's free form, blanks up to column 70 and the
+// right border. False, appending nothing, when the free form would reach
+// column 70 (printed in pieces, the border then goes on a row of its own).
+bool appendChooserRow(std::string& out, int16_t number, const CategoryEntry& entry);
 // The right border of a row (column 70).
 const std::string& chooserRowEnd();
 // The borders above and below the rows (columns 10-70).
