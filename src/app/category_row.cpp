@@ -36,17 +36,19 @@ std::string nameAndSymbol(std::string_view name, std::string_view symbol) {
   return field;
 }
 
-// The name cut to leave room for the symbol, the dots, the symbol.
+// The name cut to leave room for the symbol, the dots, the symbol: laid
+// down as 47 dots first, over which the name and the symbol are copied.
 void appendNameAndSymbol(std::string& out, std::string_view name, std::string_view symbol) {
+  const size_t start = out.size();
+  out.resize(start + NameAndSymbolWidth, '.');
+  char* field = out.data() + start;
   if (symbol.size() >= static_cast<size_t>(NameAndSymbolWidth)) {
-    out.append(symbol.substr(0, NameAndSymbolWidth));
+    std::copy_n(symbol.data(), NameAndSymbolWidth, field);
     return;
   }
   const size_t nameRoom = NameAndSymbolWidth - symbol.size();
-  const size_t taken = std::min(name.size(), nameRoom);
-  out.append(name.substr(0, taken));
-  out.append(nameRoom - taken, '.');
-  out.append(symbol);
+  std::copy_n(name.data(), std::min(name.size(), nameRoom), field);
+  std::copy_n(symbol.data(), symbol.size(), field + nameRoom);
 }
 
 // The row start alone.

@@ -292,32 +292,29 @@ std::string nameField(std::string_view prefix, std::string_view name, std::strin
   return field;
 }
 
-// Prefix, name and dots, cut to leave room for ".." and the symbol.
+// Prefix, name and dots, cut to leave room for ".." and the symbol. The
+// field is laid down as 55 dots first, over which the texts are copied.
 void appendNameField(std::string& field, std::string_view prefix, std::string_view name,
                      std::string_view symbol) {
-  const size_t start = field.size();
   const size_t dotted = prefix.size() + name.size() + DotsAppended;
-  // The first n characters of the prefix, the name and the 53 dots.
-  auto appendDotted = [&](size_t n) {
-    n = std::min(n, dotted);
-    const std::string_view parts[] = {prefix, name};
-    for (std::string_view part : parts) {
-      const size_t taken = std::min(n, part.size());
-      field.append(part.substr(0, taken));
-      n -= taken;
-    }
-    field.append(n, '.');
-  };
-  if (dotted + symbol.size() > LongNameLimit) {
-    appendDotted(NameFieldWidth);
+  const bool withSymbol = dotted + symbol.size() <= LongNameLimit;
+  // How much of the prefix, the name and their 53 dots leads the field. A
+  // symbol of more than 53 characters leaves no room for the name: the
+  // field is then the two dots and as much of the symbol as fits.
+  size_t lead = std::min(NameFieldWidth, dotted);
+  if (withSymbol) lead = symbol.size() < DotsAppended ? DotsAppended - symbol.size() : 0;
+  const size_t start = field.size();
+  field.resize(start + NameFieldWidth, '.');
+  char* out = field.data() + start;
+  const size_t fromPrefix = std::min(lead, prefix.size());
+  std::copy_n(prefix.data(), fromPrefix, out);
+  std::copy_n(name.data(), std::min(lead - fromPrefix, name.size()), out + fromPrefix);
+  if (withSymbol) {
+    const size_t room = NameFieldWidth - lead - 2;
+    std::copy_n(symbol.data(), std::min(room, symbol.size()), out + lead + 2);
   } else {
-    // A symbol of more than 53 characters leaves no room for the name: the
-    // field is then the two dots and as much of the symbol as fits.
-    appendDotted(symbol.size() < DotsAppended ? DotsAppended - symbol.size() : 0);
-    field.append("..");
-    field.append(symbol);
+    std::fill(out + lead, out + NameFieldWidth, ' ');  // a lead shorter than the field
   }
-  field.resize(start + NameFieldWidth, ' ');
 }
 
 }  // namespace tovak

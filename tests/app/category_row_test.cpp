@@ -28,6 +28,9 @@ TEST(CategoryRow, NameDotsAndSymbolFillFortySevenCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " / " + c.symbol);
     EXPECT_EQ(nameAndSymbol(c.name, c.symbol), c.expected);
+    std::string row = "row ";
+    appendNameAndSymbol(row, c.name, c.symbol);
+    EXPECT_EQ(row, "row " + c.expected);
   }
 }
 

@@ -541,12 +541,17 @@ TEST(NameFieldTest, CutsNameAndDotsAroundTheSymbol) {
       {"symbol of 53", "x ", "m", std::string(53, 's'), ".." + std::string(53, 's')},
       {"symbol of 60 is cut behind the dots", "x ", "m", std::string(60, 's'),
        ".." + std::string(53, 's')},
+      {"no prefix or name, long symbol dropped, blanks after the dots", "", "",
+       std::string(80, 's'), std::string(53, '.') + "  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string field = nameField(c.prefix, c.name, c.symbol);
     EXPECT_EQ(field, c.field);
     EXPECT_EQ(field.size(), NameFieldWidth);
+    std::string line = "| 1 :";
+    appendNameField(line, c.prefix, c.name, c.symbol);
+    EXPECT_EQ(line, "| 1 :" + c.field);
   }
 }
 
