@@ -13,6 +13,8 @@ namespace {
 // and to the right border (columns 10-69).
 constexpr size_t RowStartWidth = 56;
 constexpr size_t RowBeforeBorderWidth = 60;
+// "║" in code page 437.
+constexpr char Bar = '\xBA';
 
 // A border: its corners and joints with runs of "═" of 4, 49 and 4 between.
 std::string border(std::string_view left, std::string_view joint, std::string_view right) {
@@ -62,14 +64,13 @@ std::string chooserRowStart(int16_t number, const CategoryEntry& entry) {
 // The bar, the number in " ## ", the bar, the name and symbol, the bar.
 void appendChooserRowStart(std::string& out, int16_t number, const CategoryEntry& entry) {
   static const NumberFormat numberFormat(" ## ");
-  const std::string& bar = chooserRowEnd();
-  out.append(bar);
+  out.push_back(Bar);
   numberFormat.append(out, number);
-  out.append(bar);
+  out.push_back(Bar);
   out.push_back(' ');
   appendNameAndSymbol(out, entry.name, entry.exampleSymbol);
   out.push_back(' ');
-  out.append(bar);
+  out.push_back(Bar);
 }
 
 // The pieces of the row, the blanks standing for the tab to column 70.
@@ -83,13 +84,13 @@ bool appendChooserRow(std::string& out, int16_t number, const CategoryEntry& ent
     return false;
   }
   out.resize(beforeBorder, ' ');
-  out.append(chooserRowEnd());
+  out.push_back(Bar);
   return true;
 }
 
-// The bar of code page 437, built once.
+// The bar as a text.
 const std::string& chooserRowEnd() {
-  static const std::string bar = utf8ToCp437("║");
+  static const std::string bar(1, Bar);
   return bar;
 }
 

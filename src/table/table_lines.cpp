@@ -24,9 +24,12 @@ constexpr std::string_view ColumnHeading =
 constexpr std::string_view ZeroValueMessage = "error... zero value in data.";
 
 // Code page 437 glyphs of the screen copy.
-const std::string DoubleBar = "\xBA";
-const std::string RightArrow = "\x1A";
-const std::string LeftArrow = "\x1B";
+constexpr char DoubleBarGlyph = '\xBA';
+constexpr char RightArrowGlyph = '\x1A';
+constexpr char LeftArrowGlyph = '\x1B';
+const std::string DoubleBar(1, DoubleBarGlyph);
+const std::string RightArrow(1, RightArrowGlyph);
+const std::string LeftArrow(1, LeftArrowGlyph);
 const std::string ClosingBar = " " + DoubleBar;
 const std::string ClosingArrow = " " + LeftArrow;
 
@@ -128,12 +131,13 @@ float singleAmount(double amount, int16_t line) {
 void appendScreenLine(std::string& text, const TableState& table, const UnitEntry& unit,
                       int16_t line, double amount) {
   const bool basis = line == table.basisLine;
-  text.append(basis ? RightArrow : DoubleBar);
+  text.push_back(basis ? RightArrowGlyph : DoubleBarGlyph);
   lineNumberFormat().append(text, line);
-  text.append(DoubleBar);
+  text.push_back(DoubleBarGlyph);
   amountFormat(amount).append(text, singleAmount(amount, line));
   appendNameField(text, table.isRates() ? "per " : "x ", unit.name, unit.symbol);
-  text.append(basis ? ClosingArrow : ClosingBar);
+  text.push_back(' ');
+  text.push_back(basis ? LeftArrowGlyph : DoubleBarGlyph);
 }
 
 // Written for speed (the interactive session's cost per key): on the null
