@@ -9,9 +9,7 @@ namespace tovak {
 
 namespace {
 
-// Bytes from the left border to the " ║" after the symbol (columns 10-65),
-// and to the right border (columns 10-69).
-constexpr size_t RowStartWidth = 56;
+// Bytes of a row before its right border (columns 10-69).
 constexpr size_t RowBeforeBorderWidth = 60;
 // "║" in code page 437.
 constexpr char Bar = '\xBA';
@@ -28,6 +26,42 @@ std::string border(std::string_view left, std::string_view joint, std::string_vi
          utf8ToCp437(right);
 }
 
+// The name cut to leave room for the symbol, the dots, the symbol: laid
+// down as 47 dots first, over which the name and the symbol are copied.
+void writeNameAndSymbol(char* field, std::string_view name, std::string_view symbol) {
+  std::fill_n(field, NameAndSymbolWidth, '.');
+  if (symbol.size() >= static_cast<size_t>(NameAndSymbolWidth)) {
+    std::copy_n(symbol.data(), NameAndSymbolWidth, field);
+    return;
+  }
+  const size_t nameRoom = NameAndSymbolWidth - symbol.size();
+  std::copy_n(name.data(), std::min(name.size(), nameRoom), field);
+  std::copy_n(symbol.data(), symbol.size(), field + nameRoom);
+}
+
+// The number format of the rows, parsed once.
+const NumberFormat& rowNumberFormat() {
+  static const NumberFormat format(" ## ");
+  return format;
+}
+
+// The most bytes of a row start.
+size_t rowStartRoom() { return rowNumberFormat().maxLength() + NameAndSymbolWidth + 5; }
+
+// Writes the bar, the number in " ## ", the bar, the name and symbol, the
+// bar at `out`, which has room for rowStartRoom() bytes; returns the end.
+char* writeRowStart(char* out, int16_t number, const CategoryEntry& entry) {
+  *out++ = Bar;
+  out = rowNumberFormat().write(out, number);
+  *out++ = Bar;
+  *out++ = ' ';
+  writeNameAndSymbol(out, entry.name, entry.exampleSymbol);
+  out += NameAndSymbolWidth;
+  *out++ = ' ';
+  *out++ = Bar;
+  return out;
+}
+
 }  // namespace
 
 // The 47 characters alone.
@@ -38,53 +72,42 @@ std::string nameAndSymbol(std::string_view name, std::string_view symbol) {
   return field;
 }
 
-// The name cut to leave room for the symbol, the dots, the symbol: laid
-// down as 47 dots first, over which the name and the symbol are copied.
+// The name and symbol appended.
 void appendNameAndSymbol(std::string& out, std::string_view name, std::string_view symbol) {
   const size_t start = out.size();
-  out.resize(start + NameAndSymbolWidth, '.');
-  char* field = out.data() + start;
-  if (symbol.size() >= static_cast<size_t>(NameAndSymbolWidth)) {
-    std::copy_n(symbol.data(), NameAndSymbolWidth, field);
-    return;
-  }
-  const size_t nameRoom = NameAndSymbolWidth - symbol.size();
-  std::copy_n(name.data(), std::min(name.size(), nameRoom), field);
-  std::copy_n(symbol.data(), symbol.size(), field + nameRoom);
+  out.resize(start + NameAndSymbolWidth);
+  writeNameAndSymbol(out.data() + start, name, symbol);
 }
 
 // The row start alone.
 std::string chooserRowStart(int16_t number, const CategoryEntry& entry) {
   std::string row;
-  row.reserve(RowStartWidth);
   appendChooserRowStart(row, number, entry);
   return row;
 }
 
-// The bar, the number in " ## ", the bar, the name and symbol, the bar.
+// The row start appended: room for the longest is made first.
 void appendChooserRowStart(std::string& out, int16_t number, const CategoryEntry& entry) {
-  static const NumberFormat numberFormat(" ## ");
-  out.push_back(Bar);
-  numberFormat.append(out, number);
-  out.push_back(Bar);
-  out.push_back(' ');
-  appendNameAndSymbol(out, entry.name, entry.exampleSymbol);
-  out.push_back(' ');
-  out.push_back(Bar);
+  const size_t start = out.size();
+  out.resize(start + rowStartRoom());
+  char* end = writeRowStart(out.data() + start, number, entry);
+  out.resize(static_cast<size_t>(end - out.data()));
 }
 
 // The pieces of the row, the blanks standing for the tab to column 70.
 bool appendChooserRow(std::string& out, int16_t number, const CategoryEntry& entry) {
   const size_t start = out.size();
-  appendChooserRowStart(out, number, entry);
-  appendFreeNumber(out, number);
-  const size_t beforeBorder = start + RowBeforeBorderWidth;
-  if (out.size() > beforeBorder) {
+  out.resize(start + rowStartRoom() + MaxFreeIntegerLength);
+  char* row = out.data() + start;
+  const auto written =
+      static_cast<size_t>(writeFreeNumber(writeRowStart(row, number, entry), number) - row);
+  if (written > RowBeforeBorderWidth) {
     out.resize(start);
     return false;
   }
-  out.resize(beforeBorder, ' ');
-  out.push_back(Bar);
+  std::fill(row + written, row + RowBeforeBorderWidth, ' ');
+  row[RowBeforeBorderWidth] = Bar;
+  out.resize(start + RowBeforeBorderWidth + 1);
   return true;
 }
 

@@ -128,16 +128,23 @@ float singleAmount(double amount, int16_t line) {
 
 // The screen copy of a unit line: its marks, number, amount, name field and
 // closing mark.
+// Room for the longest is made first; the pieces are written into it.
 void appendScreenLine(std::string& text, const TableState& table, const UnitEntry& unit,
                       int16_t line, double amount) {
   const bool basis = line == table.basisLine;
-  text.push_back(basis ? RightArrowGlyph : DoubleBarGlyph);
-  lineNumberFormat().append(text, line);
-  text.push_back(DoubleBarGlyph);
-  amountFormat(amount).append(text, singleAmount(amount, line));
-  appendNameField(text, table.isRates() ? "per " : "x ", unit.name, unit.symbol);
-  text.push_back(' ');
-  text.push_back(basis ? LeftArrowGlyph : DoubleBarGlyph);
+  const NumberFormat& number = lineNumberFormat();
+  const NumberFormat& shown = amountFormat(amount);
+  const size_t start = text.size();
+  text.resize(start + number.maxLength() + shown.maxLength() + NameFieldWidth + 4);
+  char* out = text.data() + start;
+  *out++ = basis ? RightArrowGlyph : DoubleBarGlyph;
+  out = number.write(out, line);
+  *out++ = DoubleBarGlyph;
+  out = shown.write(out, singleAmount(amount, line));
+  out = writeNameField(out, table.isRates() ? "per " : "x ", unit.name, unit.symbol);
+  *out++ = ' ';
+  *out++ = basis ? LeftArrowGlyph : DoubleBarGlyph;
+  text.resize(static_cast<size_t>(out - text.data()));
 }
 
 // Written for speed (the interactive session's cost per key): on the null
@@ -234,7 +241,7 @@ void showTableHead(TableSession& session) {
 ShowResult showTableLines(TableSession& session) {
   TableState& table = session.table;
   std::string text;  // the line's texts, kept for the next line
-  text.reserve(128);
+  text.reserve(256);
   for (;;) {
     ++table.lineIndex;
     if (table.lineIndex >= table.endIndex) return finishTable(session);
@@ -296,9 +303,17 @@ std::string nameField(std::string_view prefix, std::string_view name, std::strin
   return field;
 }
 
+// The field appended.
+void appendNameField(std::string& field, std::string_view prefix, std::string_view name,
+                     std::string_view symbol) {
+  const size_t start = field.size();
+  field.resize(start + NameFieldWidth);
+  writeNameField(field.data() + start, prefix, name, symbol);
+}
+
 // Prefix, name and dots, cut to leave room for ".." and the symbol. The
 // field is laid down as 55 dots first, over which the texts are copied.
-void appendNameField(std::string& field, std::string_view prefix, std::string_view name,
+char* writeNameField(char* out, std::string_view prefix, std::string_view name,
                      std::string_view symbol) {
   const size_t dotted = prefix.size() + name.size() + DotsAppended;
   const bool withSymbol = dotted + symbol.size() <= LongNameLimit;
@@ -307,9 +322,7 @@ void appendNameField(std::string& field, std::string_view prefix, std::string_vi
   // field is then the two dots and as much of the symbol as fits.
   size_t lead = std::min(NameFieldWidth, dotted);
   if (withSymbol) lead = symbol.size() < DotsAppended ? DotsAppended - symbol.size() : 0;
-  const size_t start = field.size();
-  field.resize(start + NameFieldWidth, '.');
-  char* out = field.data() + start;
+  std::fill_n(out, NameFieldWidth, '.');
   const size_t fromPrefix = std::min(lead, prefix.size());
   std::copy_n(prefix.data(), fromPrefix, out);
   std::copy_n(name.data(), std::min(lead - fromPrefix, name.size()), out + fromPrefix);
@@ -319,6 +332,7 @@ void appendNameField(std::string& field, std::string_view prefix, std::string_vi
   } else {
     std::fill(out + lead, out + NameFieldWidth, ' ');  // a lead shorter than the field
   }
+  return out + NameFieldWidth;
 }
 
 }  // namespace tovak

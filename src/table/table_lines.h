@@ -51,9 +51,12 @@ bool stopsOnZeroValue(const UnitCatalogue& catalogue, const TableState& table, i
 // the range of a double or of a single).
 ChannelLine channelUnitLine(const UnitCatalogue& catalogue, const TableState& table, int index);
 
-// The 55-character name field, alone or appended to `out`.
+// The 55-character name field, alone, appended to `out`, or written at
+// `out` (returning its end).
 std::string nameField(std::string_view prefix, std::string_view name, std::string_view symbol);
 void appendNameField(std::string& out, std::string_view prefix, std::string_view name,
+                     std::string_view symbol);
+char* writeNameField(char* out, std::string_view prefix, std::string_view name,
                      std::string_view symbol);
 
 }  // namespace tovak

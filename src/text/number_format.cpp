@@ -224,7 +224,9 @@ std::string fillFormat(std::string_view format, WriteField writeField) {
   return std::string(out, writeFilled(out, format, f, writeField));
 }
 
-// Writes the free form of an integer: " 76 ", "-5 ".
+}  // namespace
+
+// Sign character, all digits, one blank: " 76 ", "-5 ".
 char* writeFreeNumber(char* out, int32_t value) {
   if (value >= 0) *out++ = ' ';
   out = std::to_chars(out, out + 11, value).ptr;
@@ -232,9 +234,7 @@ char* writeFreeNumber(char* out, int32_t value) {
   return out;
 }
 
-}  // namespace
-
-// Sign character, all digits, one blank: " 76 ", "-5 ".
+// The free form of an integer.
 std::string formatFreeNumber(int32_t value) {
   char text[24];
   return std::string(text, writeFreeNumber(text, value));
@@ -297,6 +297,23 @@ void NumberFormat::append(std::string& out, float value) const {
   appendFilled(out, text_, field_,
                [value](char* to, const NumericField& f) { return writeSingleField(to, f, value); });
 }
+
+// Writes the format's text with its field holding the 16-bit integer.
+char* NumberFormat::write(char* out, int16_t value) const {
+  return writeFilled(out, text_, field_, [value](char* to, const NumericField& f) {
+    return writeIntegerField(to, f, value);
+  });
+}
+
+// Writes the format's text with its field holding the single.
+char* NumberFormat::write(char* out, float value) const {
+  return writeFilled(out, text_, field_, [value](char* to, const NumericField& f) {
+    return writeSingleField(to, f, value);
+  });
+}
+
+// The format's text and the room its field may need beyond its width.
+size_t NumberFormat::maxLength() const { return text_.size() + FieldExtra; }
 
 // Rounds to the nearest single-precision value. Every magnitude from halfway
 // between FLT_MAX and the next power of two up rounds to infinity, so it is

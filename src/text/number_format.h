@@ -42,14 +42,22 @@ class NumberFormat {
   // Appends what formatUsingNumber gives for this format and the value.
   void append(std::string& out, int16_t value) const;
   void append(std::string& out, float value) const;
+  // The same text written at `out`, which has room for maxLength() bytes;
+  // returns the end.
+  char* write(char* out, int16_t value) const;
+  char* write(char* out, float value) const;
+  size_t maxLength() const;
 
  private:
   std::string text_;
   NumericField field_;
 };
 
-// Appends the free form of the integer (what formatFreeNumber gives).
+// Appends the free form of the integer (what formatFreeNumber gives), or
+// writes it at `out`, which has room for MaxFreeIntegerLength bytes.
+inline constexpr size_t MaxFreeIntegerLength = 12;
 void appendFreeNumber(std::string& out, int32_t value);
+char* writeFreeNumber(char* out, int32_t value);
 
 // A double rounded to the nearest single-precision value for printing;
 // beyond the single-precision range, and for a NaN, it raises error 6.

@@ -225,21 +225,24 @@ TEST(FormattedForm, ParsedFormatAppendsWhatFormatUsingNumberGives) {
   for (std::string_view format : formats) {
     SCOPED_TRACE(testing::Message() << '"' << format << '"');
     const NumberFormat parsed(format);
-    for (float value : reals) {
+    // Appended to a text, and written into room of exactly maxLength().
+    auto expectBoth = [&parsed](auto value, const std::string& expected) {
       std::string text = "before";
       parsed.append(text, value);
-      EXPECT_EQ(text, "before" + formatUsingNumber(format, value)) << value;
-    }
-    for (int16_t value : integers) {
-      std::string text = "before";
-      parsed.append(text, value);
-      EXPECT_EQ(text, "before" + formatUsingNumber(format, value)) << value;
-    }
+      EXPECT_EQ(text, "before" + expected) << value;
+      std::string room(parsed.maxLength(), '\0');
+      char* end = parsed.write(room.data(), value);
+      EXPECT_EQ(std::string(room.data(), end), expected) << value;
+    };
+    for (float value : reals) expectBoth(value, formatUsingNumber(format, value));
+    for (int16_t value : integers) expectBoth(value, formatUsingNumber(format, value));
   }
   for (int32_t value : {0, 7, -5, 2147483647, -2147483647 - 1}) {
     std::string text = "n";
     appendFreeNumber(text, value);
     EXPECT_EQ(text, "n" + formatFreeNumber(value));
+    char room[MaxFreeIntegerLength];
+    EXPECT_EQ(std::string(room, writeFreeNumber(room, value)), formatFreeNumber(value));
   }
   EXPECT_THROW(NumberFormat("no digits."), TovakError);
 }
