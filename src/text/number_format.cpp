@@ -184,14 +184,21 @@ char* writeSingleField(char* out, const NumericField& f, float value) {
   return writeDigitsField(out, f, exactDigits(value));
 }
 
+// Copies the bytes one by one: the texts around a field are a few bytes,
+// fewer than a call to memmove costs (a table line has two formats).
+char* copyBytes(char* out, std::string_view text) {
+  for (char c : text) *out++ = c;
+  return out;
+}
+
 // Writes the whole text of the format, its field written by `writeField`;
 // `out` has room for the format's size and FieldExtra.
 template <typename WriteField>
 char* writeFilled(char* out, std::string_view format, const NumericField& f,
                   WriteField writeField) {
-  out = std::copy(format.begin(), format.begin() + f.begin, out);
+  out = copyBytes(out, format.substr(0, f.begin));
   out = writeField(out, f);
-  return std::copy(format.begin() + f.end, format.end(), out);
+  return copyBytes(out, format.substr(f.end));
 }
 
 // Appends the whole text of the format, its field written by `writeField`:
