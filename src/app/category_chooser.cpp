@@ -55,12 +55,12 @@ void drawTop(Session& session) {
   printBoxRow(console, chooserTopBorder());
 }
 
-// Prints a row of the list at the cursor (column 10) in its pieces: the start, the
-// number's free form, the tab to column 70, the right border. Written for
-// speed (the interactive session's cost per key), a row whose free form ends
-// before column 70 is printed as one item instead, which leaves the same
-// screen: no piece starts a new row, and the number and borders hold no
-// control code. `row` is room for the row's text.
+// Prints a row of the list at the cursor (column 10) in its pieces: the
+// start, the number's free form, the tab to column 70, the right border.
+// Written for speed (the interactive session's cost per key), a row whose
+// free form ends before column 70 is printed as one item instead, which
+// leaves the same screen: no piece starts a new row, and the number and
+// borders hold no control code. `row` is room for the row's text.
 void printRow(TextConsole& console, int16_t p, const CategoryEntry& entry, std::string& row) {
   row.clear();
   if (appendChooserRow(row, p, entry)) {

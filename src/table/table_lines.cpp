@@ -127,8 +127,7 @@ float singleAmount(double amount, int16_t line) {
 }
 
 // The screen copy of a unit line: its marks, number, amount, name field and
-// closing mark.
-// Room for the longest is made first; the pieces are written into it.
+// closing mark, written into room made first for the longest.
 void appendScreenLine(std::string& text, const TableState& table, const UnitEntry& unit,
                       int16_t line, double amount) {
   const bool basis = line == table.basisLine;

@@ -220,15 +220,9 @@ void appendFilled(std::string& text, std::string_view format, const NumericField
 // The whole text of the format, its field written by `writeField`.
 template <typename WriteField>
 std::string fillFormat(std::string_view format, WriteField writeField) {
-  const NumericField f = parseField(format);
-  char small[128];
-  std::string large;
-  char* out = small;
-  if (format.size() + FieldExtra > sizeof small) {
-    large.resize(format.size() + FieldExtra);
-    out = large.data();
-  }
-  return std::string(out, writeFilled(out, format, f, writeField));
+  std::string text;
+  appendFilled(text, format, parseField(format), writeField);
+  return text;
 }
 
 }  // namespace
