@@ -42,48 +42,57 @@ constexpr size_t LongestAnsiMove = 8;
 
 static_assert(std::is_trivially_copyable_v<Cell> && sizeof(Cell) == 4);
 
-// Which cells of a row differ, a bit for each (column 1 is bit 0 of the
-// first word). With SSE2 sixteen cells are compared at once: four compares
-// packed into one byte mask.
-struct ChangedCells {
-  uint64_t words[2] = {};
+// A bit for each cell of a row (column 1 is bit 0), and room above them.
+__extension__ typedef unsigned __int128 RowMask;
+static_assert(ScreenColumns % 16 == 0 && ScreenColumns <= 112);
 
-  ChangedCells(const Cell* cells, const Cell* shown) {
-    static_assert(ScreenColumns % 16 == 0 && ScreenColumns <= 128);
+// The lowest bit set of a mask that is not 0.
+int lowestBit(RowMask mask) {
+  const auto low = static_cast<uint64_t>(mask);
+  return low != 0 ? std::countr_zero(low)
+                  : 64 + std::countr_zero(static_cast<uint64_t>(mask >> 64));
+}
+
+// Which cells of a row differ. With SSE2 sixteen cells are compared at
+// once: four compares packed into one byte mask.
+RowMask changedCells(const Cell* cells, const Cell* shown) {
+  RowMask changed = 0;
 #if defined(__SSE2__)
-    for (int group = 0; group < ScreenColumns / 16; ++group) {
-      const int at = 16 * group;
-      auto same = [&](int offset) {
-        return _mm_cmpeq_epi32(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at + offset)),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + at + offset)));
-      };
-      const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(same(0), same(4)),
-                                            _mm_packs_epi32(same(8), same(12)));
-      const auto changed = static_cast<uint64_t>(~_mm_movemask_epi8(bytes) & 0xFFFF);
-      words[at / 64] |= changed << (at % 64);
-    }
+  // The sixteen cells from `at`, a bit for each that differs.
+  auto sixteen = [&](int at) {
+    auto same = [&](int offset) {
+      return _mm_cmpeq_epi32(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at + offset)),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + at + offset)));
+    };
+    const __m128i bytes =
+        _mm_packs_epi16(_mm_packs_epi32(same(0), same(4)), _mm_packs_epi32(same(8), same(12)));
+    return static_cast<RowMask>(~_mm_movemask_epi8(bytes) & 0xFFFF) << at;
+  };
+#pragma GCC unroll 8
+  for (int at = 0; at < ScreenColumns; at += 16) changed |= sixteen(at);
 #else
-    for (int column = 0; column < ScreenColumns; ++column) {
-      uint32_t a, b;
-      std::memcpy(&a, cells + column, sizeof a);
-      std::memcpy(&b, shown + column, sizeof b);
-      words[column / 64] |= static_cast<uint64_t>(a != b) << (column % 64);
-    }
+  for (int column = 0; column < ScreenColumns; ++column) {
+    uint32_t a, b;
+    std::memcpy(&a, cells + column, sizeof a);
+    std::memcpy(&b, shown + column, sizeof b);
+    changed |= static_cast<RowMask>(a != b) << column;
+  }
 #endif
-  }
-  bool none() const { return (words[0] | words[1]) == 0; }
-  // The first column from `from` (from 0) whose bit is `set`; `limit` when none.
-  int next(int from, bool set, int limit) const {
-    while (from < limit) {
-      const uint64_t word = set ? words[from / 64] : ~words[from / 64];
-      const uint64_t ahead = word >> (from % 64);
-      if (ahead != 0) return std::min(limit, from + std::countr_zero(ahead));
-      from = (from / 64 + 1) * 64;
-    }
-    return limit;
-  }
-};
+  return changed;
+}
+
+// Where a run of more than LongestResent unchanged cells starts: bit p is
+// set when the cells from p on are unchanged that long (the room above the
+// row counts as unchanged).
+RowMask longGaps(RowMask changed) {
+  static_assert(LongestResent == 8, "the runs of nine are made by three doublings and one step");
+  const RowMask unchanged = ~changed;
+  const RowMask two = unchanged & (unchanged >> 1);
+  const RowMask four = two & (two >> 2);
+  const RowMask eight = four & (four >> 4);
+  return eight & (unchanged >> 8);
+}
 
 #if defined(__SSE2__)
 // Plain cells: printable ASCII (32 to 126) in the colours set, whose glyph
@@ -159,7 +168,17 @@ std::string_view FrameWriter::frame(const Screen& screen, bool whole) {
   cursorShown_ = shown;
   if (cursorChanges && !shown) put(codes_.hideCursor);  // before the cells change
   if (whole) clear();
-  for (int row = firstRow_; row <= ScreenRows; ++row) writeRow(screen, row);
+  // Rows the screen has not changed since the last frame are as they were
+  // sent then, and are not compared. A whole frame, another screen, one that
+  // went back in generations or another first row compares them all.
+  const bool compareAll =
+      whole || compareAll_ || &screen != seenScreen_ || screen.generation() < seenGeneration_;
+  for (int row = firstRow_; row <= ScreenRows; ++row) {
+    if (compareAll || screen.rowGeneration(row) > seenGeneration_) writeRow(screen, row);
+  }
+  seenScreen_ = &screen;
+  seenGeneration_ = screen.generation();
+  compareAll_ = false;
   if (codes_.moveNeedsReset && currentKnown_) {
     put(codes_.resetColours);
     currentKnown_ = false;
@@ -186,19 +205,19 @@ void FrameWriter::clear() {
 void FrameWriter::writeRow(const Screen& screen, int row) {
   const Cell* shown = shown_[static_cast<size_t>(row - 1)].data();
   const Cell* cells = screen.rowCells(row).data();
-  const ChangedCells changed(cells, shown);
-  if (changed.none()) return;
-  const int limit = row == ScreenRows && codes_.lastCellWraps ? ScreenColumns - 1 : ScreenColumns;
-  int first = changed.next(0, true, limit);  // columns from 0 here
-  while (first < limit) {
-    int end = changed.next(first, false, limit);  // just past the stretch
-    int following = changed.next(end, true, limit);
-    while (following < limit && following - end <= LongestResent) {
-      end = changed.next(following, false, limit);
-      following = changed.next(end, true, limit);
-    }
+  RowMask changed = changedCells(cells, shown);
+  if (row == ScreenRows && codes_.lastCellWraps) {
+    changed &= ~(static_cast<RowMask>(1) << (ScreenColumns - 1));
+  }
+  if (changed == 0) return;
+  const RowMask gaps = longGaps(changed);
+  // Each stretch runs from its first changed cell to the last one before a
+  // long gap (columns from 0 here).
+  while (changed != 0) {
+    const int first = lowestBit(changed);
+    const int end = lowestBit(gaps & (~static_cast<RowMask>(0) << first));  // just past it
     writeStretch(cells, row, first + 1, end);
-    first = following;
+    changed &= ~static_cast<RowMask>(0) << end;
   }
 }
 
@@ -253,8 +272,8 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
       alignas(16) char packed[32];
       __m128i bytes;
       const bool wide = rowEnd - cell >= 16;
-      const unsigned mask = wide ? PlainCells(current).sixteen(cell, bytes)
-                                 : PlainCells(current).eight(cell, bytes);
+      const unsigned mask =
+          wide ? PlainCells(current).sixteen(cell, bytes) : PlainCells(current).eight(cell, bytes);
       _mm_store_si128(reinterpret_cast<__m128i*>(packed), bytes);
       _mm_store_si128(reinterpret_cast<__m128i*>(packed + 16), _mm_setzero_si128());
       const int size = std::min<int>(wide ? 16 : 8, static_cast<int>(end - cell));
@@ -287,6 +306,7 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
 void FrameWriter::showFrom(int row) {
   if (row == firstRow_) return;
   firstRow_ = row;
+  compareAll_ = true;
   for (std::string& move : moves_) move.clear();
 }
 

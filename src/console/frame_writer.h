@@ -40,7 +40,10 @@ class FrameWriter {
 
   // The bytes for the next frame; `whole` clears the terminal first (the
   // first frame, and after the terminal was cleared or reset) and sets the
-  // cursor's visibility again. They stay valid until the next call.
+  // cursor's visibility again. They stay valid until the next call. Only
+  // the rows the screen changed since the last frame are compared: a screen
+  // put in the place of the last one (assigned to it, or made where it was)
+  // needs a whole frame, unless its generation is below the last one's.
   std::string_view frame(const Screen& screen, bool whole);
 
   // The terminal's first row shows the model's row `row` (1, or 2 in a
@@ -87,7 +90,12 @@ class FrameWriter {
   bool currentKnown_ = false;
   bool cursorShown_ = false;
   bool cursorKnown_ = false;
-  int firstRow_ = 1;          // the model row on the terminal's first row
+  int firstRow_ = 1;  // the model row on the terminal's first row
+  // The screen of the last frame and its generation then; the next frame
+  // compares only the rows changed since, unless compareAll_.
+  const Screen* seenScreen_ = nullptr;
+  uint64_t seenGeneration_ = 0;
+  bool compareAll_ = true;
   bool asciiGlyphs_ = false;  // codes 32 to 126 show as their own byte
 };
 
