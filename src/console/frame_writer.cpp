@@ -96,45 +96,41 @@ RowMask longGaps(RowMask changed) {
 
 #if defined(__SSE2__)
 // Plain cells: printable ASCII (32 to 126) in the colours set, whose glyph
-// is the code's own byte. A cell is plain when its word less the word of
-// code 32 in those colours is below 95 as an unsigned number; the sign bit
-// is flipped on both sides so that SSE2's signed compare does that. A cell
-// whose spare byte is not 0 is never plain, and is written one by one.
+// is the code's own byte. A cell's word XOR the word of those colours is
+// its code when it is in them (and its spare byte is 0), and above 255 or
+// negative otherwise; packed into bytes with saturation, such a cell comes
+// out as 255 or 0, which is not plain either, so the packed bytes are the
+// codes and tell the plain cells at once.
 struct PlainCells {
-  __m128i base;   // code 32 in the colours set, sign bit flipped
-  __m128i below;  // 95, sign bit flipped
-  __m128i codeBits = _mm_set1_epi32(0xFF);
+  __m128i colours;
 
-  explicit PlainCells(uint32_t colours)
-      : base(_mm_set1_epi32(static_cast<int>((colours | 32u) ^ 0x80000000u))),
-        below(_mm_set1_epi32(static_cast<int>(95u ^ 0x80000000u))) {}
+  explicit PlainCells(uint32_t colourWord)
+      : colours(_mm_set1_epi32(static_cast<int>(colourWord))) {}
 
-  // Four cells: a plain one is all ones in the mask, and its code is in the
-  // low byte of its lane in `codes`.
-  __m128i plain(const Cell* cell, __m128i& codes) const {
-    const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
-    codes = _mm_and_si128(word, codeBits);
-    return _mm_cmplt_epi32(_mm_sub_epi32(word, base), below);
+  // Four cells as said above, in 32-bit lanes.
+  __m128i four(const Cell* cell) const {
+    return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cell)), colours);
   }
 
-  // The codes of sixteen cells packed into bytes (plain or not), and a bit
-  // for each plain one.
+  // A bit for each of the packed bytes that is plain: 32 to 126, which
+  // moved by 96 are the signed bytes below -33.
+  static unsigned plainBits(__m128i bytes) {
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(96)), _mm_set1_epi8(-33))));
+  }
+
+  // The bytes of sixteen cells (their codes where plain), and a bit for each
+  // plain one.
   unsigned sixteen(const Cell* cell, __m128i& bytes) const {
-    __m128i c0, c1, c2, c3;
-    const __m128i p0 = plain(cell, c0), p1 = plain(cell + 4, c1);
-    const __m128i p2 = plain(cell + 8, c2), p3 = plain(cell + 12, c3);
-    const __m128i mask = _mm_packs_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
-    bytes = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
-    return static_cast<unsigned>(_mm_movemask_epi8(mask));
+    bytes = _mm_packus_epi16(_mm_packs_epi32(four(cell), four(cell + 4)),
+                             _mm_packs_epi32(four(cell + 8), four(cell + 12)));
+    return plainBits(bytes);
   }
 
   // The same for eight cells, in the low half and the low bits.
   unsigned eight(const Cell* cell, __m128i& bytes) const {
-    __m128i c0, c1;
-    const __m128i p0 = plain(cell, c0), p1 = plain(cell + 4, c1);
-    const __m128i mask = _mm_packs_epi16(_mm_packs_epi32(p0, p1), _mm_setzero_si128());
-    bytes = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_setzero_si128());
-    return static_cast<unsigned>(_mm_movemask_epi8(mask)) & 0xFFu;
+    bytes = _mm_packus_epi16(_mm_packs_epi32(four(cell), four(cell + 4)), _mm_setzero_si128());
+    return plainBits(bytes) & 0xFFu;
   }
 };
 #endif
@@ -246,6 +242,8 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
   // Blocks are read from the row only: never past its last cell.
   const Cell* const rowEnd = cells + ScreenColumns;
   static_assert(std::endian::native == std::endian::little);  // a cell's code is its low byte
+  const bool blocks = asciiGlyphs_;  // a local: the stores of the bytes could alias the member
+  PlainCells plain(current);
 #endif
   // One cell, written alone; says whether the colours changed for it.
   auto writeCell = [&](const Cell* one) {
@@ -256,6 +254,9 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
       put(coloursFor(one->colours));
       at = room(static_cast<size_t>(end - one) * sizeof(Glyph) + Slack);
       current = colours;
+#if defined(__SSE2__)
+      plain = PlainCells(current);
+#endif
     }
     const Glyph& glyph = glyphs[one->code];
     std::memcpy(at, &glyph, sizeof glyph);
@@ -268,25 +269,30 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
     // their own bytes, packed from the cells at once, and copied in runs;
     // the others are written alone. A change of colours ends the block,
     // whose other cells were judged in the old ones.
-    if (asciiGlyphs_ && current != Unknown && rowEnd - cell >= 8) {
+    if (blocks && current != Unknown && rowEnd - cell >= 8) {
       alignas(16) char packed[32];
       __m128i bytes;
       const bool wide = rowEnd - cell >= 16;
-      const unsigned mask =
-          wide ? PlainCells(current).sixteen(cell, bytes) : PlainCells(current).eight(cell, bytes);
+      const unsigned mask = wide ? plain.sixteen(cell, bytes) : plain.eight(cell, bytes);
       _mm_store_si128(reinterpret_cast<__m128i*>(packed), bytes);
       _mm_store_si128(reinterpret_cast<__m128i*>(packed + 16), _mm_setzero_si128());
       const int size = std::min<int>(wide ? 16 : 8, static_cast<int>(end - cell));
+      // The cells to write alone, lowest first; the plain run before each
+      // is copied, and so is the one after the last.
+      unsigned alone = ~mask & ((1u << size) - 1);
       int done = 0;
-      while (done < size) {
-        const int run = std::min(std::countr_one(mask >> done), size - done);
-        if (run > 0) {
-          std::memcpy(at, packed + done, 16);
-          at += run;
-          done += run;
-          continue;
-        }
-        if (writeCell(cell + done++)) break;
+      while (alone != 0) {
+        const int next = std::countr_zero(alone);
+        std::memcpy(at, packed + done, 16);
+        at += next - done;
+        done = next + 1;
+        if (writeCell(cell + next)) break;
+        alone &= alone - 1;
+      }
+      if (alone == 0) {
+        std::memcpy(at, packed + done, 16);
+        at += size - done;
+        done = size;
       }
       cell += done;
       continue;
