@@ -59,6 +59,8 @@ class FrameWriter {
   void writeRow(const Screen& screen, int row);
   void writeStretch(const Cell* cells, int row, int first, int last);
   void putMove(int row, int column);
+  struct AnsiMove;
+  void makeAnsiMove(int row, int column, AnsiMove& move) const;
   const std::string& coloursFor(Colours colours);
   // Room for `count` more bytes at the end of the frame.
   char* room(size_t count) {
@@ -80,6 +82,13 @@ class FrameWriter {
   std::array<Glyph, 256> glyphs_{};
   std::array<std::array<Cell, ScreenColumns>, ScreenRows> shown_{};
   std::vector<std::string> moves_;  // made as needed, where the moves are not ANSI
+  // An ANSI move, copied as 16 bytes of which its size counts.
+  struct AnsiMove {
+    char bytes[15] = {};
+    uint8_t size = 0;
+  };
+  static_assert(sizeof(AnsiMove) == 16);
+  std::vector<AnsiMove> ansiMoves_;  // made as needed, where the moves are ANSI
   std::array<std::string, 16 * 8> colourCodes_{};
   std::array<bool, 16 * 8> colourMade_{};
   // The frame being made: its first `used_` bytes; the buffer is kept from

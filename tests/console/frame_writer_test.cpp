@@ -166,6 +166,25 @@ TEST(FrameWriterTest, AWindowOneRowShortShowsRowsTwoToTwentyFive) {
             "<7/0><CLR><1,1>title<2,1>second<25,3>last<1,1><SHOW>");
 }
 
+// ANSI moves are made by the writer itself, to the rows of the terminal:
+// one and two digits, and one row up while the terminal shows from row 2.
+TEST(FrameWriterTest, AnsiMovesGoToTheRowsOfTheTerminal) {
+  TerminalCodes codes = fakeCodes();
+  codes.ansiMoves = true;
+  Sent sent(codes);
+  EXPECT_EQ(sent.first, "<7/0><CLR>\x1b[1;1H");
+  sent.screen.moveCursor(3, 5);
+  sent.screen.printText("ab");
+  sent.screen.moveCursor(25, 79);
+  sent.screen.printText("z");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "\x1b[3;5Hab\x1b[25;79Hz\x1b[25;80H");
+  sent.writer.showFrom(2);
+  EXPECT_EQ(sent.writer.frame(sent.screen, true), "<7/0><CLR>\x1b[2;5Hab\x1b[24;79Hz\x1b[24;80H");
+  sent.writer.showFrom(1);
+  sent.screen.moveCursor(12, 10);
+  EXPECT_EQ(sent.writer.frame(sent.screen, true), "<7/0><CLR>\x1b[3;5Hab\x1b[25;79Hz\x1b[12;10H");
+}
+
 // Rows the screen left alone since the last frame are not sent again; a
 // frame of another screen, or one after the first row shown moved, sends
 // every row that differs, even rows the screen itself did not change.
