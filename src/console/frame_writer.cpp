@@ -253,7 +253,7 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
     const bool change = colours != current;
     if (change) {
       used_ = static_cast<size_t>(at - out_.data());
-      put(coloursFor(one->colours));
+      putColours(one->colours);
       at = room(static_cast<size_t>(end - one) * sizeof(Glyph) + Slack);
       current = colours;
 #if defined(__SSE2__)
@@ -359,10 +359,26 @@ void FrameWriter::putMove(int row, int column) {
   put(move);
 }
 
+// The colour change to a pair: one of at most 31 bytes copied as a block
+// of 32, for speed, any other as its string.
+void FrameWriter::putColours(Colours colours) {
+  ColourBlock& block = colourBlocks_[colourIndex(colours)];
+  if (block.size == 0) {
+    const std::string& bytes = coloursFor(colours);
+    if (bytes.empty() || bytes.size() > sizeof block.bytes) {
+      put(bytes);
+      return;
+    }
+    std::copy(bytes.begin(), bytes.end(), block.bytes);
+    block.size = static_cast<uint8_t>(bytes.size());
+  }
+  std::memcpy(room(sizeof block), &block, sizeof block);
+  used_ += block.size;
+}
+
 // The colour change to a pair, made once per pair.
 const std::string& FrameWriter::coloursFor(Colours colours) {
-  const size_t index =
-      static_cast<size_t>((colours.foreground & 15) * 8 + (colours.background & 7));
+  const size_t index = colourIndex(colours);
   if (!colourMade_[index]) {
     colourCodes_[index] = codes_.colours(colours);
     colourMade_[index] = true;

@@ -62,6 +62,11 @@ class FrameWriter {
   struct AnsiMove;
   void makeAnsiMove(int row, int column, AnsiMove& move) const;
   const std::string& coloursFor(Colours colours);
+  void putColours(Colours colours);
+  // Where a colour pair's codes are kept.
+  static size_t colourIndex(Colours colours) {
+    return static_cast<size_t>((colours.foreground & 15) * 8 + (colours.background & 7));
+  }
   // Room for `count` more bytes at the end of the frame.
   char* room(size_t count) {
     if (out_.size() - used_ < count) grow(count);
@@ -91,6 +96,14 @@ class FrameWriter {
   std::vector<AnsiMove> ansiMoves_;  // made as needed, where the moves are ANSI
   std::array<std::string, 16 * 8> colourCodes_{};
   std::array<bool, 16 * 8> colourMade_{};
+  // A colour change copied as 32 bytes of which its size counts; size 0
+  // until made, and for one that does not fit.
+  struct ColourBlock {
+    char bytes[31] = {};
+    uint8_t size = 0;
+  };
+  static_assert(sizeof(ColourBlock) == 32);
+  std::array<ColourBlock, 16 * 8> colourBlocks_{};
   // The frame being made: its first `used_` bytes; the buffer is kept from
   // frame to frame and only grows.
   std::string out_;

@@ -249,14 +249,17 @@ TEST(FrameWriterTest, TheLastUsedRowIsTheLowestRowWithSomethingOnIt) {
 // as ESC ( fg / bg ), ESC C clears, ESC R resets the colours); printable
 // ASCII shows as itself and every other code as ESC { code }. So a run of
 // frames can be replayed and what it leaves set beside the model.
-TerminalCodes replayCodes(bool ansiMoves) {
+// With `longColours` the colour codes are padded with zeros to more than
+// 32 bytes.
+TerminalCodes replayCodes(bool ansiMoves, bool longColours = false) {
   TerminalCodes codes;
   codes.ansiMoves = ansiMoves;
   codes.moveTo = [](int row, int column) {
     return "\x1b<" + std::to_string(row) + "," + std::to_string(column) + ">";
   };
-  codes.colours = [](Colours c) {
-    return "\x1b(" + std::to_string(c.foreground) + "/" + std::to_string(c.background) + ")";
+  codes.colours = [longColours](Colours c) {
+    return "\x1b(" + std::string(longColours ? 30 : 0, '0') + std::to_string(c.foreground) + "/" +
+           std::to_string(c.background) + ")";
   };
   codes.clearScreen =
       "\x1b"
@@ -331,17 +334,18 @@ struct ReplayTerminal {
   }
 };
 
-// Random screens, one frame after another, in every mode of the terminal:
-// what the frames leave on the terminal is the model's screen, cell for
-// cell (the last cell aside where writing it would scroll), and the cursor
-// stands where the model has it. The screens change in print windows that
+// Random screens, one frame after another, in every mode of the terminal
+// (moves ANSI or not, colours reset before moves, a last cell that wraps,
+// short or long colour codes): what the frames leave on the terminal is
+// the model's screen, cell for cell (the last cell aside where writing it
+// would scroll), and the cursor stands where the model has it. The screens change in print windows that
 // scroll, on row 25, and in cells changed and put back before the frame;
 // some frames follow no change at all.
 TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
   std::mt19937 random(7);
-  for (int mode = 0; mode < 8; ++mode) {
+  for (int mode = 0; mode < 16; ++mode) {
     SCOPED_TRACE(mode);
-    TerminalCodes codes = replayCodes((mode & 1) != 0);
+    TerminalCodes codes = replayCodes((mode & 1) != 0, (mode & 8) != 0);
     codes.moveNeedsReset = (mode & 2) != 0;
     codes.lastCellWraps = (mode & 4) != 0;
     FrameWriter writer(codes);
