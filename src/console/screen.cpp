@@ -198,6 +198,7 @@ void Screen::stepVertically(int direction) {
 // does not fit the rest of a row that already holds something. With
 // `glyphs`, control codes are stored as glyphs too.
 void Screen::printItem(std::string_view text, bool glyphs) {
+  if (text.empty()) return;  // for speed: an empty item neither moves nor stores
   int room = ScreenColumns - (effectiveColumn() - 1);
   if (static_cast<int>(text.size()) > room && effectiveColumn() != 1) newLine();
   while (!text.empty()) {
@@ -280,9 +281,20 @@ size_t Screen::storeRun(std::string_view text, bool glyphs) {
   return count;
 }
 
-// Writes blanks until the cursor stands on `target` (no-op when it does).
+// Writes blanks until the cursor stands on `target` (no-op when it does),
+// as writeChar would one by one but stored as one run, for speed.
 void Screen::writeBlanksTo(int target) {
-  while (!wrapPending_ && column_ < target) writeChar(Blank);
+  if (wrapPending_ || column_ >= target) return;
+  const int end = std::min(target, ScreenColumns + 1);  // just past the blanks
+  Cell* const cells = &writableRow(row_)[column_ - 1];
+  std::fill(cells, cells + (end - column_), Cell{Blank, colours_});
+  noteChange(row_, static_cast<uint64_t>(end - column_));
+  if (end > ScreenColumns) {
+    column_ = ScreenColumns;
+    wrapPending_ = true;
+  } else {
+    column_ = end;
+  }
 }
 
 // Takes a new line: row 25 counts as the window's bottom row, where the
