@@ -99,7 +99,6 @@ class Screen {
   void stepLeft();
   void stepVertically(int direction);
   void printItem(std::string_view text, bool glyphs = false);
-  size_t storeRun(std::string_view text, bool glyphs);
   void writeBlanksTo(int target);
   void newLine();
   void scrollWindow();
