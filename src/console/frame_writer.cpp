@@ -279,6 +279,13 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
       _mm_store_si128(reinterpret_cast<__m128i*>(packed), bytes);
       _mm_store_si128(reinterpret_cast<__m128i*>(packed + 16), _mm_setzero_si128());
       const int size = std::min<int>(wide ? 16 : 8, static_cast<int>(end - cell));
+      if (mask == 0) {
+        // No plain cell (a border, say): all are written alone, without the
+        // runs' bookkeeping, for speed; a change of colours among them
+        // needs no new judgement.
+        for (const Cell* const blockEnd = cell + size; cell != blockEnd; ++cell) writeCell(cell);
+        continue;
+      }
       // The cells to write alone, lowest first; the plain run before each
       // is copied, and so is the one after the last.
       unsigned alone = ~mask & ((1u << size) - 1);

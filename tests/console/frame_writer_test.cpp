@@ -338,9 +338,9 @@ struct ReplayTerminal {
 // (moves ANSI or not, colours reset before moves, a last cell that wraps,
 // short or long colour codes): what the frames leave on the terminal is
 // the model's screen, cell for cell (the last cell aside where writing it
-// would scroll), and the cursor stands where the model has it. The screens change in print windows that
-// scroll, on row 25, and in cells changed and put back before the frame;
-// some frames follow no change at all.
+// would scroll), and the cursor stands where the model has it. The screens change in print windows
+// that scroll, on row 25, and in cells changed and put back before the frame; some frames follow no
+// change at all.
 TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
   std::mt19937 random(7);
   for (int mode = 0; mode < 16; ++mode) {
@@ -368,9 +368,16 @@ TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
             break;
           }
           case 2: {
+            // Printable ASCII only, any code, or runs of a code above 127
+            // (a border) with now and then another code.
             std::string text(random() % 100, ' ');
-            const bool plain = random() % 2 == 0;  // printable ASCII only, or any code
-            for (char& c : text) c = static_cast<char>(plain ? 32 + random() % 95 : random() % 256);
+            const unsigned kind = random() % 3;
+            const auto border = static_cast<char>(128 + random() % 128);
+            for (char& c : text) {
+              c = static_cast<char>(kind == 0   ? 32 + random() % 95
+                                    : kind == 1 ? random() % 256
+                                                : (random() % 20 == 0 ? random() % 256 : border));
+            }
             screen.printGlyphs(text);
             break;
           }
