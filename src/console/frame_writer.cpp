@@ -14,8 +14,10 @@ namespace tovak {
 
 // The writer is hand-made for speed: it runs once for every key, and its
 // loops over the cells were most of the program's own CPU time in a session
-// that shows every table (bench/README.md). Cells are compared and copied
-// as bytes, glyphs copied as words, and ANSI cursor moves made in place.
+// that shows every table (bench/README.md). Only the rows the screen changed
+// since the last frame are compared, sixteen cells at once; glyphs are
+// copied as words, plain ASCII in blocks, and cursor moves and colour
+// changes as blocks made once.
 
 FrameWriter::FrameWriter(TerminalCodes codes) : codes_(std::move(codes)) {
   for (size_t code = 0; code < glyphs_.size(); ++code) {
@@ -44,9 +46,10 @@ constexpr int LongestResent = 8;
 
 static_assert(std::is_trivially_copyable_v<Cell> && sizeof(Cell) == 4);
 
-// A bit for each cell of a row (column 1 is bit 0), and room above them.
+// A bit for each cell of a row (column 1 is bit 0), and room above them:
+// longGaps needs at least nine bits past the row.
 __extension__ typedef unsigned __int128 RowMask;
-static_assert(ScreenColumns % 16 == 0 && ScreenColumns <= 112);
+static_assert(ScreenColumns % 16 == 0 && ScreenColumns + 9 <= 128);
 
 // The lowest bit set of a mask that is not 0.
 int lowestBit(RowMask mask) {
