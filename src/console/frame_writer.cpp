@@ -14,8 +14,10 @@ namespace tovak {
 
 // The writer is hand-made for speed: it runs once for every key, and its
 // loops over the cells were most of the program's own CPU time in a session
-// that shows every table (bench/README.md). Cells are compared and copied
-// as bytes, glyphs copied as words, and ANSI cursor moves made in place.
+// that shows every table (bench/README.md). Only the rows the screen changed
+// since the last frame are compared, sixteen cells at once; glyphs are
+// copied as words, plain ASCII in blocks, and cursor moves and colour
+// changes as blocks made once.
 
 FrameWriter::FrameWriter(TerminalCodes codes) : codes_(std::move(codes)) {
   for (size_t code = 0; code < glyphs_.size(); ++code) {
@@ -24,7 +26,11 @@ FrameWriter::FrameWriter(TerminalCodes codes) : codes_(std::move(codes)) {
     glyph.size = static_cast<uint8_t>(std::min(bytes.size(), sizeof glyph.bytes));
     std::copy_n(bytes.begin(), glyph.size, glyph.bytes);
   }
-  if (!codes_.ansiMoves) moves_.resize(ScreenRows * ScreenColumns);
+  if (codes_.ansiMoves) {
+    ansiMoves_.resize(ScreenRows * ScreenColumns);
+  } else {
+    moves_.resize(ScreenRows * ScreenColumns);
+  }
   asciiGlyphs_ = true;
   for (int code = 32; code < 127; ++code) {
     asciiGlyphs_ = asciiGlyphs_ && codes_.glyphs[static_cast<size_t>(code)] ==
@@ -37,95 +43,99 @@ namespace {
 // Unchanged cells up to this many are sent again rather than moved over:
 // a cursor move costs about as many bytes.
 constexpr int LongestResent = 8;
-// The longest ANSI move: ESC [ 25 ; 80 H.
-constexpr size_t LongestAnsiMove = 8;
 
 static_assert(std::is_trivially_copyable_v<Cell> && sizeof(Cell) == 4);
 
-// Which cells of a row differ, a bit for each (column 1 is bit 0 of the
-// first word). With SSE2 sixteen cells are compared at once: four compares
-// packed into one byte mask.
-struct ChangedCells {
-  uint64_t words[2] = {};
+// A bit for each cell of a row (column 1 is bit 0), and room above them:
+// longGaps needs at least nine bits past the row.
+__extension__ typedef unsigned __int128 RowMask;
+static_assert(ScreenColumns % 16 == 0 && ScreenColumns + 9 <= 128);
 
-  ChangedCells(const Cell* cells, const Cell* shown) {
-    static_assert(ScreenColumns % 16 == 0 && ScreenColumns <= 128);
+// The lowest bit set of a mask that is not 0.
+int lowestBit(RowMask mask) {
+  const auto low = static_cast<uint64_t>(mask);
+  return low != 0 ? std::countr_zero(low)
+                  : 64 + std::countr_zero(static_cast<uint64_t>(mask >> 64));
+}
+
+// Which cells of a row differ. With SSE2 sixteen cells are compared at
+// once: four compares packed into one byte mask.
+RowMask changedCells(const Cell* cells, const Cell* shown) {
+  RowMask changed = 0;
 #if defined(__SSE2__)
-    for (int group = 0; group < ScreenColumns / 16; ++group) {
-      const int at = 16 * group;
-      auto same = [&](int offset) {
-        return _mm_cmpeq_epi32(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at + offset)),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + at + offset)));
-      };
-      const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(same(0), same(4)),
-                                            _mm_packs_epi32(same(8), same(12)));
-      const auto changed = static_cast<uint64_t>(~_mm_movemask_epi8(bytes) & 0xFFFF);
-      words[at / 64] |= changed << (at % 64);
-    }
+  // The sixteen cells from `at`, a bit for each that differs.
+  auto sixteen = [&](int at) {
+    auto same = [&](int offset) {
+      return _mm_cmpeq_epi32(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at + offset)),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + at + offset)));
+    };
+    const __m128i bytes =
+        _mm_packs_epi16(_mm_packs_epi32(same(0), same(4)), _mm_packs_epi32(same(8), same(12)));
+    return static_cast<RowMask>(~_mm_movemask_epi8(bytes) & 0xFFFF) << at;
+  };
+#pragma GCC unroll 8
+  for (int at = 0; at < ScreenColumns; at += 16) changed |= sixteen(at);
 #else
-    for (int column = 0; column < ScreenColumns; ++column) {
-      uint32_t a, b;
-      std::memcpy(&a, cells + column, sizeof a);
-      std::memcpy(&b, shown + column, sizeof b);
-      words[column / 64] |= static_cast<uint64_t>(a != b) << (column % 64);
-    }
+  for (int column = 0; column < ScreenColumns; ++column) {
+    uint32_t a, b;
+    std::memcpy(&a, cells + column, sizeof a);
+    std::memcpy(&b, shown + column, sizeof b);
+    changed |= static_cast<RowMask>(a != b) << column;
+  }
 #endif
-  }
-  bool none() const { return (words[0] | words[1]) == 0; }
-  // The first column from `from` (from 0) whose bit is `set`; `limit` when none.
-  int next(int from, bool set, int limit) const {
-    while (from < limit) {
-      const uint64_t word = set ? words[from / 64] : ~words[from / 64];
-      const uint64_t ahead = word >> (from % 64);
-      if (ahead != 0) return std::min(limit, from + std::countr_zero(ahead));
-      from = (from / 64 + 1) * 64;
-    }
-    return limit;
-  }
-};
+  return changed;
+}
+
+// Where a run of more than LongestResent unchanged cells starts: bit p is
+// set when the cells from p on are unchanged that long (the room above the
+// row counts as unchanged).
+RowMask longGaps(RowMask changed) {
+  static_assert(LongestResent == 8, "the runs of nine are made by three doublings and one step");
+  const RowMask unchanged = ~changed;
+  const RowMask two = unchanged & (unchanged >> 1);
+  const RowMask four = two & (two >> 2);
+  const RowMask eight = four & (four >> 4);
+  return eight & (unchanged >> 8);
+}
 
 #if defined(__SSE2__)
 // Plain cells: printable ASCII (32 to 126) in the colours set, whose glyph
-// is the code's own byte. A cell is plain when its word less the word of
-// code 32 in those colours is below 95 as an unsigned number; the sign bit
-// is flipped on both sides so that SSE2's signed compare does that. A cell
-// whose spare byte is not 0 is never plain, and is written one by one.
+// is the code's own byte. A cell's word XOR the word of those colours is
+// its code when it is in them (and its spare byte is 0), and above 255 or
+// negative otherwise; packed into bytes with saturation, such a cell comes
+// out as 255 or 0, which is not plain either, so the packed bytes are the
+// codes and tell the plain cells at once.
 struct PlainCells {
-  __m128i base;   // code 32 in the colours set, sign bit flipped
-  __m128i below;  // 95, sign bit flipped
-  __m128i codeBits = _mm_set1_epi32(0xFF);
+  __m128i colours;
 
-  explicit PlainCells(uint32_t colours)
-      : base(_mm_set1_epi32(static_cast<int>((colours | 32u) ^ 0x80000000u))),
-        below(_mm_set1_epi32(static_cast<int>(95u ^ 0x80000000u))) {}
+  explicit PlainCells(uint32_t colourWord)
+      : colours(_mm_set1_epi32(static_cast<int>(colourWord))) {}
 
-  // Four cells: a plain one is all ones in the mask, and its code is in the
-  // low byte of its lane in `codes`.
-  __m128i plain(const Cell* cell, __m128i& codes) const {
-    const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
-    codes = _mm_and_si128(word, codeBits);
-    return _mm_cmplt_epi32(_mm_sub_epi32(word, base), below);
+  // Four cells as said above, in 32-bit lanes.
+  __m128i four(const Cell* cell) const {
+    return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cell)), colours);
   }
 
-  // The codes of sixteen cells packed into bytes (plain or not), and a bit
-  // for each plain one.
+  // A bit for each of the packed bytes that is plain: 32 to 126, which
+  // moved by 96 are the signed bytes below -33.
+  static unsigned plainBits(__m128i bytes) {
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(96)), _mm_set1_epi8(-33))));
+  }
+
+  // The bytes of sixteen cells (their codes where plain), and a bit for each
+  // plain one.
   unsigned sixteen(const Cell* cell, __m128i& bytes) const {
-    __m128i c0, c1, c2, c3;
-    const __m128i p0 = plain(cell, c0), p1 = plain(cell + 4, c1);
-    const __m128i p2 = plain(cell + 8, c2), p3 = plain(cell + 12, c3);
-    const __m128i mask = _mm_packs_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
-    bytes = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
-    return static_cast<unsigned>(_mm_movemask_epi8(mask));
+    bytes = _mm_packus_epi16(_mm_packs_epi32(four(cell), four(cell + 4)),
+                             _mm_packs_epi32(four(cell + 8), four(cell + 12)));
+    return plainBits(bytes);
   }
 
   // The same for eight cells, in the low half and the low bits.
   unsigned eight(const Cell* cell, __m128i& bytes) const {
-    __m128i c0, c1;
-    const __m128i p0 = plain(cell, c0), p1 = plain(cell + 4, c1);
-    const __m128i mask = _mm_packs_epi16(_mm_packs_epi32(p0, p1), _mm_setzero_si128());
-    bytes = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_setzero_si128());
-    return static_cast<unsigned>(_mm_movemask_epi8(mask)) & 0xFFu;
+    bytes = _mm_packus_epi16(_mm_packs_epi32(four(cell), four(cell + 4)), _mm_setzero_si128());
+    return plainBits(bytes) & 0xFFu;
   }
 };
 #endif
@@ -159,7 +169,17 @@ std::string_view FrameWriter::frame(const Screen& screen, bool whole) {
   cursorShown_ = shown;
   if (cursorChanges && !shown) put(codes_.hideCursor);  // before the cells change
   if (whole) clear();
-  for (int row = firstRow_; row <= ScreenRows; ++row) writeRow(screen, row);
+  // Rows the screen has not changed since the last frame are as they were
+  // sent then, and are not compared. A whole frame, another screen, one that
+  // went back in generations or another first row compares them all.
+  const bool compareAll =
+      whole || compareAll_ || &screen != seenScreen_ || screen.generation() < seenGeneration_;
+  for (int row = firstRow_; row <= ScreenRows; ++row) {
+    if (compareAll || screen.rowGeneration(row) > seenGeneration_) writeRow(screen, row);
+  }
+  seenScreen_ = &screen;
+  seenGeneration_ = screen.generation();
+  compareAll_ = false;
   if (codes_.moveNeedsReset && currentKnown_) {
     put(codes_.resetColours);
     currentKnown_ = false;
@@ -186,19 +206,19 @@ void FrameWriter::clear() {
 void FrameWriter::writeRow(const Screen& screen, int row) {
   const Cell* shown = shown_[static_cast<size_t>(row - 1)].data();
   const Cell* cells = screen.rowCells(row).data();
-  const ChangedCells changed(cells, shown);
-  if (changed.none()) return;
-  const int limit = row == ScreenRows && codes_.lastCellWraps ? ScreenColumns - 1 : ScreenColumns;
-  int first = changed.next(0, true, limit);  // columns from 0 here
-  while (first < limit) {
-    int end = changed.next(first, false, limit);  // just past the stretch
-    int following = changed.next(end, true, limit);
-    while (following < limit && following - end <= LongestResent) {
-      end = changed.next(following, false, limit);
-      following = changed.next(end, true, limit);
-    }
+  RowMask changed = changedCells(cells, shown);
+  if (row == ScreenRows && codes_.lastCellWraps) {
+    changed &= ~(static_cast<RowMask>(1) << (ScreenColumns - 1));
+  }
+  if (changed == 0) return;
+  const RowMask gaps = longGaps(changed);
+  // Each stretch runs from its first changed cell to the last one before a
+  // long gap (columns from 0 here).
+  while (changed != 0) {
+    const int first = lowestBit(changed);
+    const int end = lowestBit(gaps & (~static_cast<RowMask>(0) << first));  // just past it
     writeStretch(cells, row, first + 1, end);
-    first = following;
+    changed &= ~static_cast<RowMask>(0) << end;
   }
 }
 
@@ -227,6 +247,8 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
   // Blocks are read from the row only: never past its last cell.
   const Cell* const rowEnd = cells + ScreenColumns;
   static_assert(std::endian::native == std::endian::little);  // a cell's code is its low byte
+  const bool blocks = asciiGlyphs_;  // a local: the stores of the bytes could alias the member
+  PlainCells plain(current);
 #endif
   // One cell, written alone; says whether the colours changed for it.
   auto writeCell = [&](const Cell* one) {
@@ -234,9 +256,12 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
     const bool change = colours != current;
     if (change) {
       used_ = static_cast<size_t>(at - out_.data());
-      put(coloursFor(one->colours));
+      putColours(one->colours);
       at = room(static_cast<size_t>(end - one) * sizeof(Glyph) + Slack);
       current = colours;
+#if defined(__SSE2__)
+      plain = PlainCells(current);
+#endif
     }
     const Glyph& glyph = glyphs[one->code];
     std::memcpy(at, &glyph, sizeof glyph);
@@ -249,25 +274,37 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
     // their own bytes, packed from the cells at once, and copied in runs;
     // the others are written alone. A change of colours ends the block,
     // whose other cells were judged in the old ones.
-    if (asciiGlyphs_ && current != Unknown && rowEnd - cell >= 8) {
+    if (blocks && current != Unknown && rowEnd - cell >= 8) {
       alignas(16) char packed[32];
       __m128i bytes;
       const bool wide = rowEnd - cell >= 16;
-      const unsigned mask = wide ? PlainCells(current).sixteen(cell, bytes)
-                                 : PlainCells(current).eight(cell, bytes);
+      const unsigned mask = wide ? plain.sixteen(cell, bytes) : plain.eight(cell, bytes);
       _mm_store_si128(reinterpret_cast<__m128i*>(packed), bytes);
       _mm_store_si128(reinterpret_cast<__m128i*>(packed + 16), _mm_setzero_si128());
       const int size = std::min<int>(wide ? 16 : 8, static_cast<int>(end - cell));
+      if (mask == 0) {
+        // No plain cell (a border, say): all are written alone, without the
+        // runs' bookkeeping, for speed; a change of colours among them
+        // needs no new judgement.
+        for (const Cell* const blockEnd = cell + size; cell != blockEnd; ++cell) writeCell(cell);
+        continue;
+      }
+      // The cells to write alone, lowest first; the plain run before each
+      // is copied, and so is the one after the last.
+      unsigned alone = ~mask & ((1u << size) - 1);
       int done = 0;
-      while (done < size) {
-        const int run = std::min(std::countr_one(mask >> done), size - done);
-        if (run > 0) {
-          std::memcpy(at, packed + done, 16);
-          at += run;
-          done += run;
-          continue;
-        }
-        if (writeCell(cell + done++)) break;
+      while (alone != 0) {
+        const int next = std::countr_zero(alone);
+        std::memcpy(at, packed + done, 16);
+        at += next - done;
+        done = next + 1;
+        if (writeCell(cell + next)) break;
+        alone &= alone - 1;
+      }
+      if (alone == 0) {
+        std::memcpy(at, packed + done, 16);
+        at += size - done;
+        done = size;
       }
       cell += done;
       continue;
@@ -287,7 +324,22 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
 void FrameWriter::showFrom(int row) {
   if (row == firstRow_) return;
   firstRow_ = row;
+  compareAll_ = true;
   for (std::string& move : moves_) move.clear();
+  std::fill(ansiMoves_.begin(), ansiMoves_.end(), AnsiMove{});
+}
+
+// The ANSI move to a cell of the model, ESC [ row ; column H, with the row
+// of the terminal.
+void FrameWriter::makeAnsiMove(int row, int column, AnsiMove& move) const {
+  char* at = move.bytes;
+  *at++ = '\x1b';
+  *at++ = '[';
+  at = putSmallNumber(at, row - firstRow_ + 1);
+  *at++ = ';';
+  at = putSmallNumber(at, column);
+  *at++ = 'H';
+  move.size = static_cast<uint8_t>(at - move.bytes);
 }
 
 int FrameWriter::lastUsedRow() const {
@@ -300,30 +352,43 @@ int FrameWriter::lastUsedRow() const {
   return 0;
 }
 
-// The move to a cell of the model: made in place where the moves are ANSI,
-// otherwise made once per cell by the terminal's codes.
+// The move to a cell of the model, made once per cell: where the moves are
+// ANSI by the writer and copied as one block of 16 bytes, otherwise by the
+// terminal's codes.
 void FrameWriter::putMove(int row, int column) {
-  const int terminalRow = row - firstRow_ + 1;
+  const auto index = static_cast<size_t>((row - 1) * ScreenColumns + column - 1);
   if (codes_.ansiMoves) {
-    char* at = room(LongestAnsiMove);
-    *at++ = '\x1b';
-    *at++ = '[';
-    at = putSmallNumber(at, terminalRow);
-    *at++ = ';';
-    at = putSmallNumber(at, column);
-    *at++ = 'H';
-    used_ = static_cast<size_t>(at - out_.data());
+    AnsiMove& move = ansiMoves_[index];
+    if (move.size == 0) makeAnsiMove(row, column, move);
+    std::memcpy(room(sizeof move), &move, sizeof move);
+    used_ += move.size;
     return;
   }
-  std::string& move = moves_[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)];
-  if (move.empty()) move = codes_.moveTo(terminalRow, column);
+  std::string& move = moves_[index];
+  if (move.empty()) move = codes_.moveTo(row - firstRow_ + 1, column);
   put(move);
+}
+
+// The colour change to a pair: one of at most 31 bytes copied as a block
+// of 32, for speed, any other as its string.
+void FrameWriter::putColours(Colours colours) {
+  ColourBlock& block = colourBlocks_[colourIndex(colours)];
+  if (block.size == 0) {
+    const std::string& bytes = coloursFor(colours);
+    if (bytes.empty() || bytes.size() > sizeof block.bytes) {
+      put(bytes);
+      return;
+    }
+    std::copy(bytes.begin(), bytes.end(), block.bytes);
+    block.size = static_cast<uint8_t>(bytes.size());
+  }
+  std::memcpy(room(sizeof block), &block, sizeof block);
+  used_ += block.size;
 }
 
 // The colour change to a pair, made once per pair.
 const std::string& FrameWriter::coloursFor(Colours colours) {
-  const size_t index =
-      static_cast<size_t>((colours.foreground & 15) * 8 + (colours.background & 7));
+  const size_t index = colourIndex(colours);
   if (!colourMade_[index]) {
     colourCodes_[index] = codes_.colours(colours);
     colourMade_[index] = true;

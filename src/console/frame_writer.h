@@ -40,7 +40,10 @@ class FrameWriter {
 
   // The bytes for the next frame; `whole` clears the terminal first (the
   // first frame, and after the terminal was cleared or reset) and sets the
-  // cursor's visibility again. They stay valid until the next call.
+  // cursor's visibility again. They stay valid until the next call. Only
+  // the rows the screen changed since the last frame are compared: a screen
+  // put in the place of the last one (assigned to it, or made where it was)
+  // needs a whole frame, unless its generation is below the last one's.
   std::string_view frame(const Screen& screen, bool whole);
 
   // The terminal's first row shows the model's row `row` (1, or 2 in a
@@ -56,7 +59,14 @@ class FrameWriter {
   void writeRow(const Screen& screen, int row);
   void writeStretch(const Cell* cells, int row, int first, int last);
   void putMove(int row, int column);
+  struct AnsiMove;
+  void makeAnsiMove(int row, int column, AnsiMove& move) const;
   const std::string& coloursFor(Colours colours);
+  void putColours(Colours colours);
+  // Where a colour pair's codes are kept.
+  static size_t colourIndex(Colours colours) {
+    return static_cast<size_t>((colours.foreground & 15) * 8 + (colours.background & 7));
+  }
   // Room for `count` more bytes at the end of the frame.
   char* room(size_t count) {
     if (out_.size() - used_ < count) grow(count);
@@ -77,8 +87,23 @@ class FrameWriter {
   std::array<Glyph, 256> glyphs_{};
   std::array<std::array<Cell, ScreenColumns>, ScreenRows> shown_{};
   std::vector<std::string> moves_;  // made as needed, where the moves are not ANSI
+  // An ANSI move, copied as 16 bytes of which its size counts.
+  struct AnsiMove {
+    char bytes[15] = {};
+    uint8_t size = 0;
+  };
+  static_assert(sizeof(AnsiMove) == 16);
+  std::vector<AnsiMove> ansiMoves_;  // made as needed, where the moves are ANSI
   std::array<std::string, 16 * 8> colourCodes_{};
   std::array<bool, 16 * 8> colourMade_{};
+  // A colour change copied as 32 bytes of which its size counts; size 0
+  // until made, and for one that does not fit.
+  struct ColourBlock {
+    char bytes[31] = {};
+    uint8_t size = 0;
+  };
+  static_assert(sizeof(ColourBlock) == 32);
+  std::array<ColourBlock, 16 * 8> colourBlocks_{};
   // The frame being made: its first `used_` bytes; the buffer is kept from
   // frame to frame and only grows.
   std::string out_;
@@ -87,7 +112,12 @@ class FrameWriter {
   bool currentKnown_ = false;
   bool cursorShown_ = false;
   bool cursorKnown_ = false;
-  int firstRow_ = 1;          // the model row on the terminal's first row
+  int firstRow_ = 1;  // the model row on the terminal's first row
+  // The screen of the last frame and its generation then; the next frame
+  // compares only the rows changed since, unless compareAll_.
+  const Screen* seenScreen_ = nullptr;
+  uint64_t seenGeneration_ = 0;
+  bool compareAll_ = true;
   bool asciiGlyphs_ = false;  // codes 32 to 126 show as their own byte
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,6 +31,70 @@ constexpr std::array<bool, 256> ControlCodes = [] {
 // Raises the illegal-function-call failure for a bad argument of `operation`.
 [[noreturn]] void badArgument(const char* operation) {
   raiseError(ErrorCode::IllegalFunctionCall, std::string("the screen operation ") + operation);
+}
+
+// Stores as cells in `colours` from `cells` the ordinary characters at the
+// start of `text`, at most `fits` of them, as writeChar would one by one;
+// returns how many. It stops at a control code that acts (with `glyphs`,
+// none does). A function of its own, not a member, so that printItem has it
+// inlined.
+size_t storeOrdinary(Cell* cells, std::string_view text, size_t fits, Colours colours,
+                     bool glyphs) {
+  fits = std::min(fits, text.size());
+  // Each cell is stored as one word: stored byte by byte, the bytes could
+  // alias the text and the colours, which would be read again for each.
+  const uint32_t colourWord = std::bit_cast<uint32_t>(Cell{0, colours});
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  size_t count = 0;
+#if defined(__SSE2__)
+  // For speed, blocks of 16, 8 or 4 bytes while none is below 32 (no
+  // control code among them): each byte widened to a cell's word and given
+  // the colours. A last block of 4 may overlap cells already stored, which
+  // it stores again the same.
+  static_assert(std::endian::native == std::endian::little);  // a cell's code is its low byte
+  const __m128i colourWords = _mm_set1_epi32(static_cast<int>(colourWord));
+  const __m128i zero = _mm_setzero_si128(), space = _mm_set1_epi8(32);
+  // Stores the `size` (16, 8 or 4) cells of the bytes at `at`, unless one
+  // of them could be a control code; says whether it did.
+  auto block = [&](size_t at, int size) {
+    __m128i text16;
+    if (size == 16) {
+      text16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    } else if (size == 8) {
+      text16 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + at));
+    } else {
+      int four;
+      std::memcpy(&four, bytes + at, sizeof four);
+      text16 = _mm_cvtsi32_si128(four);
+    }
+    const int all = (1 << size) - 1;
+    if (!glyphs &&
+        (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(text16, space), text16)) & all) != all) {
+      return false;
+    }
+    const __m128i low = _mm_unpacklo_epi8(text16, zero);
+    __m128i* to = reinterpret_cast<__m128i*>(cells + at);
+    _mm_storeu_si128(to, _mm_or_si128(_mm_unpacklo_epi16(low, zero), colourWords));
+    if (size == 4) return true;
+    _mm_storeu_si128(to + 1, _mm_or_si128(_mm_unpackhi_epi16(low, zero), colourWords));
+    if (size == 8) return true;
+    const __m128i high = _mm_unpackhi_epi8(text16, zero);
+    _mm_storeu_si128(to + 2, _mm_or_si128(_mm_unpacklo_epi16(high, zero), colourWords));
+    _mm_storeu_si128(to + 3, _mm_or_si128(_mm_unpackhi_epi16(high, zero), colourWords));
+    return true;
+  };
+  while (count + 16 <= fits && block(count, 16)) count += 16;
+  if (count + 8 <= fits && block(count, 8)) count += 8;
+  if (count + 4 <= fits && block(count, 4)) count += 4;
+  if (count < fits && fits >= 4 && fits - 4 <= count && block(fits - 4, 4)) count = fits;
+#endif
+  for (; count < fits; ++count) {
+    const uint8_t code = bytes[count];
+    if (!glyphs && ControlCodes[code]) break;
+    cells[count] =
+        std::bit_cast<Cell>(colourWord | std::bit_cast<uint32_t>(Cell{code, Colours{0, 0}}));
+  }
+  return count;
 }
 
 }  // namespace
@@ -85,16 +150,6 @@ void Screen::setColours(int foreground, int background) {
   colours_ = Colours{static_cast<uint8_t>(foreground), static_cast<uint8_t>(background)};
 }
 
-// The cursor's row; with a wrap pending, the row the next character goes to.
-int Screen::cursorRow() const {
-  if (!wrapPending_) return row_;
-  if (row_ == ScreenRows || row_ == bottom_) return bottom_;
-  return row_ + 1;
-}
-
-// The cursor's column; 1 with a wrap pending.
-int Screen::cursorColumn() const { return wrapPending_ ? 1 : column_; }
-
 // Prints one print item and leaves the cursor behind it.
 void Screen::printText(std::string_view text) { printItem(text); }
 
@@ -142,7 +197,7 @@ void Screen::writeChar(uint8_t code, bool glyph) {
   if (wrapPending_) newLine();
   if (!glyph && actOnControl(code)) return;
   writableRow(row_)[column_ - 1] = Cell{code, colours_};
-  ++generation_;
+  noteChange(row_, 1);
   if (column_ == ScreenColumns) {
     wrapPending_ = true;
   } else {
@@ -205,70 +260,48 @@ void Screen::stepVertically(int direction) {
 
 // Writes the characters of one print item, first taking a new line when it
 // does not fit the rest of a row that already holds something. With
-// `glyphs`, control codes are stored as glyphs too.
+// `glyphs`, control codes are stored as glyphs too. The ordinary characters
+// that fit the rest of the row are stored at once; any other character (a
+// control code, or one after a pending wrap) goes through writeChar.
 void Screen::printItem(std::string_view text, bool glyphs) {
+  if (text.empty()) return;  // for speed: an empty item neither moves nor stores
   int room = ScreenColumns - (effectiveColumn() - 1);
   if (static_cast<int>(text.size()) > room && effectiveColumn() != 1) newLine();
   while (!text.empty()) {
-    const size_t stored = storeRun(text, glyphs);
-    text.remove_prefix(stored);
+    const size_t stored =
+        wrapPending_
+            ? 0
+            : storeOrdinary(&writableRow(row_)[column_ - 1], text,
+                            static_cast<size_t>(ScreenColumns - column_ + 1), colours_, glyphs);
     if (stored == 0) {
       writeChar(static_cast<uint8_t>(text.front()), glyphs);
       text.remove_prefix(1);
+      continue;
+    }
+    text.remove_prefix(stored);
+    noteChange(row_, stored);
+    column_ += static_cast<int>(stored);
+    if (column_ > ScreenColumns) {
+      column_ = ScreenColumns;
+      wrapPending_ = true;
     }
   }
 }
 
-// Stores the ordinary characters at the start of `text` that fit the rest
-// of the cursor's row, as writeChar would one by one; returns how many.
-// Nothing is stored while a wrap is pending or when `text` starts with a
-// control code that acts (with `glyphs`, none does).
-size_t Screen::storeRun(std::string_view text, bool glyphs) {
-  if (wrapPending_) return 0;
-  const size_t fits = std::min(text.size(), static_cast<size_t>(ScreenColumns - column_ + 1));
-  // Each cell is stored as one word: stored byte by byte, the bytes could
-  // alias the text and the colours, which would be read again for each.
-  Cell* cell = &writableRow(row_)[column_ - 1];
-  const uint32_t colours = std::bit_cast<uint32_t>(Cell{0, colours_});
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  size_t count = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time while none is below 32 (no control code among
-  // them): each widened to a cell's word and given the colours.
-  static_assert(std::endian::native == std::endian::little);  // a cell's code is its low byte
-  const __m128i colourWords = _mm_set1_epi32(static_cast<int>(colours));
-  const __m128i zero = _mm_setzero_si128(), space = _mm_set1_epi8(32);
-  for (; count + 16 <= fits; count += 16) {
-    const __m128i text16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + count));
-    if (!glyphs &&
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(text16, space), text16)) != 0xFFFF) {
-      break;
-    }
-    const __m128i low = _mm_unpacklo_epi8(text16, zero), high = _mm_unpackhi_epi8(text16, zero);
-    __m128i* to = reinterpret_cast<__m128i*>(cell + count);
-    _mm_storeu_si128(to, _mm_or_si128(_mm_unpacklo_epi16(low, zero), colourWords));
-    _mm_storeu_si128(to + 1, _mm_or_si128(_mm_unpackhi_epi16(low, zero), colourWords));
-    _mm_storeu_si128(to + 2, _mm_or_si128(_mm_unpacklo_epi16(high, zero), colourWords));
-    _mm_storeu_si128(to + 3, _mm_or_si128(_mm_unpackhi_epi16(high, zero), colourWords));
-  }
-#endif
-  for (; count < fits; ++count) {
-    const uint8_t code = bytes[count];
-    if (!glyphs && ControlCodes[code]) break;
-    cell[count] = std::bit_cast<Cell>(colours | std::bit_cast<uint32_t>(Cell{code, Colours{0, 0}}));
-  }
-  generation_ += count;
-  column_ += static_cast<int>(count);
-  if (column_ > ScreenColumns) {
+// Writes blanks until the cursor stands on `target` (no-op when it does),
+// as writeChar would one by one but stored as one run, for speed.
+void Screen::writeBlanksTo(int target) {
+  if (wrapPending_ || column_ >= target) return;
+  const int end = std::min(target, ScreenColumns + 1);  // just past the blanks
+  Cell* const cells = &writableRow(row_)[column_ - 1];
+  std::fill(cells, cells + (end - column_), Cell{Blank, colours_});
+  noteChange(row_, static_cast<uint64_t>(end - column_));
+  if (end > ScreenColumns) {
     column_ = ScreenColumns;
     wrapPending_ = true;
+  } else {
+    column_ = end;
   }
-  return count;
-}
-
-// Writes blanks until the cursor stands on `target` (no-op when it does).
-void Screen::writeBlanksTo(int target) {
-  while (!wrapPending_ && column_ < target) writeChar(Blank);
 }
 
 // Takes a new line: row 25 counts as the window's bottom row, where the
@@ -283,29 +316,44 @@ void Screen::newLine() {
   }
 }
 
-// Moves the window's rows up by one; the bottom row becomes blank.
+// Moves the window's rows up by one; the bottom row becomes blank. Every
+// row of the window then shows other cells: the window and the generation
+// are noted once, not in each row (see rowGeneration()).
 void Screen::scrollWindow() {
-  std::rotate(order_.begin() + (top_ - 1), order_.begin() + top_, order_.begin() + bottom_);
+  if (top_ != scrolledTop_ || bottom_ != scrolledBottom_) {
+    // Another window: the rows of the last one keep its scroll in their own
+    // generations.
+    for (int row = scrolledTop_; row <= scrolledBottom_; ++row) {
+      uint64_t& own = rowGenerations_[static_cast<size_t>(row - 1)];
+      own = std::max(own, scrollGeneration_);
+    }
+    scrolledTop_ = top_;
+    scrolledBottom_ = bottom_;
+  }
+  uint8_t* const window = order_.data() + (top_ - 1);
+  const uint8_t leaving = window[0];
+  std::memmove(window, window + 1, static_cast<size_t>(bottom_ - top_));
+  window[bottom_ - top_] = leaving;
   blankRow(bottom_);
+  scrollGeneration_ = generation_;
 }
 
-// Blanks a whole row in the current colours.
+// Blanks a whole row in the current colours; with SSE2 four cells a store,
+// for speed (every scroll blanks a row).
 void Screen::blankRow(int row) {
-  writableRow(row).fill(Cell{Blank, colours_});
-  ++generation_;
+  Row& cells = writableRow(row);
+  const Cell blank{Blank, colours_};
+#if defined(__SSE2__)
+  static_assert(ScreenColumns % 4 == 0);
+  const __m128i four = _mm_set1_epi32(std::bit_cast<int>(blank));
+#pragma GCC unroll 20
+  for (size_t column = 0; column < ScreenColumns; column += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells.data() + column), four);
+  }
+#else
+  cells.fill(blank);
+#endif
+  noteChange(row, 1);
 }
-
-// Puts the cursor on a cell without checks, dropping a pending wrap.
-void Screen::placeCursor(int row, int column) {
-  row_ = row;
-  column_ = column;
-  wrapPending_ = false;
-}
-
-// The column as a print position: 81 while a wrap is pending.
-int Screen::effectiveColumn() const { return wrapPending_ ? ScreenColumns + 1 : column_; }
-
-// Whether a row lies inside the print window.
-bool Screen::insideWindow(int row) const { return row >= top_ && row <= bottom_; }
 
 }  // namespace tovak

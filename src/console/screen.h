@@ -43,8 +43,13 @@ class Screen {
   void moveCursor(int row, int column);
   void moveToColumn(int column);
   void setColours(int foreground, int background);
-  int cursorRow() const;
-  int cursorColumn() const;
+  // The cursor's row; with a wrap pending, the row the next character goes to.
+  int cursorRow() const {
+    if (!wrapPending_) return row_;
+    return row_ == ScreenRows || row_ == bottom_ ? bottom_ : row_ + 1;
+  }
+  // The cursor's column; 1 with a wrap pending.
+  int cursorColumn() const { return wrapPending_ ? 1 : column_; }
   void printText(std::string_view text);
   void printLine(std::string_view text);
   void printZoned(std::string_view text);
@@ -72,6 +77,14 @@ class Screen {
   int rawColumn() const { return column_; }  // 1-80; see wrapPending()
   // Incremented on every change of a cell, so a backend can tell a stale frame.
   uint64_t generation() const { return generation_; }
+  // The generation of a row's (1-25) last change: of one of its cells, or
+  // of the cells it shows (scrolling moves every row of the window). A row
+  // whose value is not above an earlier generation() is as it was then.
+  uint64_t rowGeneration(int row) const {
+    const uint64_t own = rowGenerations_[static_cast<size_t>(row - 1)];
+    const bool scrolled = row >= scrolledTop_ && row <= scrolledBottom_;
+    return scrolled && scrollGeneration_ > own ? scrollGeneration_ : own;
+  }
   // Called for every beep (operation or character 7).
   std::function<void()> onBeep;
 
@@ -86,16 +99,33 @@ class Screen {
   void stepLeft();
   void stepVertically(int direction);
   void printItem(std::string_view text, bool glyphs = false);
-  size_t storeRun(std::string_view text, bool glyphs);
   void writeBlanksTo(int target);
   void newLine();
   void scrollWindow();
   void blankRow(int row);
-  void placeCursor(int row, int column);
-  int effectiveColumn() const;
-  bool insideWindow(int row) const;
+  // The small helpers are defined here so that every caller has them
+  // inlined: the library is built position-independent, where a call to a
+  // function of the .cpp file stays a call.
+  // Counts `changes` changes of cells in a row: the screen's generation and
+  // the row's.
+  void noteChange(int row, uint64_t changes) {
+    generation_ += changes;
+    rowGenerations_[static_cast<size_t>(row - 1)] = generation_;
+  }
+  // Puts the cursor on a cell without checks, dropping a pending wrap.
+  void placeCursor(int row, int column) {
+    row_ = row;
+    column_ = column;
+    wrapPending_ = false;
+  }
+  // The column as a print position: 81 while a wrap is pending.
+  int effectiveColumn() const { return wrapPending_ ? ScreenColumns + 1 : column_; }
+  // Whether a row lies inside the print window.
+  bool insideWindow(int row) const { return row >= top_ && row <= bottom_; }
 
   using Row = std::array<Cell, ScreenColumns>;
+  // The one way to the cells of a row for a change; each change is then
+  // counted by noteChange.
   Row& writableRow(int row) { return cells_[order_[row - 1]]; }
 
   std::array<Row, ScreenRows> cells_{};
@@ -114,6 +144,14 @@ class Screen {
   Colours colours_{};
   bool cursorShown_ = false;
   uint64_t generation_ = 0;
+  // The generations of the rows' (1-25) own changes: of their cells, and of
+  // the scrolls of windows before the last one.
+  std::array<uint64_t, ScreenRows> rowGenerations_{};
+  // The last window scrolled (none at first) and the generation of its last
+  // scroll, which every row of it has as well.
+  int scrolledTop_ = 1;
+  int scrolledBottom_ = 0;
+  uint64_t scrollGeneration_ = 0;
 };
 
 }  // namespace tovak

@@ -166,6 +166,60 @@ TEST(FrameWriterTest, AWindowOneRowShortShowsRowsTwoToTwentyFive) {
             "<7/0><CLR><1,1>title<2,1>second<25,3>last<1,1><SHOW>");
 }
 
+// ANSI moves are made by the writer itself, to the rows of the terminal:
+// one and two digits, and one row up while the terminal shows from row 2.
+TEST(FrameWriterTest, AnsiMovesGoToTheRowsOfTheTerminal) {
+  TerminalCodes codes = fakeCodes();
+  codes.ansiMoves = true;
+  Sent sent(codes);
+  EXPECT_EQ(sent.first, "<7/0><CLR>\x1b[1;1H");
+  sent.screen.moveCursor(3, 5);
+  sent.screen.printText("ab");
+  sent.screen.moveCursor(25, 79);
+  sent.screen.printText("z");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "\x1b[3;5Hab\x1b[25;79Hz\x1b[25;80H");
+  sent.writer.showFrom(2);
+  EXPECT_EQ(sent.writer.frame(sent.screen, true), "<7/0><CLR>\x1b[2;5Hab\x1b[24;79Hz\x1b[24;80H");
+  sent.writer.showFrom(1);
+  sent.screen.moveCursor(12, 10);
+  EXPECT_EQ(sent.writer.frame(sent.screen, true), "<7/0><CLR>\x1b[3;5Hab\x1b[25;79Hz\x1b[12;10H");
+}
+
+// Rows the screen left alone since the last frame are not sent again; a
+// frame of another screen, or one after the first row shown moved, sends
+// every row that differs, even rows the screen itself did not change.
+TEST(FrameWriterTest, OnlyAnotherScreenOrFirstRowComparesTheRowsLeftAlone) {
+  Sent sent;
+  sent.screen.moveCursor(3, 1);
+  sent.screen.printText("three" + std::string(160, 'x'));
+  sent.screen.moveCursor(1, 1);
+  EXPECT_EQ(sent.writer.frame(sent.screen, false).substr(0, 10), "<3,1>three");
+  sent.screen.moveCursor(5, 1);
+  sent.screen.printText("five");
+  EXPECT_EQ(sent.writer.frame(sent.screen, false), "<5,1>five<5,5>");
+
+  // Its rows 3 to 5 are older than the last frame, its generation newer.
+  Screen other;
+  other.setUpScreen();
+  for (int count = 0; count < 100; ++count) {
+    other.moveCursor(7, 1);
+    other.printText("seven");
+  }
+  ASSERT_GT(other.generation(), sent.screen.generation());
+  EXPECT_EQ(sent.writer.frame(other, false), std::string("<3,1>") + std::string(80, ' ') + "<4,1>" +
+                                                 std::string(80, ' ') +
+                                                 "<5,1>     <7,1>seven<7,6>");
+
+  sent.writer.showFrom(2);
+  sent.writer.frame(other, true);
+  other.moveCursor(1, 1);
+  other.printText("one");
+  other.moveCursor(7, 1);
+  EXPECT_EQ(sent.writer.frame(other, false), "<6,1>");
+  sent.writer.showFrom(1);
+  EXPECT_EQ(sent.writer.frame(other, false), "<1,1>one<7,1>");
+}
+
 // The last row that shows something, counted on the terminal: a glyph, or
 // a blank in a background other than black.
 TEST(FrameWriterTest, TheLastUsedRowIsTheLowestRowWithSomethingOnIt) {
@@ -195,14 +249,17 @@ TEST(FrameWriterTest, TheLastUsedRowIsTheLowestRowWithSomethingOnIt) {
 // as ESC ( fg / bg ), ESC C clears, ESC R resets the colours); printable
 // ASCII shows as itself and every other code as ESC { code }. So a run of
 // frames can be replayed and what it leaves set beside the model.
-TerminalCodes replayCodes(bool ansiMoves) {
+// With `longColours` the colour codes are padded with zeros to more than
+// 32 bytes.
+TerminalCodes replayCodes(bool ansiMoves, bool longColours = false) {
   TerminalCodes codes;
   codes.ansiMoves = ansiMoves;
   codes.moveTo = [](int row, int column) {
     return "\x1b<" + std::to_string(row) + "," + std::to_string(column) + ">";
   };
-  codes.colours = [](Colours c) {
-    return "\x1b(" + std::to_string(c.foreground) + "/" + std::to_string(c.background) + ")";
+  codes.colours = [longColours](Colours c) {
+    return "\x1b(" + std::string(longColours ? 30 : 0, '0') + std::to_string(c.foreground) + "/" +
+           std::to_string(c.background) + ")";
   };
   codes.clearScreen =
       "\x1b"
@@ -277,15 +334,18 @@ struct ReplayTerminal {
   }
 };
 
-// Random screens, one frame after another, in every mode of the terminal:
-// what the frames leave on the terminal is the model's screen, cell for
-// cell (the last cell aside where writing it would scroll), and the cursor
-// stands where the model has it.
+// Random screens, one frame after another, in every mode of the terminal
+// (moves ANSI or not, colours reset before moves, a last cell that wraps,
+// short or long colour codes): what the frames leave on the terminal is
+// the model's screen, cell for cell (the last cell aside where writing it
+// would scroll), and the cursor stands where the model has it. The screens change in print windows
+// that scroll, on row 25, and in cells changed and put back before the frame; some frames follow no
+// change at all.
 TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
   std::mt19937 random(7);
-  for (int mode = 0; mode < 8; ++mode) {
+  for (int mode = 0; mode < 16; ++mode) {
     SCOPED_TRACE(mode);
-    TerminalCodes codes = replayCodes((mode & 1) != 0);
+    TerminalCodes codes = replayCodes((mode & 1) != 0, (mode & 8) != 0);
     codes.moveNeedsReset = (mode & 2) != 0;
     codes.lastCellWraps = (mode & 4) != 0;
     FrameWriter writer(codes);
@@ -293,24 +353,58 @@ TEST(FrameWriterTest, EveryFrameBringsTheTerminalToTheModel) {
     screen.setUpScreen();
     ReplayTerminal terminal;
     for (int frame = 0; frame < 300; ++frame) {
-      for (int change = static_cast<int>(random() % 12); change > 0; --change) {
-        switch (random() % 5) {
+      const int changes = random() % 6 == 0 ? 0 : static_cast<int>(random() % 12);
+      for (int change = changes; change > 0; --change) {
+        switch (random() % 8) {
           case 0:
             screen.setColours(static_cast<int>(random() % 16), static_cast<int>(random() % 8));
             break;
-          case 1:
-            screen.moveCursor(1 + static_cast<int>(random() % 24),
-                              1 + static_cast<int>(random() % 80));
+          case 1: {
+            const int rows = screen.windowBottom() - screen.windowTop() + 1;
+            const int row = random() % 8 == 0
+                                ? ScreenRows
+                                : screen.windowTop() + static_cast<int>(random() % rows);
+            screen.moveCursor(row, 1 + static_cast<int>(random() % 80));
             break;
+          }
           case 2: {
+            // Printable ASCII only, any code, or runs of a code above 127
+            // (a border) with now and then another code.
             std::string text(random() % 100, ' ');
-            const bool plain = random() % 2 == 0;  // printable ASCII only, or any code
-            for (char& c : text) c = static_cast<char>(plain ? 32 + random() % 95 : random() % 256);
+            const unsigned kind = random() % 3;
+            const auto border = static_cast<char>(128 + random() % 128);
+            for (char& c : text) {
+              c = static_cast<char>(kind == 0   ? 32 + random() % 95
+                                    : kind == 1 ? random() % 256
+                                                : (random() % 20 == 0 ? random() % 256 : border));
+            }
             screen.printGlyphs(text);
             break;
           }
           case 3:
             screen.printLine(std::string(random() % 20, static_cast<char>('a' + random() % 2)));
+            break;
+          case 4: {
+            const int top = 1 + static_cast<int>(random() % 25);
+            screen.setPrintWindow(top, top + static_cast<int>(random() % (26 - top)));
+            break;
+          }
+          case 5: {
+            // A cell changed and put back as it was, in its own colours.
+            const int row = screen.cursorRow(), column = screen.cursorColumn();
+            const Cell was = screen.cell(row, column);
+            const Colours colours = screen.colours();
+            screen.printGlyphs("#");
+            screen.moveCursor(row, column);
+            screen.setColours(was.colours.foreground, was.colours.background);
+            screen.printGlyphs(std::string(1, static_cast<char>(was.code)));
+            screen.setColours(colours.foreground, colours.background);
+            break;
+          }
+          case 6:
+            for (int line = static_cast<int>(random() % 30); line > 0; --line) {
+              screen.printLine(std::to_string(random()));
+            }
             break;
           default:
             if (random() % 8 == 0) screen.clearWindow();

@@ -608,16 +608,19 @@ TEST(ScreenGeneration, CountsCellChangesOnly) {
 }
 
 // A text that fits its row, printed as one item and a character at a time,
-// leaves the same screen: long runs are stored many cells at once, and a
-// control code among them must still act where it stands.
+// leaves the same screen: long runs are stored many cells at once (in
+// blocks that may overlap at the end), and a control code among them must
+// still act where it stands, from any column.
 TEST(ScreenItems, ARunStoresWhatItsCharactersStoreOneByOne) {
   std::mt19937 random(11);
-  for (int trial = 0; trial < 400; ++trial) {
+  for (int trial = 0; trial < 1200; ++trial) {
     SCOPED_TRACE(trial);
     const bool glyphs = trial % 2 == 1;
-    std::string text(random() % 81, ' ');
+    const int column = trial < 400 ? 1 : 1 + static_cast<int>(random() % ScreenColumns);
+    const unsigned controls = trial % 3 == 0 ? 8 : 40;  // one code in so many is below 32
+    std::string text(random() % (82 - column), ' ');
     for (char& c : text) {
-      const unsigned pick = random() % 40;
+      const unsigned pick = random() % controls;
       c = static_cast<char>(pick == 0   ? random() % 32
                             : pick == 1 ? 128 + random() % 128
                                         : 32 + random() % 95);
@@ -628,7 +631,7 @@ TEST(ScreenItems, ARunStoresWhatItsCharactersStoreOneByOne) {
     for (Screen* screen : {&whole, &single}) {
       screen->setUpScreen();
       screen->setColours(foreground, background);
-      screen->moveCursor(3, 1);
+      screen->moveCursor(3, column);
     }
     glyphs ? whole.printGlyphs(text) : whole.printText(text);
     for (char c : text)
