@@ -26,11 +26,7 @@ FrameWriter::FrameWriter(TerminalCodes codes) : codes_(std::move(codes)) {
     glyph.size = static_cast<uint8_t>(std::min(bytes.size(), sizeof glyph.bytes));
     std::copy_n(bytes.begin(), glyph.size, glyph.bytes);
   }
-  if (codes_.ansiMoves) {
-    ansiMoves_.resize(ScreenRows * ScreenColumns);
-  } else {
-    moves_.resize(ScreenRows * ScreenColumns);
-  }
+  if (!codes_.ansiMoves) moves_.resize(ScreenRows * ScreenColumns);
   asciiGlyphs_ = true;
   for (int code = 32; code < 127; ++code) {
     asciiGlyphs_ = asciiGlyphs_ && codes_.glyphs[static_cast<size_t>(code)] ==
@@ -43,6 +39,8 @@ namespace {
 // Unchanged cells up to this many are sent again rather than moved over:
 // a cursor move costs about as many bytes.
 constexpr int LongestResent = 8;
+// The longest ANSI move: ESC [ 25 ; 80 H.
+constexpr size_t LongestAnsiMove = 8;
 
 static_assert(std::is_trivially_copyable_v<Cell> && sizeof(Cell) == 4);
 
@@ -326,20 +324,6 @@ void FrameWriter::showFrom(int row) {
   firstRow_ = row;
   compareAll_ = true;
   for (std::string& move : moves_) move.clear();
-  std::fill(ansiMoves_.begin(), ansiMoves_.end(), AnsiMove{});
-}
-
-// The ANSI move to a cell of the model, ESC [ row ; column H, with the row
-// of the terminal.
-void FrameWriter::makeAnsiMove(int row, int column, AnsiMove& move) const {
-  char* at = move.bytes;
-  *at++ = '\x1b';
-  *at++ = '[';
-  at = putSmallNumber(at, row - firstRow_ + 1);
-  *at++ = ';';
-  at = putSmallNumber(at, column);
-  *at++ = 'H';
-  move.size = static_cast<uint8_t>(at - move.bytes);
 }
 
 int FrameWriter::lastUsedRow() const {
@@ -352,19 +336,23 @@ int FrameWriter::lastUsedRow() const {
   return 0;
 }
 
-// The move to a cell of the model, made once per cell: where the moves are
-// ANSI by the writer and copied as one block of 16 bytes, otherwise by the
-// terminal's codes.
+// The move to a cell of the model: where the moves are ANSI, ESC [ row ;
+// column H made in place (a table of made moves would cost a cache line for
+// each, which is dearer than the few instructions when a key comes to cold
+// caches); otherwise made once per cell by the terminal's codes.
 void FrameWriter::putMove(int row, int column) {
-  const auto index = static_cast<size_t>((row - 1) * ScreenColumns + column - 1);
   if (codes_.ansiMoves) {
-    AnsiMove& move = ansiMoves_[index];
-    if (move.size == 0) makeAnsiMove(row, column, move);
-    std::memcpy(room(sizeof move), &move, sizeof move);
-    used_ += move.size;
+    char* at = room(LongestAnsiMove);
+    *at++ = '\x1b';
+    *at++ = '[';
+    at = putSmallNumber(at, row - firstRow_ + 1);
+    *at++ = ';';
+    at = putSmallNumber(at, column);
+    *at++ = 'H';
+    used_ = static_cast<size_t>(at - out_.data());
     return;
   }
-  std::string& move = moves_[index];
+  std::string& move = moves_[static_cast<size_t>((row - 1) * ScreenColumns + column - 1)];
   if (move.empty()) move = codes_.moveTo(row - firstRow_ + 1, column);
   put(move);
 }

@@ -59,8 +59,6 @@ class FrameWriter {
   void writeRow(const Screen& screen, int row);
   void writeStretch(const Cell* cells, int row, int first, int last);
   void putMove(int row, int column);
-  struct AnsiMove;
-  void makeAnsiMove(int row, int column, AnsiMove& move) const;
   const std::string& coloursFor(Colours colours);
   void putColours(Colours colours);
   // Where a colour pair's codes are kept.
@@ -87,13 +85,6 @@ class FrameWriter {
   std::array<Glyph, 256> glyphs_{};
   std::array<std::array<Cell, ScreenColumns>, ScreenRows> shown_{};
   std::vector<std::string> moves_;  // made as needed, where the moves are not ANSI
-  // An ANSI move, copied as 16 bytes of which its size counts.
-  struct AnsiMove {
-    char bytes[15] = {};
-    uint8_t size = 0;
-  };
-  static_assert(sizeof(AnsiMove) == 16);
-  std::vector<AnsiMove> ansiMoves_;  // made as needed, where the moves are ANSI
   std::array<std::string, 16 * 8> colourCodes_{};
   std::array<bool, 16 * 8> colourMade_{};
   // A colour change copied as 32 bytes of which its size counts; size 0
