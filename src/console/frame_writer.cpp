@@ -16,8 +16,8 @@ namespace tovak {
 // loops over the cells were most of the program's own CPU time in a session
 // that shows every table (bench/README.md). Only the rows the screen changed
 // since the last frame are compared, sixteen cells at once; glyphs are
-// copied as words, plain ASCII in blocks, and cursor moves and colour
-// changes as blocks made once.
+// copied as words, plain ASCII in blocks, ANSI cursor moves made in place
+// and colour changes copied as blocks made once.
 
 FrameWriter::FrameWriter(TerminalCodes codes) : codes_(std::move(codes)) {
   for (size_t code = 0; code < glyphs_.size(); ++code) {

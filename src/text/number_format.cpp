@@ -241,12 +241,6 @@ std::string formatFreeNumber(int32_t value) {
   return std::string(text, writeFreeNumber(text, value));
 }
 
-// Appends the free form of an integer.
-void appendFreeNumber(std::string& out, int32_t value) {
-  char text[24];
-  out.append(text, static_cast<size_t>(writeFreeNumber(text, value) - text));
-}
-
 // The free form of a 16-bit integer.
 std::string formatFreeNumber(int16_t value) { return formatFreeNumber(int32_t{value}); }
 

@@ -53,10 +53,9 @@ class NumberFormat {
   NumericField field_;
 };
 
-// Appends the free form of the integer (what formatFreeNumber gives), or
-// writes it at `out`, which has room for MaxFreeIntegerLength bytes.
+// Writes the free form of the integer (what formatFreeNumber gives) at
+// `out`, which has room for MaxFreeIntegerLength bytes; returns the end.
 inline constexpr size_t MaxFreeIntegerLength = 12;
-void appendFreeNumber(std::string& out, int32_t value);
 char* writeFreeNumber(char* out, int32_t value);
 
 // A double rounded to the nearest single-precision value for printing;

@@ -238,9 +238,6 @@ TEST(FormattedForm, ParsedFormatAppendsWhatFormatUsingNumberGives) {
     for (int16_t value : integers) expectBoth(value, formatUsingNumber(format, value));
   }
   for (int32_t value : {0, 7, -5, 2147483647, -2147483647 - 1}) {
-    std::string text = "n";
-    appendFreeNumber(text, value);
-    EXPECT_EQ(text, "n" + formatFreeNumber(value));
     char room[MaxFreeIntegerLength];
     EXPECT_EQ(std::string(room, writeFreeNumber(room, value)), formatFreeNumber(value));
   }
