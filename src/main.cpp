@@ -1,5 +1,6 @@
 // Entry point: builds the run's state on the terminal, runs the main cycle
 // and restores the terminal on every way out.
+#include <poll.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -11,12 +12,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/main_cycle.h"
 #include "app/script_commands.h"
+#include "app/script_refusal.h"
 #include "app/session.h"
 #include "console/terminal.h"
 #include "console/terminal_glyphs.h"
@@ -71,6 +74,9 @@ Outcome runSession(TerminalBackend& backend, const std::optional<std::string>& s
   } catch (const ProgramEnd& end) {
     outcome.status = end.status;
     outcome.report = end.report;
+  } catch (const std::bad_alloc&) {
+    outcome.status = ExitStatus::OutOfMemory;
+    outcome.failure.push_back(std::string("tovak: ") + OutOfMemoryMessage);
   } catch (const std::exception& error) {
     outcome.status = ExitStatus::Failure;
     outcome.failure.push_back(std::string("tovak: internal error: ") + error.what());
@@ -124,32 +130,98 @@ bool writeWhole(std::FILE* stream, const std::string& bytes) {
   return std::fflush(stream) == 0;
 }
 
-// Reads the whole stream into `bytes`; false when a read fails.
-bool readWhole(std::FILE* stream, std::string& bytes) {
-  char buffer[65536];
-  for (;;) {
-    const size_t got = std::fread(buffer, 1, sizeof buffer, stream);
-    bytes.append(buffer, got);
-    if (got < sizeof buffer) return std::ferror(stream) == 0;
-  }
+// A reader that closed standard output ends the program as it ends a
+// filter: quietly, by SIGPIPE (ignored until now, so that the write could
+// say why it failed).
+void endIfPipeClosed(int error) {
+  if (error == EPIPE) dieBySignal(SIGPIPE);
 }
 
-// Runs a command for scripts: its output, then its status. A closed pipe or
-// a full disk on standard output is a failure, never a silent success.
+// Says why standard output could not be written.
+int cannotWrite(int error) {
+  printError(std::string("tovak: cannot write to standard output: ") + std::strerror(error) + "\n");
+  return ExitStatus::Failure;
+}
+
+// Runs a command for scripts: its output, then its status. A full disk on
+// standard output is a failure, never a silent success.
 int runScriptCommand(const ScriptResult& result) {
   const bool written = writeWhole(stdout, result.out);
   const int writeError = errno;
+  if (!written) endIfPipeClosed(writeError);
   std::fputs(result.err.c_str(), stderr);  // made printable where it was written
   std::fflush(stderr);
-  if (!written) {
-    printError(std::string("tovak: cannot write to standard output: ") + std::strerror(writeError) + "\n");
-    return ExitStatus::Failure;
-  }
+  if (!written) return cannotWrite(writeError);
   return result.status;
 }
 
+// The answers of a batch on standard output as they are made: held until
+// the input has nothing more to give (so that a coprocess gets each answer
+// at once, while a file or a fast pipe is answered in large writes) or a
+// buffer's worth is held.
+class StreamedOutput : public BatchOutput {
+ public:
+  static constexpr size_t FlushBytes = 64 * 1024;
+
+  void out(std::string_view bytes) override {
+    if (error_ != 0) return;
+    held_ += bytes;
+    if (held_.size() >= FlushBytes) flush();
+  }
+  void err(std::string_view lines) override {
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
+    std::fflush(stderr);
+  }
+  bool good() const override { return error_ == 0; }
+  bool holds() const { return !held_.empty(); }
+  int error() const { return error_; }
+
+  // Writes what is held.
+  void flush() {
+    for (size_t at = 0; error_ == 0 && at < held_.size();) {
+      const ssize_t put = ::write(STDOUT_FILENO, held_.data() + at, held_.size() - at);
+      if (put >= 0) {
+        at += static_cast<size_t>(put);
+      } else if (errno != EINTR) {
+        endIfPipeClosed(errno);
+        error_ = errno;
+      }
+    }
+    held_.clear();
+  }
+
+ private:
+  std::string held_;
+  int error_ = 0;
+};
+
+// Reads requests from standard input for a batch, first writing the answers
+// held when no more input is there to read at once.
+size_t readRequests(char* buffer, size_t size, StreamedOutput& output) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (output.holds() && ::poll(&input, 1, 0) == 0) output.flush();
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) {
+      throw Refusal{ExitStatus::Failure, std::string("cannot read standard input: ") + std::strerror(errno)};
+    }
+  }
+}
+
+// --batch, answered as the requests come.
+int runBatchOnStreams(const CommandLine& command) {
+  StreamedOutput output;
+  const int status = runBatch(
+      command, FallbackDirs(catalogueDirs),
+      [&output](char* buffer, size_t size) { return readRequests(buffer, size, output); }, output);
+  output.flush();
+  return output.good() ? status : cannotWrite(output.error());
+}
+
 // A closed pipe or a file-size limit on standard output comes back from the
-// write as EPIPE or EFBIG, and is reported.
+// write as EPIPE or EFBIG: the one ends the program quietly, the other is
+// reported.
 void ignoreWriteSignals() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
@@ -171,22 +243,16 @@ int runWithoutTerminal(const CommandLine& command) {
       ignoreWriteSignals();
       return runScriptCommand({ExitStatus::Success, versionText() + "\n", ""});
     case Action::UsageError:
-      printError("tovak: " + command.error + "\n" + usageText());
+      printError("tovak: " + command.error + "\nTry 'tovak --help' for more information.\n");
       return ExitStatus::CannotStart;
     case Action::List:
     case Action::Table:
     case Action::Find:
       ignoreWriteSignals();
       return runScriptCommand(runTableCommand(command, FallbackDirs(catalogueDirs)));
-    case Action::Batch: {
+    case Action::Batch:
       ignoreWriteSignals();
-      std::string input;
-      if (!readWhole(stdin, input)) {
-        printError(std::string("tovak: cannot read standard input: ") + std::strerror(errno) + "\n");
-        return ExitStatus::Failure;
-      }
-      return runScriptCommand(runBatchCommand(command, FallbackDirs(catalogueDirs), input));
-    }
+      return runBatchOnStreams(command);
     case Action::Check:
       ignoreWriteSignals();
       return runScriptCommand(runCheckCommand(command));
@@ -198,9 +264,11 @@ int runWithoutTerminal(const CommandLine& command) {
 // Says that memory ran out before the program could start, without asking
 // for more; the status of a program that cannot start.
 int notEnoughMemory() {
-  static const char text[] = "tovak: not enough memory\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, sizeof text - 1);
-  return ExitStatus::CannotStart;
+  static constexpr std::string_view Prefix = "tovak: ";
+  [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, Prefix.data(), Prefix.size());
+  written = ::write(STDERR_FILENO, OutOfMemoryMessage, std::strlen(OutOfMemoryMessage));
+  written = ::write(STDERR_FILENO, "\n", 1);
+  return ExitStatus::OutOfMemory;
 }
 
 // Memory ran out with none even for the exception: the terminal put back,

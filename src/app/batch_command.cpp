@@ -12,6 +12,7 @@
 #include "app/table_request.h"
 #include "app/unit_search.h"
 #include "errors/exit_status.h"
+#include "errors/memory_reserve.h"
 #include "text/cp437.h"
 
 namespace tovak {
@@ -19,29 +20,43 @@ namespace {
 
 bool isSheet(OutputFormat format) { return format == OutputFormat::Csv || format == OutputFormat::Tsv; }
 
-// The answers written so far, the messages and the worst status.
+// The run of a batch: where the answers go, the worst status, and the kind
+// of request the CSV or TSV header is for, once it is written.
 struct BatchRun {
   const CommandLine& command;
   UnitCatalogue& catalogue;
-  ScriptResult result;
+  BatchOutput& output;
+  int status = 0;
+  bool headed = false;
   Action kind = Action::Table;  // CSV and TSV: what the header is for
 
+  // The header of the output, for the kind of the first request read (tables
+  // when there is none).
+  void head(Action first) {
+    if (headed) return;
+    headed = true;
+    kind = first;
+    output.out(kind == Action::Find ? foundHeader(command.format, true)
+                                    : tableHeader(command.format, LeadColumns::RequestAndCategory));
+  }
+
   // A refused request: one line on standard error naming its input line.
-  void refuse(int line, const Refusal& refusal) {
-    result.status = std::max(result.status, refusal.status);
-    result.err += refusalLine("batch line " + std::to_string(line) + ": " + refusal.message);
+  void refuse(long line, const Refusal& refusal) {
+    status = std::max(status, refusal.status);
+    output.err(refusalLine("batch line " + std::to_string(line) + ": " + refusal.message));
   }
 };
 
-void answerTables(BatchRun& run, const CommandLine& request, int line) {
+void answerTables(BatchRun& run, const CommandLine& request, long line) {
   const TablesAnswer answer = requestedTables(run.catalogue, request, run.command.format == OutputFormat::Text);
   for (const ScriptTable& table : answer.tables) {
-    run.result.out += tableRows(table, run.command.format, run.command.encoding, LeadColumns::RequestAndCategory, line);
+    run.output.out(tableRows(table, run.command.format, run.command.encoding, LeadColumns::RequestAndCategory,
+                             static_cast<int>(line)));
   }
   for (const Refusal& refusal : answer.refusals) run.refuse(line, refusal);
 }
 
-void answerFind(BatchRun& run, const CommandLine& request, int line) {
+void answerFind(BatchRun& run, const CommandLine& request, long line) {
   if (run.command.format == OutputFormat::Value) {
     return run.refuse(line, {ExitStatus::BadRequest, "--find gives no amounts for --format value"});
   }
@@ -50,15 +65,12 @@ void answerFind(BatchRun& run, const CommandLine& request, int line) {
   if (found.empty()) {
     return run.refuse(line, {ExitStatus::NothingFound, "no unit's name or symbol holds '" + request.findText + "'"});
   }
-  const std::string rows = foundRows(found, run.command.format, line, request.findText);
-  if (run.command.encoding != OutputEncoding::Cp437) {
-    run.result.out += rows;
-    return;
-  }
+  const std::string rows = foundRows(found, run.command.format, static_cast<int>(line), request.findText);
+  if (run.command.encoding != OutputEncoding::Cp437) return run.output.out(rows);
   // Beside tables in the bytes of their printouts, the same code page and line ends.
   for (size_t at = 0; at < rows.size();) {
     const size_t end = rows.find('\n', at);
-    run.result.out += utf8ToCp437(std::string_view(rows).substr(at, end - at)) + "\r\n";
+    run.output.out(utf8ToCp437(std::string_view(rows).substr(at, end - at)) + "\r\n");
     at = end + 1;
   }
 }
@@ -68,6 +80,7 @@ void answer(BatchRun& run, const BatchLine& line) {
   if (!line.error.empty()) return run.refuse(line.number, {ExitStatus::BadRequest, line.error});
   const CommandLine request = parseRequest(line.words);
   if (request.action == Action::UsageError) return run.refuse(line.number, {ExitStatus::BadRequest, request.error});
+  run.head(request.action);
   if (isSheet(run.command.format) && request.action != run.kind) {
     return run.refuse(line.number, {ExitStatus::BadRequest,
                                     "a batch in CSV or TSV answers tables or --find, not both: its header is for " +
@@ -77,34 +90,46 @@ void answer(BatchRun& run, const BatchLine& line) {
   answerTables(run, request, line.number);
 }
 
-// The kind of the first request that can be read; tables when there is none.
-Action firstKind(const std::vector<BatchLine>& lines) {
-  for (const BatchLine& line : lines) {
-    if (!line.error.empty()) continue;
-    const CommandLine request = parseRequest(line.words);
-    if (request.action != Action::UsageError) return request.action;
-  }
-  return Action::Table;
-}
+// Collects the output of a batch whole.
+class HeldOutput : public BatchOutput {
+ public:
+  explicit HeldOutput(ScriptResult& result) : result_(result) {}
+  void out(std::string_view bytes) override { result_.out += bytes; }
+  void err(std::string_view lines) override { result_.err += lines; }
+  bool good() const override { return true; }
+
+ private:
+  ScriptResult& result_;
+};
 
 }  // namespace
 
-ScriptResult runBatchCommand(const CommandLine& command, const FallbackDirs& catalogueDirs, std::string_view input) {
+int runBatch(const CommandLine& command, const FallbackDirs& catalogueDirs, const BatchSource& input,
+             BatchOutput& output) {
   try {
     const std::unique_ptr<UnitCatalogue> catalogue = loadScriptCatalogue(command, catalogueDirs);
-    const std::vector<BatchLine> lines = readBatch(input);
-    BatchRun run{command, *catalogue, {}, firstKind(lines)};
-    run.result.out = run.kind == Action::Find ? foundHeader(command.format, true)
-                                              : tableHeader(command.format, LeadColumns::RequestAndCategory);
-    for (const BatchLine& line : lines) answer(run, line);
-    return run.result;
+    BatchRun run{command, *catalogue, output};
+    BatchReader reader(input);
+    for (BatchLine line; output.good() && reader.next(line);) answer(run, line);
+    run.head(Action::Table);
+    return run.status;
   } catch (const Refusal& refusal) {
-    return {refusal.status, "", refusalLine(refusal)};
+    output.err(refusalLine(refusal));
+    return refusal.status;
   } catch (const std::bad_alloc&) {
-    return {ExitStatus::Failure, "", refusalLine("internal error: out of memory")};
+    output.err(refusalLine(OutOfMemoryMessage));
+    return ExitStatus::OutOfMemory;
   } catch (const std::exception& error) {
-    return {ExitStatus::Failure, "", refusalLine(std::string("internal error: ") + error.what())};
+    output.err(refusalLine(std::string("internal error: ") + error.what()));
+    return ExitStatus::Failure;
   }
+}
+
+ScriptResult runBatchCommand(const CommandLine& command, const FallbackDirs& catalogueDirs, std::string_view input) {
+  ScriptResult result;
+  HeldOutput output(result);
+  result.status = runBatch(command, catalogueDirs, bytesSource(input), output);
+  return result;
 }
 
 }  // namespace tovak

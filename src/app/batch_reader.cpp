@@ -1,10 +1,16 @@
 #include "app/batch_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tovak {
 namespace {
 
+// The bytes asked of the source at a time.
+constexpr size_t ReadBytes = 64 * 1024;
+
 // The words of one line, or its error.
-BatchLine splitLine(std::string_view line, int number) {
+BatchLine splitLine(std::string_view line, long number) {
   BatchLine result;
   result.number = number;
   std::string word;
@@ -42,22 +48,76 @@ BatchLine splitLine(std::string_view line, int number) {
   return result;
 }
 
+BatchLine tooLong(long number) {
+  return {number, {}, "the request is longer than " + std::to_string(MaxBatchLineBytes) + " bytes (64 KiB)"};
+}
+
 }  // namespace
 
-std::vector<BatchLine> readBatch(std::string_view input) {
-  std::vector<BatchLine> lines;
-  int number = 0;
-  for (size_t at = 0; at < input.size();) {
-    size_t end = input.find('\n', at);
-    if (end == std::string_view::npos) end = input.size();
-    std::string_view line = input.substr(at, end - at);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    ++number;
-    at = end + 1;
-    BatchLine split = splitLine(line, number);
-    if (split.error.empty() && (split.words.empty() || split.words.front().starts_with('#'))) continue;
-    lines.push_back(std::move(split));
+BatchReader::BatchReader(BatchSource source) : source_(std::move(source)) {}
+
+bool BatchReader::fill() {
+  if (ended_) return false;
+  if (start_ > 0) {
+    buffer_.erase(0, start_);
+    start_ = 0;
   }
+  const size_t held = buffer_.size();
+  buffer_.resize(held + ReadBytes);
+  const size_t got = source_(buffer_.data() + held, ReadBytes);
+  buffer_.resize(held + got);
+  if (got == 0) ended_ = true;
+  return got > 0;
+}
+
+bool BatchReader::next(BatchLine& line) {
+  for (;;) {
+    // One line: up to its LF, or what is left at the end of the input.
+    size_t searched = 0;  // the bytes after start_ known to hold no LF
+    bool overlong = false;
+    size_t end = std::string::npos;
+    for (;;) {
+      end = buffer_.find('\n', start_ + searched);
+      if (end != std::string::npos) break;
+      searched = buffer_.size() - start_;
+      if (searched > MaxBatchLineBytes + 1) {
+        // Too long to hold: what is held goes, the rest of the line is
+        // passed over as it comes.
+        overlong = true;
+        buffer_.clear();
+        start_ = searched = 0;
+      }
+      if (!fill()) break;
+    }
+    if (end == std::string::npos && start_ == buffer_.size() && !overlong) return false;
+    const size_t stop = end == std::string::npos ? buffer_.size() : end;
+    std::string_view text(buffer_.data() + start_, stop - start_);
+    start_ = end == std::string::npos ? buffer_.size() : end + 1;
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    ++number_;
+    if (overlong || text.size() > MaxBatchLineBytes) {
+      line = tooLong(number_);
+      return true;
+    }
+    line = splitLine(text, number_);
+    if (line.error.empty() && (line.words.empty() || line.words.front().starts_with('#'))) continue;
+    return true;
+  }
+}
+
+BatchSource bytesSource(std::string_view input) {
+  return [input](char* buffer, size_t size) mutable {
+    const size_t count = std::min(size, input.size());
+    if (count > 0) std::memcpy(buffer, input.data(), count);
+    input.remove_prefix(count);
+    return count;
+  };
+}
+
+std::vector<BatchLine> readBatch(std::string_view input) {
+  BatchReader reader(bytesSource(input));
+  std::vector<BatchLine> lines;
+  for (BatchLine line; reader.next(line);) lines.push_back(std::move(line));
   return lines;
 }
 

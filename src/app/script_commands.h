@@ -1,13 +1,15 @@
 // The commands for scripts, which need no terminal: the category list,
 // tables, the search for units, a batch of requests, and the check of a
-// catalogue file. Each returns its whole output, so that nothing
-// half-written reaches standard output when it fails.
+// catalogue file. Each but the batch returns its whole output, so that
+// nothing half-written reaches standard output when it fails; the batch
+// writes each answer as it is made.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/batch_reader.h"
 #include "app/command_line.h"
 #include "catalogue/catalogue_open.h"
 
@@ -23,7 +25,24 @@ struct ScriptResult {
 // catalogue is looked for besides the current directory.
 ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& catalogueDirs);
 
-// --batch: the requests of `input`, one a line.
+// Where the answers of a batch go as they are made.
+class BatchOutput {
+ public:
+  virtual ~BatchOutput() = default;
+  // Bytes for standard output.
+  virtual void out(std::string_view bytes) = 0;
+  // Whole lines for standard error, made printable by refusalLine.
+  virtual void err(std::string_view lines) = 0;
+  // False once a write has failed: the batch reads no more.
+  virtual bool good() const = 0;
+};
+
+// --batch: the requests read from `input`, one a line, each answered before
+// the next is read; gives the worst status.
+int runBatch(const CommandLine& command, const FallbackDirs& catalogueDirs, const BatchSource& input,
+             BatchOutput& output);
+
+// The same over the whole of `input`, the output held.
 ScriptResult runBatchCommand(const CommandLine& command, const FallbackDirs& catalogueDirs, std::string_view input);
 
 // --check FILE.

@@ -15,6 +15,7 @@
 #include "catalogue/catalogue_open.h"
 #include "errors/error_codes.h"
 #include "errors/exit_status.h"
+#include "errors/memory_reserve.h"
 
 namespace tovak {
 namespace {
@@ -74,7 +75,7 @@ ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& cat
   } catch (const Refusal& refusal) {
     return refused(refusal);
   } catch (const std::bad_alloc&) {
-    return refused({ExitStatus::Failure, "internal error: out of memory"});
+    return refused({ExitStatus::OutOfMemory, OutOfMemoryMessage});
   } catch (const std::exception& error) {
     return refused({ExitStatus::Failure, std::string("internal error: ") + error.what()});
   }

@@ -16,6 +16,9 @@ inline constexpr int NothingFound = 1;
 // The program cannot start (no terminal, an unusable TERM, not enough
 // memory) or a usage error.
 inline constexpr int CannotStart = 2;
+// Memory ran out, wherever it did: at the start, on the screens or in a
+// command for scripts, said in one message (OutOfMemoryMessage).
+inline constexpr int OutOfMemory = CannotStart;
 // A command for scripts asked for what is not there or cannot be: a bad
 // option value, no such category, unit or line (a usage error too).
 inline constexpr int BadRequest = CannotStart;
@@ -26,7 +29,9 @@ inline constexpr int DataError = 4;
 // Ctrl+C in a typed entry ("*Break*"), as for an interrupt.
 inline constexpr int Break = 130;
 
-// The status of an end by signal `sig`, as a shell reports it.
+// The status of an end by signal `sig`, as a shell reports it. A command for
+// scripts whose reader closed standard output ends so, quietly by SIGPIPE
+// (141), as a filter does.
 constexpr int bySignal(int sig) { return 128 + sig; }
 
 }  // namespace tovak::ExitStatus

@@ -4,6 +4,10 @@
 
 namespace tovak {
 
+// The one message of memory running out, without "tovak: " (its status is
+// ExitStatus::OutOfMemory).
+inline constexpr const char* OutOfMemoryMessage = "not enough memory";
+
 // Sets the reserve aside and installs the handler of a failed `new`: it
 // frees the reserve and throws std::bad_alloc, or, with no reserve left to
 // free (memory ran out before it could be set aside, or it is spent), calls

@@ -60,4 +60,15 @@ std::string printableLines(std::string_view text, bool utf8) {
   return out;
 }
 
+std::string echoed(std::string_view text) {
+  size_t at = 0;
+  for (size_t count = 0; at < text.size(); ++count) {
+    if (count == EchoedLength) return std::string(text.substr(0, at)) + "...";
+    const auto byte = static_cast<uint8_t>(text[at]);
+    const Utf8Read read = byte >= 0x80 ? readUtf8(text.substr(at)) : Utf8Read{};
+    at += read.status == Utf8Read::Status::Ok ? read.length : 1;
+  }
+  return std::string(text);
+}
+
 }  // namespace tovak

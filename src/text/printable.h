@@ -17,4 +17,13 @@ std::string printableText(std::string_view text, bool utf8);
 // The same for whole lines: every new line stays, as the end of its line.
 std::string printableLines(std::string_view text, bool utf8);
 
+// How many characters of a text the user gave a message quotes.
+inline constexpr size_t EchoedLength = 64;
+
+// Text the user gave as a message quotes it: its first EchoedLength
+// characters (a well-formed UTF-8 sequence is one character, any other byte
+// one), and "..." when there were more. A megabyte typed where a unit name
+// belongs is not written back whole.
+std::string echoed(std::string_view text);
+
 }  // namespace tovak

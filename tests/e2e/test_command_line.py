@@ -1,6 +1,6 @@
 """The command line without a terminal: --help/-h and --version/-V answer on
 standard output with status 0; a bad command line gives one line and the
-usage on standard error with status 2; a failed write of the answer is
+pointer to --help on standard error with status 2 (not the whole usage); a failed write of the answer is
 status 1. Nothing written on standard error carries a control byte raw:
 not a typed option, not a TERM value the terminal database does not know."""
 
@@ -56,7 +56,8 @@ def bad_command_lines(binary, usage):
         assert result.stdout == b"", (args, result)
         first, rest = result.stderr.split(b"\n", 1)
         assert first.startswith(b"tovak: ") and words in first, (args, result.stderr)
-        assert rest == usage, (args, rest)
+        assert rest == b"Try 'tovak --help' for more information.\n", (args, rest)
+        assert not rest.startswith(usage[:20]), (args, rest)
         assert_no_raw_controls(result.stderr)
 
 

@@ -3,13 +3,14 @@ that a CSV reader takes (RFC 4180), TSV, bare amounts and JSON that a JSON
 reader takes, agreeing with each other (the same text for every amount) and
 with the text; a batch read from standard input with JSON Lines and one
 header; each error status with one line on standard error and nothing on
-standard output; and a write that fails on standard output (a closed pipe, a
-full disk) is status 1 with a message."""
+standard output; a closed pipe on standard output ends the program quietly
+by SIGPIPE; and a full disk is status 1 with a message."""
 
 import csv
 import io
 import json
 import os
+import signal
 import struct
 import subprocess
 import tempfile
@@ -102,8 +103,8 @@ def statuses(binary, cwd):
             continue
         lines = result.stderr.decode().splitlines()
         assert message in lines[0] and lines[0].startswith("tovak: "), (options, lines)
-        # A bad command line also gets the usage text; every other refusal is one line.
-        usage = status == 2 and len(lines) > 1 and lines[1].startswith("Usage: tovak")
+        # A bad command line also gets the pointer to --help; every other refusal is one line.
+        usage = status == 2 and lines[1:] == ["Try 'tovak --help' for more information."]
         assert len(lines) == 1 or usage, (options, lines)
         assert result.stdout == b"", (options, result.stdout)
 
@@ -153,15 +154,22 @@ def control_characters(binary, cwd):
 
 
 def failed_writes(binary, cwd):
-    """A reader that is gone, and a full disk: status 1 and why."""
+    """A reader that is gone ends the program quietly by SIGPIPE, as a filter
+    ends (status 141 in a shell); a full disk is status 1 and why."""
     read_end, write_end = os.pipe()
     os.close(read_end)
     try:
         result = tovak(binary, cwd, "--table", "1", stdout=write_end)
     finally:
         os.close(write_end)
-    assert result.returncode == 1, result.returncode
-    assert result.stderr.decode() == "tovak: cannot write to standard output: Broken pipe\n", result.stderr
+    assert result.returncode == -signal.SIGPIPE, result.returncode
+    assert result.stderr == b"", result.stderr
+    # What a shell sees: the head of a pipe ends at once with 141 and no word.
+    for command in ("--table all", "--batch"):
+        shell = subprocess.run(["bash", "-c", f"yes -- '--unit mi --to km' | '{binary}' {command} | head -1; "
+                                "echo \"${PIPESTATUS[1]}\" >&2"], cwd=cwd, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=e2e.DEFAULT_TIMEOUT)
+        assert shell.stderr == b"141\n" and shell.stdout.count(b"\n") == 1, (command, shell)
     with open("/dev/full", "wb") as full:
         result = tovak(binary, cwd, "--list", "--format", "json", stdout=full)
     assert result.returncode == 1, result.returncode
