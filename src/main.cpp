@@ -255,7 +255,7 @@ int runWithoutTerminal(const CommandLine& command) {
       return runBatchOnStreams(command);
     case Action::Check:
       ignoreWriteSignals();
-      return runScriptCommand(runCheckCommand(command));
+      return runScriptCommand(runCheckCommand(command, FallbackDirs(catalogueDirs)));
     case Action::Interactive: return -1;
   }
   return -1;

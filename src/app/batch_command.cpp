@@ -14,6 +14,7 @@
 #include "errors/exit_status.h"
 #include "errors/memory_reserve.h"
 #include "text/cp437.h"
+#include "text/printable.h"
 
 namespace tovak {
 namespace {
@@ -63,7 +64,7 @@ void answerFind(BatchRun& run, const CommandLine& request, long line) {
   if (request.findText.empty()) return run.refuse(line, {ExitStatus::BadRequest, "--find needs a text to look for"});
   const std::vector<FoundUnit> found = findUnits(run.catalogue, request.findText);
   if (found.empty()) {
-    return run.refuse(line, {ExitStatus::NothingFound, "no unit's name or symbol holds '" + request.findText + "'"});
+    return run.refuse(line, {ExitStatus::NothingFound, "no unit's name or symbol holds '" + echoed(request.findText) + "'"});
   }
   const std::string rows = foundRows(found, run.command.format, static_cast<int>(line), request.findText);
   if (run.command.encoding != OutputEncoding::Cp437) return run.output.out(rows);
@@ -107,8 +108,9 @@ class HeldOutput : public BatchOutput {
 int runBatch(const CommandLine& command, const FallbackDirs& catalogueDirs, const BatchSource& input,
              BatchOutput& output) {
   try {
-    const std::unique_ptr<UnitCatalogue> catalogue = loadScriptCatalogue(command, catalogueDirs);
-    BatchRun run{command, *catalogue, output};
+    const ScriptCatalogue loaded = loadScriptCatalogue(command, catalogueDirs);
+    if (!loaded.note.empty()) output.err(loaded.note);
+    BatchRun run{command, *loaded.catalogue, output};
     BatchReader reader(input);
     for (BatchLine line; output.good() && reader.next(line);) answer(run, line);
     run.head(Action::Table);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "text/cp437.h"
+#include "text/printable.h"
 #include "text/strings.h"
 
 namespace tovak {
@@ -76,7 +77,7 @@ std::string candidateList(const std::vector<std::string>& items) {
 
 CategoryLookup findCategory(const UnitCatalogue& catalogue, std::string_view typed) {
   if (onlyDigits(typed)) return byNumber(catalogue, typed);
-  const std::string quoted = "'" + std::string(typed) + "'";
+  const std::string quoted = "'" + echoed(typed) + "'";
   if (typed.empty()) return {0, "an empty category name"};
   const std::string cp437 = typedAsCp437(typed);
   const std::string wanted = comparable(cp437);

@@ -5,9 +5,11 @@
 #include "app/script_commands.h"
 #include "app/script_refusal.h"
 #include "catalogue/catalogue_check.h"
+#include "console/terminal_glyphs.h"
 #include "catalogue/catalogue_open.h"
 #include "errors/error_codes.h"
 #include "errors/exit_status.h"
+#include "text/printable.h"
 
 namespace tovak {
 namespace {
@@ -19,21 +21,25 @@ std::string sizeRefusal(const std::string& name) {
 
 }  // namespace
 
-// Opens the file as the loading screen does (without looking for the standard
-// catalogue elsewhere: the file checked is the one named), then checks it.
-ScriptResult runCheckCommand(const CommandLine& command) {
+// Opens the file as --catalogue does (a shipped catalogue's name is also
+// looked for in the data directories), then checks it. The report names the
+// file by the path it was read from, and goes through the escaper of
+// messages: a file name or a catalogue's bytes may hold control bytes.
+ScriptResult runCheckCommand(const CommandLine& command, const FallbackDirs& catalogueDirs) {
   const std::string& name = command.checkFile;
   CatalogueFile file;
   try {
-    openCatalogue(file, name, {}, NameOrigin::Shell);
+    openCatalogue(file, name, catalogueDirs, NameOrigin::Shell);
   } catch (const TovakError& error) {
     if (error.where() == CatalogueTooLargeWhere) return {ExitStatus::CatalogueUnusable, "", sizeRefusal(name)};
     return {ExitStatus::CatalogueUnusable, "",
             refusalLine(name + ": cannot be read: " + errorMessage(error.code()) + " (error " +
                         std::to_string(error.code()) + ")")};
   }
-  const CatalogueCheck check = checkCatalogue(file.bytes(), name);
-  return {check.problems.empty() ? ExitStatus::Success : ExitStatus::ProblemsFound, checkReport(name, check), ""};
+  const std::string& path = file.path().empty() ? name : file.path();
+  const CatalogueCheck check = checkCatalogue(file.bytes(), path);
+  return {check.problems.empty() ? ExitStatus::Success : ExitStatus::ProblemsFound,
+          printableLines(checkReport(path, check), localeIsUtf8()), ""};
 }
 
 }  // namespace tovak

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "text/printable.h"
+
 namespace tovak {
 
 namespace {
@@ -134,6 +136,9 @@ std::string checkCombination(const CommandLine& line, const Given& given) {
     return "--encoding cp437 is for the text format only";
   }
   if (line.action == Action::Check && line.catalogue) return "--check takes its file itself, not --catalogue";
+  if (line.action == Action::Batch && line.catalogue == "-") {
+    return "--batch reads its requests from standard input: give the catalogue as a file, not -c -";
+  }
   return "";
 }
 
@@ -188,12 +193,12 @@ std::optional<CommandLine> takeOption(CommandLine& result, Given& given, int cod
       given.precision = true;
       if (name == "single") result.precision = Precision::Single;
       else if (name == "double") result.precision = Precision::Double;
-      else return usageError(std::string("--precision takes single or double, not '") + value + "'");
+      else return usageError(std::string("--precision takes single or double, not '") + echoed(value) + "'");
       break;
     }
     case OptFormat: {
       const std::optional<OutputFormat> format = formatNamed(value);
-      if (!format) return usageError(std::string("--format takes text, csv, tsv, json or value, not '") + value + "'");
+      if (!format) return usageError(std::string("--format takes text, csv, tsv, json or value, not '") + echoed(value) + "'");
       result.format = *format;
       given.format = true;
       break;
@@ -203,7 +208,7 @@ std::optional<CommandLine> takeOption(CommandLine& result, Given& given, int cod
       given.encoding = true;
       if (name == "utf-8" || name == "utf8") result.encoding = OutputEncoding::Utf8;
       else if (name == "cp437") result.encoding = OutputEncoding::Cp437;
-      else return usageError(std::string("--encoding takes utf-8 or cp437, not '") + value + "'");
+      else return usageError(std::string("--encoding takes utf-8 or cp437, not '") + echoed(value) + "'");
       break;
     }
     default: break;
@@ -228,7 +233,7 @@ CommandLine parse(int argc, char* const argv[], bool request) {
       if (optopt != 0 && typed.rfind("--", 0) != 0) {
         return usageError(std::string("unknown option -") + static_cast<char>(optopt));
       }
-      return usageError("unknown option " + typed);
+      return usageError("unknown option " + echoed(typed));
     }
     if (request && commandOnly(code)) {
       return usageError(optionName(code, longIndex) + " is for the whole command, not one request");
@@ -240,9 +245,9 @@ CommandLine parse(int argc, char* const argv[], bool request) {
   std::vector<std::string> rest(argv + optind, argv + argc);
   if (!rest.empty()) {
     if (request || result.action != Action::Interactive) {
-      return usageError("unexpected argument '" + rest.front() + "'");
+      return usageError("unexpected argument '" + echoed(rest.front()) + "'");
     }
-    if (rest.size() > 1) return usageError("one catalogue file at most, not '" + rest[1] + "' as well");
+    if (rest.size() > 1) return usageError("one catalogue file at most, not '" + echoed(rest[1]) + "' as well");
     if (result.catalogue) return usageError("a catalogue file given twice");
     result.catalogue = rest.front();
   }
@@ -282,7 +287,8 @@ const std::string& usageText() {
       "Without options, shows the tables of equivalent measures on the terminal,\n"
       "starting with the catalogue FILE when one is given.\n"
       "\n"
-      "  -c, --catalogue FILE  the catalogue to use (default: the standard ZARADUZ)\n"
+      "  -c, --catalogue FILE  the catalogue to use (default: the standard ZARADUZ);\n"
+      "                        -: read it from standard input (not with --batch)\n"
       "  -l, --list            write the categories in chooser order\n"
       "  -t, --table CATEGORY  write the table of CATEGORY (its number, name or\n"
       "                        example symbol); all: every table\n"

@@ -45,11 +45,23 @@ int runBatch(const CommandLine& command, const FallbackDirs& catalogueDirs, cons
 // The same over the whole of `input`, the output held.
 ScriptResult runBatchCommand(const CommandLine& command, const FallbackDirs& catalogueDirs, std::string_view input);
 
-// --check FILE.
-ScriptResult runCheckCommand(const CommandLine& command);
+// --check FILE; `catalogueDirs` as for --catalogue.
+ScriptResult runCheckCommand(const CommandLine& command, const FallbackDirs& catalogueDirs = {});
 
-// The catalogue named on the command line, or the standard one; a Refusal
-// (status 3) when it cannot be loaded.
-std::unique_ptr<UnitCatalogue> loadScriptCatalogue(const CommandLine& command, const FallbackDirs& catalogueDirs);
+// The name of --catalogue that reads the catalogue from standard input.
+inline constexpr std::string_view StandardInputName = "-";
+
+// A catalogue loaded for a command, and a note for standard error about how
+// it was read ("" or whole lines, made printable).
+struct ScriptCatalogue {
+  std::unique_ptr<UnitCatalogue> catalogue;
+  std::string note;
+};
+
+// The catalogue named on the command line ("-": read from standard input),
+// or the standard one; a Refusal (status 3) when it cannot be loaded. A file
+// whose lines end in LF alone is loaded as the reader reads it, with a note
+// that says so and how to convert it.
+ScriptCatalogue loadScriptCatalogue(const CommandLine& command, const FallbackDirs& catalogueDirs);
 
 }  // namespace tovak

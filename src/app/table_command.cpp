@@ -1,7 +1,11 @@
 // --list, --table, --unit and --find: the category list, tables and the
 // units found, computed as the table screen computes them, written whole for
 // scripts.
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <new>
 #include <string>
@@ -16,6 +20,7 @@
 #include "errors/error_codes.h"
 #include "errors/exit_status.h"
 #include "errors/memory_reserve.h"
+#include "text/printable.h"
 
 namespace tovak {
 namespace {
@@ -43,35 +48,60 @@ ScriptResult findOutput(UnitCatalogue& catalogue, const CommandLine& command) {
   if (command.findText.empty()) return refused({ExitStatus::BadRequest, "--find needs a text to look for"});
   const std::vector<FoundUnit> found = findUnits(catalogue, command.findText);
   if (found.empty()) {
-    return refused({ExitStatus::NothingFound, "no unit's name or symbol holds '" + command.findText + "'"});
+    return refused({ExitStatus::NothingFound, "no unit's name or symbol holds '" + echoed(command.findText) + "'"});
   }
   return {ExitStatus::Success, formatFound(found, command.format), ""};
 }
 
 }  // namespace
 
-std::unique_ptr<UnitCatalogue> loadScriptCatalogue(const CommandLine& command, const FallbackDirs& catalogueDirs) {
-  auto catalogue = std::make_unique<UnitCatalogue>();
+// Why a catalogue named /dev/stdin, or a pipe, is refused: it is no file;
+// "-" reads standard input.
+std::string pipeAdvice(const std::string& name) {
+  std::error_code error;
+  const bool fifo = std::filesystem::status(name, error).type() == std::filesystem::file_type::fifo;
+  if (name != "/dev/stdin" && !fifo) return "";
+  return "; to read the catalogue from standard input, give -c -";
+}
+
+ScriptCatalogue loadScriptCatalogue(const CommandLine& command, const FallbackDirs& catalogueDirs) {
+  ScriptCatalogue loaded{std::make_unique<UnitCatalogue>(), ""};
   const std::string name = command.catalogue.value_or(DefaultCatalogue);
+  const bool fromInput = name == StandardInputName;
   CatalogueFile file;
   try {
-    openCatalogue(file, name, catalogueDirs, NameOrigin::Shell);
-    loadCatalogue(file, *catalogue, [] {});
+    if (fromInput) {
+      openCatalogueStream(file, STDIN_FILENO);
+    } else {
+      openCatalogue(file, name, catalogueDirs, NameOrigin::Shell);
+    }
+    // The reader runs a line that ends in LF alone into the next one; the
+    // answers are the reader's, with a word of why they may look odd.
+    if (hasLfAloneLineEnd(file.bytes())) {
+      loaded.note = refusalLine("the lines of the catalogue '" + echoed(fromInput ? "-" : name) +
+                                "' end in LF alone, not CR LF, and are read as run together; " +
+                                lfAloneConversion(fromInput ? "" : file.path()));
+    }
+    loadCatalogue(file, *loaded.catalogue, [] {});
   } catch (const TovakError& error) {
-    throw Refusal{ExitStatus::CatalogueUnusable,
-                  "cannot load the catalogue '" + name + "': " + refusalCause(error, file, name)};
+    throw Refusal{ExitStatus::CatalogueUnusable, "cannot load the catalogue '" + echoed(name) +
+                                                     "': " + refusalCause(error, file, name) + pipeAdvice(name)};
   }
-  return catalogue;
+  return loaded;
 }
 
 ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& catalogueDirs) {
   try {
-    const std::unique_ptr<UnitCatalogue> catalogue = loadScriptCatalogue(command, catalogueDirs);
+    const ScriptCatalogue loaded = loadScriptCatalogue(command, catalogueDirs);
+    UnitCatalogue& catalogue = *loaded.catalogue;
+    ScriptResult result;
     switch (command.action) {
-      case Action::List: return {ExitStatus::Success, formatCategoryList(*catalogue, command.format), ""};
-      case Action::Find: return findOutput(*catalogue, command);
-      default: return tablesOutput(*catalogue, command);
+      case Action::List: result = {ExitStatus::Success, formatCategoryList(catalogue, command.format), ""}; break;
+      case Action::Find: result = findOutput(catalogue, command); break;
+      default: result = tablesOutput(catalogue, command); break;
     }
+    result.err.insert(0, loaded.note);
+    return result;
   } catch (const Refusal& refusal) {
     return refused(refusal);
   } catch (const std::bad_alloc&) {

@@ -14,6 +14,7 @@
 #include "text/convert_number.h"
 #include "text/cp437.h"
 #include "text/number_format.h"
+#include "text/printable.h"
 
 namespace tovak {
 namespace {
@@ -40,11 +41,11 @@ int16_t chosenLine(const UnitCatalogue& catalogue, const TableState& table, cons
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   const bool number = !digits.empty() && digits.front() != '-' && end == digits.data() + digits.size() &&
                       (ec == std::errc{} || ec == std::errc::result_out_of_range);
-  if (!number) throw Refusal{ExitStatus::BadRequest, "--line takes a whole number, not '" + given + "'"};
+  if (!number) throw Refusal{ExitStatus::BadRequest, "--line takes a whole number, not '" + echoed(given) + "'"};
   if (ec != std::errc{} || value < 1 || value > lines) {
     const std::string range = lines > 0 ? "its lines are 1 to " + std::to_string(lines) : "it has no lines";
     throw Refusal{ExitStatus::BadRequest,
-                  "line " + typed + " is outside the table of " + categoryName(catalogue, table) + ": " + range};
+                  "line " + echoed(typed) + " is outside the table of " + categoryName(catalogue, table) + ": " + range};
   }
   return static_cast<int16_t>(value);
 }
@@ -80,14 +81,14 @@ bool isDecimalNumber(std::string_view text) {
 // converts a typed amount; beyond the range of a double it overflows (error 6).
 double chosenAmount(const std::string& given) {
   const std::string typed = withoutBlanks(given);
-  if (!isDecimalNumber(typed)) throw Refusal{ExitStatus::BadRequest, "--amount takes a number, not '" + given + "'"};
+  if (!isDecimalNumber(typed)) throw Refusal{ExitStatus::BadRequest, "--amount takes a number, not '" + echoed(given) + "'"};
   double amount = 0.0;
   try {
     amount = convertNumber(typed);
   } catch (const TovakError& error) {
-    raiseError(error.code(), "for the amount " + typed);
+    raiseError(error.code(), "for the amount " + echoed(typed));
   }
-  if (!(amount > 0.0)) throw Refusal{ExitStatus::BadRequest, "--amount must be above zero, not " + typed};
+  if (!(amount > 0.0)) throw Refusal{ExitStatus::BadRequest, "--amount must be above zero, not " + echoed(typed)};
   return amount;
 }
 

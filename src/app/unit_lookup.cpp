@@ -4,6 +4,7 @@
 
 #include "app/category_lookup.h"
 #include "text/cp437.h"
+#include "text/printable.h"
 #include "text/strings.h"
 
 namespace tovak {
@@ -50,7 +51,7 @@ UnitLookup decide(const UnitCatalogue& catalogue, const TableState& table, const
                     cp437StringToUtf8(unit.symbol) + "]");
   }
   return {table.chosenNumber, 0,
-          "'" + std::string(typed) + "' names several units of " +
+          "'" + echoed(typed) + "' names several units of " +
               cp437StringToUtf8(catalogue.category(table.chosenNumber).name) + ": " + candidateList(items) +
               "; give the symbol, more of the name, or --line"};
 }
@@ -83,7 +84,7 @@ UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table, std
   }
   return {table.chosenNumber, 0,
           "no unit of " + cp437StringToUtf8(catalogue.category(table.chosenNumber).name) + " is named '" +
-              std::string(typed) + "' or has it as its symbol (tovak --find shows where a unit is)"};
+              echoed(typed) + "' or has it as its symbol (tovak --find shows where a unit is)"};
 }
 
 UnitLookup findUnitAnywhere(UnitCatalogue& catalogue, std::string_view typed) {
@@ -100,7 +101,7 @@ UnitLookup findUnitAnywhere(UnitCatalogue& catalogue, std::string_view typed) {
     }
   }
   return {0, 0,
-          "no unit is named '" + std::string(typed) +
+          "no unit is named '" + echoed(typed) +
               "' or has it as its symbol (tovak --find shows the units that hold a text)"};
 }
 

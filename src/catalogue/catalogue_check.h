@@ -52,6 +52,15 @@ std::string oversizeCause();
 std::string refusalCause(const TovakError& error, const CatalogueFile& file,
                          std::string_view fileName);
 
+// Whether a line of the bytes ends in LF alone (not CR LF), which the
+// loading runs into the next line.
+bool hasLfAloneLineEnd(std::string_view bytes);
+
+// How to give a file CR LF line ends: "convert the file with: sed -i ...
+// FILE" (`fileName` "": the bytes came from no file, and the command is a
+// filter).
+std::string lfAloneConversion(std::string_view fileName);
+
 // One line "FILE:LINE: message" for each problem, then the summary line
 // "N categories, M units, K problems".
 std::string checkReport(std::string_view fileName, const CatalogueCheck& check);

@@ -84,8 +84,8 @@ LineEnds checkLineEnds(std::string_view kept, const LineMap& lines, std::string_
          counted(lfAlone, "line ends", "lines end") +
              " in LF alone, not CR LF: the loading screen runs such a line into the "
              "next" +
-             (mostlyLf ? " (the entries are checked once the file is converted)" : "") +
-             "; convert the file with: sed -i 's/\\r*$/\\r/' " + shellWord(fileName)});
+             (mostlyLf ? " (the entries are checked once the file is converted)" : "") + "; " +
+             lfAloneConversion(fileName)});
   if (crAlone > 0)
     problems.push_back({lines.lineOf(firstCr),
                         counted(crAlone, "line ends", "lines end") +
@@ -148,8 +148,27 @@ std::string shellWord(std::string_view name) {
            std::string_view("-_./+=").find(c) != std::string_view::npos;
   });
   if (plain) return std::string(name);
-  std::string word = "'";
-  for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return c >= 32 && c < 127; });
+  if (ascii) {
+    std::string word = "'";
+    for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+  }
+  // Bytes that a terminal could obey, or that the locale may not show, are
+  // written as \xNN in the shell's $'...' quotes: the command stays plain
+  // text and still names the file.
+  std::string word = "$'";
+  for (char c : name) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code < 32 || code >= 127) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(code));
+      word += hex;
+    } else {
+      if (c == '\'' || c == '\\') word += '\\';
+      word += c;
+    }
+  }
   return word + "'";
 }
 
@@ -179,3 +198,19 @@ size_t textAfterBlank(std::string_view kept, size_t end) {
 }
 
 }  // namespace tovak::check
+
+namespace tovak {
+
+bool hasLfAloneLineEnd(std::string_view bytes) {
+  for (size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) {
+    if (at == 0 || bytes[at - 1] != '\r') return true;
+  }
+  return false;
+}
+
+std::string lfAloneConversion(std::string_view fileName) {
+  if (fileName.empty()) return "convert it with: sed 's/\\r*$/\\r/'";
+  return "convert the file with: sed -i 's/\\r*$/\\r/' " + check::shellWord(fileName);
+}
+
+}  // namespace tovak

@@ -35,6 +35,7 @@ struct ReadResult {
   std::string bytes;
   FileIdentity identity;
   const char* where = OpenWhere;
+  std::string path;  // the path read
 };
 
 // The result of a failure with its code.
@@ -128,6 +129,7 @@ ReadResult readNamedFile(const std::string& name) {
   const PathMatch match = matchPathParts(name, true);
   if (match.code != 0) return failed(match.code);
   ReadResult result = readRegularFile(match.path);
+  result.path = match.path;
   if (result.code != ErrorCode::FileNotFound) return result;
   struct stat status {};
   const std::string directory = directoryOf(match.path);
@@ -174,7 +176,19 @@ void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackD
     }
   }
   if (result.code != 0) raiseError(result.code, result.where);
-  file.openBytes(std::move(result.bytes), result.identity);
+  file.openBytes(std::move(result.bytes), result.identity, std::move(result.path));
+}
+
+void openCatalogueStream(CatalogueFile& file, int fd) {
+  file.close();
+  ReadResult result;
+  try {
+    result = readAll(fd, 0);
+  } catch (const std::bad_alloc&) {
+    result = failed(ErrorCode::PathFileAccessError, OutOfMemoryWhere);
+  }
+  if (result.code != 0) raiseError(result.code, result.where);
+  file.openBytes(std::move(result.bytes));
 }
 
 }  // namespace tovak

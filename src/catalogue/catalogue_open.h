@@ -51,4 +51,8 @@ class FallbackDirs {
 void openCatalogue(CatalogueFile& file, const std::string& name, const FallbackDirs& fallbackDirs,
                    NameOrigin origin = NameOrigin::Typed);
 
+// Reads the catalogue from the open descriptor `fd` (standard input, a
+// pipe) to its end, with the bound and codes of openCatalogue.
+void openCatalogueStream(CatalogueFile& file, int fd);
+
 }  // namespace tovak

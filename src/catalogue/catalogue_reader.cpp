@@ -116,9 +116,10 @@ void applyLoad(const LoadJournal& journal, const FileIdentity& source, UnitCatal
 }  // namespace
 
 // Takes the bytes of the file; the channel is open from now on.
-void CatalogueFile::openBytes(std::string bytes, FileIdentity identity) {
+void CatalogueFile::openBytes(std::string bytes, FileIdentity identity, std::string path) {
   bytes_ = std::move(bytes);
   identity_ = identity;
+  path_ = std::move(path);
   open_ = true;
 }
 
@@ -127,6 +128,7 @@ void CatalogueFile::close() {
   bytes_.clear();
   bytes_.shrink_to_fit();
   identity_ = {};
+  path_.clear();
   open_ = false;
 }
 

@@ -12,20 +12,23 @@
 
 namespace tovak {
 
-// Channel 1 opened on a catalogue file: its bytes, read whole at open, and
-// the identity of the file they came from.
+// Channel 1 opened on a catalogue file: its bytes, read whole at open, the
+// identity of the file they came from and the path it was read by ("" when
+// the bytes came from no named file).
 class CatalogueFile {
  public:
   bool isOpen() const { return open_; }
-  void openBytes(std::string bytes, FileIdentity identity = {});
+  void openBytes(std::string bytes, FileIdentity identity = {}, std::string path = {});
   void close();
   const std::string& bytes() const { return bytes_; }
   const FileIdentity& identity() const { return identity_; }
+  const std::string& path() const { return path_; }
 
  private:
   bool open_ = false;
   std::string bytes_;
   FileIdentity identity_;
+  std::string path_;
 };
 
 // A category heading as read: its name, and its example symbol when that

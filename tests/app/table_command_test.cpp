@@ -789,6 +789,12 @@ TEST(BatchReader, LinesAndWords) {
       {"--to 'open\n--find x\n", {{1, {}, "a single quote left open"}, {2, {"--find", "x"}, ""}}},
       {"--to \"a\\\"\n", {{1, {}, "a double quote left open"}}},
       {std::string("--find a\0b\n", 11), {{1, {}, "a NUL byte in the request"}}},
+      // 64 KiB is the longest line; a longer one is refused, the lines after it read.
+      {"--find " + std::string(MaxBatchLineBytes - 7, 'a') + "\r\n",
+       {{1, {"--find", std::string(MaxBatchLineBytes - 7, 'a')}, ""}}},
+      {"--find " + std::string(MaxBatchLineBytes - 6, 'a') + "\n--find b",
+       {{1, {}, "the request is longer than 65536 bytes (64 KiB)"}, {2, {"--find", "b"}, ""}}},
+      {"#\n" + std::string(5 * MaxBatchLineBytes, 'a'), {{2, {}, "the request is longer than 65536 bytes (64 KiB)"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -800,6 +806,35 @@ TEST(BatchReader, LinesAndWords) {
       EXPECT_EQ(lines[k].error, c.lines[k].error);
     }
   }
+}
+
+// Each request is answered before more input is asked for: a coprocess that
+// waits for an answer before it writes the next request is never stuck.
+TEST_F(TableCommand, BatchAnswersEachRequestBeforeReadingOn) {
+  class Seen : public BatchOutput {
+   public:
+    void out(std::string_view bytes) override { out_ += bytes; }
+    void err(std::string_view lines) override { err_ += lines; }
+    bool good() const override { return true; }
+    std::string out_, err_;
+  } seen;
+  const std::vector<std::string> requests = {"--unit in --amount 12 --to ft\n", "--unit nothing\n",
+                                             "--unit kg --to g\n"};
+  const std::vector<std::string> before = {"", "1\n", "1\n"};  // what is out when each is read
+  size_t reads = 0;
+  const int status = runBatch(parseWords({"--catalogue", small, "--batch", "--format", "value"}), {},
+                              [&](char* buffer, size_t size) -> size_t {
+                                if (reads == requests.size()) return 0;
+                                EXPECT_EQ(seen.out_, before[reads]) << "read " << reads;
+                                EXPECT_EQ(seen.err_.empty(), reads < 2) << "read " << reads;
+                                const std::string& next = requests[reads++];
+                                EXPECT_LE(next.size(), size);
+                                next.copy(buffer, next.size());
+                                return next.size();
+                              },
+                              seen);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(seen.out_, "1\n1000\n");
 }
 
 TEST(TableFormats, ShortestDecimalReadsBackAsTheSameSingle) {

@@ -49,5 +49,27 @@ TEST(PrintableText, LinesKeepTheirEnds) {
   EXPECT_EQ(printableLines("", true), "");
 }
 
+// Quoted input is cut after 64 characters, a UTF-8 character counting as
+// one and a stray byte as one, never in the middle of a character.
+TEST(Echoed, CutsAfterSixtyFourCharacters) {
+  const std::string mu = "\xC2\xB5";
+  std::string mus;
+  for (int k = 0; k < 64; ++k) mus += mu;
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {std::string(64, 'a'), std::string(64, 'a')},
+      {std::string(65, 'a'), std::string(64, 'a') + "..."},
+      {mus, mus},
+      {mus + "x", mus + "..."},
+      {std::string(63, 'a') + mu + mu, std::string(63, 'a') + mu + "..."},
+      {std::string(63, 'a') + "\xC2\xC2", std::string(63, 'a') + "\xC2..."},
+      {std::string(1 << 20, 'k'), std::string(64, 'k') + "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(echoed(c.in), c.out) << c.in.substr(0, 80);
+}
+
 }  // namespace
 }  // namespace tovak
