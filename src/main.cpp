@@ -16,10 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/main_cycle.h"
-#include "app/script_commands.h"
-#include "app/script_refusal.h"
 #include "app/session.h"
 #include "console/terminal.h"
 #include "console/terminal_glyphs.h"
@@ -27,6 +24,9 @@
 #include "console/text_console.h"
 #include "errors/error_codes.h"
 #include "errors/memory_reserve.h"
+#include "script/command_line.h"
+#include "script/commands.h"
+#include "script/refusal.h"
 #include "text/cp437.h"
 #include "text/printable.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/batch_reader.h"
-#include "app/command_line.h"
 #include "catalogue/catalogue_open.h"
+#include "script/batch_reader.h"
+#include "script/command_line.h"
 
 namespace tovak {
 

@@ -5,21 +5,21 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 
-#include "app/script_commands.h"
-#include "app/script_refusal.h"
-#include "app/table_formats.h"
-#include "app/table_request.h"
-#include "app/unit_search.h"
-#include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_open.h"
+#include "check/catalogue_check.h"
 #include "errors/error_codes.h"
 #include "errors/exit_status.h"
 #include "errors/memory_reserve.h"
+#include "script/commands.h"
+#include "script/refusal.h"
+#include "script/table_formats.h"
+#include "script/table_request.h"
+#include "script/unit_search.h"
 #include "text/printable.h"
 
 namespace tovak {
