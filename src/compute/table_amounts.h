@@ -39,24 +39,30 @@ double firstShowingAmount(double value);
 double firstShowingRate(double value);
 
 // How a table for scripts is fitted: its basis line reads `amount`
-// (fitted), or the basis total is the first showing's 1.
+// (fitted), or the basis total is the first showing's 1. Any finite amount
+// may be fitted: the units are proportional, so the table of -5 or of 0 is
+// the table of 5 or of 1 times -1 or 0.
 struct TableFit {
   bool fitted = false;
   double amount = 1.0;
 };
 
-// Fits the located table so that its basis line reads `fit.amount`, as the
-// new-table dialog does (error 6 or 11 as newBasisTotal).
+// Fits the located table so that its basis line reads the size of
+// `fit.amount` (1 for 0), as the new-table dialog does (error 6 or 11 as
+// newBasisTotal); lineAmounts gives the sign.
 void fitTable(const UnitCatalogue& catalogue, TableState& table, const TableFit& fit);
 
 // Everything a showing needs of one line, computed at once: whether it
 // stops the showing, the amount in double and as shown in single precision,
 // and (`exact`) the amount in double precision from the catalogue's decimals.
+// With `exact` only a value not above zero stops the showing; when the basis
+// total is not above zero then, only `exact` is computed.
 struct LineAmounts {
   bool stops = false;           // a value or the basis total not above zero: nothing else computed
   double shown = 0.0;           // the screen's amount, in double
   bool beyondDouble = false;    // the screen's amount is beyond the range of a double
   std::optional<float> single;  // the screen's amount rounded to single; none beyond its range
+  bool belowSingle = false;     // not zero, but below the normal range of single precision
   std::optional<double> exact;  // in double precision from the decimals, when asked for
 };
 LineAmounts lineAmounts(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit,
@@ -66,7 +72,8 @@ LineAmounts lineAmounts(const UnitCatalogue& catalogue, const TableState& table,
 [[noreturn]] void raiseLineOverflow(int line);
 
 // The amount of the line at `index` in double precision from the
-// catalogue's decimals, rounded once; none beyond the range of a double.
+// catalogue's decimals (and the amount fitted), rounded once; none beyond the
+// range of a double or below its normal range.
 std::optional<double> doublePrecisionAmount(const UnitCatalogue& catalogue, const TableState& table,
                                             const TableFit& fit, int index);
 

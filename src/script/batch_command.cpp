@@ -79,7 +79,8 @@ void answerFind(BatchRun& run, const CommandLine& request, long line) {
 // Answers one request line.
 void answer(BatchRun& run, const BatchLine& line) {
   if (!line.error.empty()) return run.refuse(line.number, {ExitStatus::BadRequest, line.error});
-  const CommandLine request = parseRequest(line.words);
+  CommandLine request = parseRequest(line.words);
+  if (!request.precisionGiven) request.precision = defaultPrecision(run.command.format);
   if (request.action == Action::UsageError) return run.refuse(line.number, {ExitStatus::BadRequest, request.error});
   run.head(request.action);
   if (isSheet(run.command.format) && request.action != run.kind) {

@@ -191,6 +191,7 @@ std::optional<CommandLine> takeOption(CommandLine& result, Given& given, int cod
     case OptPrecision: {
       const std::string name = lowerCase(value);
       given.precision = true;
+      result.precisionGiven = true;
       if (name == "single") result.precision = Precision::Single;
       else if (name == "double") result.precision = Precision::Double;
       else return usageError(std::string("--precision takes single or double, not '") + echoed(value) + "'");
@@ -256,6 +257,7 @@ CommandLine parse(int argc, char* const argv[], bool request) {
   }
   const std::string combination = checkCombination(result, given);
   if (!combination.empty()) return usageError(combination);
+  if (!given.precision) result.precision = defaultPrecision(result.format);
   return result;
 }
 
@@ -270,6 +272,10 @@ CommandLine parseRequest(const std::vector<std::string>& words) {
   for (std::string& word : copies) argv.push_back(word.data());
   argv.push_back(nullptr);
   return parse(static_cast<int>(copies.size()), argv.data(), true);
+}
+
+Precision defaultPrecision(OutputFormat format) {
+  return format == OutputFormat::Text ? Precision::Single : Precision::Double;
 }
 
 const std::string& usageText() {
@@ -300,7 +306,8 @@ const std::string& usageText() {
       "      --amount X        the amount of that line (default 1)\n"
       "      --rates           a table of rates (\"per\" a unit) instead of measures\n"
       "      --to U            only the row of unit U (repeatable, in the order given)\n"
-      "      --precision P     single (default, as on the screen) or double\n"
+      "      --precision P     single (as on the screen) or double; the default is\n"
+      "                        single for text, double for the other formats\n"
       "      --find TEXT       list the units whose name or symbol holds TEXT\n"
       "      --batch           answer requests from standard input, one a line\n"
       "      --format F        text (default), csv, tsv, json or value (amounts only)\n"

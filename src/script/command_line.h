@@ -35,7 +35,11 @@ struct CommandLine {
   std::optional<std::string> line;       // --line N, as typed
   std::optional<std::string> amount;     // --amount X, as typed
   bool rates = false;                    // --rates
+  // --precision; without it double for csv, tsv, json and value, single
+  // (as on the screen) for text. A request of a batch takes the batch's
+  // format: see precisionFor.
   Precision precision = Precision::Single;
+  bool precisionGiven = false;
   std::string findText;                  // --find TEXT
   OutputFormat format = OutputFormat::Text;
   OutputEncoding encoding = OutputEncoding::Utf8;
@@ -48,6 +52,10 @@ CommandLine parseCommandLine(int argc, char* const argv[]);
 // Reads the words of one request of a batch: the options of a --table,
 // --unit or --find request alone; anything else is a UsageError.
 CommandLine parseRequest(const std::vector<std::string>& words);
+
+// The precision of a table written in `format` when --precision does not
+// name one.
+Precision defaultPrecision(OutputFormat format);
 
 // The usage text, ending in a new line.
 const std::string& usageText();

@@ -1,6 +1,7 @@
 #include "script/table_formats.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -78,8 +79,24 @@ std::string amountText(const std::optional<double>& amount, Precision precision)
   return precision == Precision::Double ? shortestDecimal(*amount) : shortestDecimal(static_cast<float>(*amount));
 }
 
+// An amount as a JSON number: null when there is none (JSON has no infinity
+// and no NaN), and a whole number of 2^53 or more with an exponent, which
+// a reader takes as the same double where the plain digits
+// (6241509074460762000) may be read as an integer that is not.
 JsonNode jsonAmount(const std::optional<double>& amount, Precision precision) {
-  return amount ? jsonRaw(amountText(amount, precision)) : jsonRaw("null");
+  if (!amount || !std::isfinite(*amount)) return jsonRaw("null");
+  std::string text = amountText(amount, precision);
+  constexpr double Exact = 9007199254740992.0;  // 2^53
+  if (std::fabs(*amount) >= Exact && text.find_first_of(".e") == std::string::npos) {
+    char buffer[64];
+    const auto written = precision == Precision::Double
+                             ? std::to_chars(buffer, buffer + sizeof buffer, *amount, std::chars_format::scientific)
+                             : std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(*amount),
+                                             std::chars_format::scientific);
+    text.assign(buffer, written.ptr);
+    if (const size_t plus = text.find("e+"); plus != std::string::npos) text.erase(plus + 1, 1);
+  }
+  return jsonRaw(std::move(text));
 }
 
 // The line number right-aligned in two columns.

@@ -1,6 +1,8 @@
 #include "script/table_request.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "compute/table_amounts.h"
@@ -75,9 +77,17 @@ bool isDecimalNumber(std::string_view text) {
   return !text.empty() && digitsAt(text) == text.size();
 }
 
-// --amount X: a decimal number above zero, converted as the new-table dialog
-// converts a typed amount; beyond the range of a double it overflows (error 6).
-double chosenAmount(const std::string& given) {
+// Whether the digits of a decimal number are all zeros.
+bool isZeroNumber(std::string_view text) {
+  const size_t exponent = text.find_first_of("EeDd");
+  return text.substr(0, exponent).find_first_of("123456789") == std::string_view::npos;
+}
+
+// --amount X: any decimal number, converted as the new-table dialog converts
+// a typed amount; beyond the range of a double it overflows (error 6), and
+// one that is not zero but below the normal range of the precision asked for
+// is refused as an underflow.
+double chosenAmount(const std::string& given, Precision precision) {
   const std::string typed = withoutBlanks(given);
   if (!isDecimalNumber(typed)) throw Refusal{ExitStatus::BadRequest, "--amount takes a number, not '" + echoed(given) + "'"};
   double amount = 0.0;
@@ -86,12 +96,19 @@ double chosenAmount(const std::string& given) {
   } catch (const TovakError& error) {
     raiseError(error.code(), "for the amount " + echoed(typed));
   }
-  if (!(amount > 0.0)) throw Refusal{ExitStatus::BadRequest, "--amount must be above zero, not " + echoed(typed)};
+  const double smallest = precision == Precision::Single ? FLT_MIN : DBL_MIN;
+  if (!isZeroNumber(typed) && std::fabs(amount) < smallest) {
+    throw Refusal{ExitStatus::DataError, "the amount " + echoed(typed) + " is below the range of " +
+                                             (precision == Precision::Single ? "single precision" : "a double") +
+                                             " (an underflow)"};
+  }
   return amount;
 }
 
 // Fits the table to the amount of its basis line, as the new-table dialog
-// does, when a line, a unit or an amount was given.
+// does, when a line, a unit or an amount was given. In double precision the
+// amounts come from the decimals alone: a basis total beyond the range of a
+// double is no failure there, only the screen's figures are left out.
 TableFit fitRequest(UnitCatalogue& catalogue, TableState& table, const CommandLine& request) {
   table.mode = static_cast<int16_t>(request.rates ? TableMode::Rates : TableMode::Measures);
   if (!request.line && !request.unit && !request.amount) return {};
@@ -99,11 +116,17 @@ TableFit fitRequest(UnitCatalogue& catalogue, TableState& table, const CommandLi
     throw Refusal{ExitStatus::BadRequest, "the table of " + categoryName(catalogue, table) +
                                               " has no line of its example unit: name the line with --line or --unit"};
   }
-  const TableFit fit{true, request.amount ? chosenAmount(*request.amount) : 1.0};
+  const TableFit fit{true, request.amount ? chosenAmount(*request.amount, request.precision) : 1.0};
   if (request.precision == Precision::Single) {
     toSingle(fit.amount, "for the amount " + withoutBlanks(request.amount.value_or("1")));  // the dialog's echo
+    fitTable(catalogue, table, fit);
+    return fit;
   }
-  fitTable(catalogue, table, fit);
+  try {
+    fitTable(catalogue, table, fit);
+  } catch (const TovakError&) {
+    table.basisTotal = 0.0;
+  }
   return fit;
 }
 
@@ -147,7 +170,9 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
                     number == table.basisLine};
     if (request.precision == Precision::Double) {
       line.amount = amounts.exact;
-    } else if (amounts.single) {
+    } else if (amounts.single && !amounts.belowSingle) {
+      // Below the normal range of single precision digits are lost: no
+      // amount, as for an overflow.
       line.amount = *amounts.single;
     }
     if (line.basis) result.basisAmount = line.amount;

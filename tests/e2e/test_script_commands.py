@@ -116,18 +116,22 @@ def batches(binary, cwd):
                 "--table 'LENGTH !!' --rates --to mi --precision double\n"
                 "--find xyzzy\n"
                 "--table all\n"
-                "--unit in --amount -1\n")
+                "--unit in --amount 1e-400\n"
+                "--unit in --amount -1 --to ft\n")
     result = tovak(binary, cwd, "--batch", "--format", "json", stdin=requests.encode())
-    assert result.returncode == 2, (result.returncode, result.stderr)
+    assert result.returncode == 4, (result.returncode, result.stderr)
     answers = [json.loads(line) for line in result.stdout.decode().splitlines()]
     assert [a["request"] for a in answers[:2]] == [1, 2] and answers[0]["lines"][0]["amount"] == 1, answers[:2]
     assert answers[1]["precision"] == "double" and answers[1]["lines"][0]["amount"] == 1609.344, answers[1]
     listed = json.loads(tovak(binary, cwd, "--list", "--format", "json").stdout)
-    assert [a["number"] for a in answers[2:]] == [c["number"] for c in listed], len(answers)
-    assert all(a["request"] == 4 for a in answers[2:])
+    assert [a["number"] for a in answers[2:-1]] == [c["number"] for c in listed], len(answers)
+    assert all(a["request"] == 4 for a in answers[2:-1])
+    # Any finite amount is a table; one below the range of a double is refused.
+    assert (answers[-1]["request"], answers[-1]["amount"], answers[-1]["lines"][0]["amount"]) == \
+        (6, -1, -1 / 12), answers[-1]
     assert result.stderr.decode().splitlines() == [
         "tovak: batch line 3: no unit's name or symbol holds 'xyzzy'",
-        "tovak: batch line 5: --amount must be above zero, not -1"], result.stderr
+        "tovak: batch line 5: the amount 1e-400 is below the range of a double (an underflow)"], result.stderr
     result = tovak(binary, cwd, "--batch", "--format", "csv", "--catalogue", "small.cat",
                    stdin=b"--table MASS\r\n--table BROKEN\n--table LENGTH --to in --rates\n")
     assert result.returncode == 4, (result.returncode, result.stderr)

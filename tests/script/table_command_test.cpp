@@ -114,14 +114,14 @@ TEST_F(TableCommand, OutputsOfTheSmallCatalogue) {
        "5\tNO EXAMPLE\tzz\n6\tBROKEN\tb\n7\tEMPTY\te\n8\tTIME\tmin\n"},
       // Line 3 reads 12 inches; the CSV amounts are the shortest decimals
       // of the single-precision values, the names carry no "x".
-      {{"--table", "length", "--line", "3", "--amount", "12", "--format", "csv"},
+      {{"--table", "length", "--line", "3", "--amount", "12", "--format", "csv", "--precision", "single"},
        "line,amount,name,symbol,basis,per\r\n"
        "1,0.3048,metre,m,0,0\r\n"
        "2,1,foot,ft,0,0\r\n"
        "3,12,inch,in,1,0\r\n"
        "4,0.00018939393,\"mile (international, statute)\",mi,0,0\r\n"
        "5,304800,micrometre,\xC2\xB5m,0,0\r\n"},
-      {{"--table", "1", "--rates", "--line", "4", "--amount", "2.5", "--format", "csv"},
+      {{"--table", "1", "--rates", "--line", "4", "--amount", "2.5", "--format", "csv", "--precision", "single"},
        "line,amount,name,symbol,basis,per\r\n"
        "1,0.001553428,metre,m,0,1\r\n"
        "2,0.00047348486,foot,ft,0,1\r\n"
@@ -146,7 +146,7 @@ TEST_F(TableCommand, OutputsOfTheSmallCatalogue) {
            "|  5 : 3.000000E-006 per micrometre" + std::string(39, '.') + "\xC2\xB5m :\n" + Dashes + "\n"},
       // An alias: its own name and symbol in the title, MASS's units; by
       // number and by name alike. Its default line is kilogram, line 2.
-      {{"--table", "4", "--format", "json"},
+      {{"--table", "4", "--format", "json", "--precision", "single"},
        "{\n  \"number\": 4,\n  \"category\": \"WEIGHT\",\n  \"symbol\": \"kg\",\n  \"mode\": \"measures\",\n"
        "  \"precision\": \"single\",\n  \"line\": 2,\n  \"amount\": 1,\n  \"lines\": [\n"
        "    {\n      \"line\": 1,\n      \"amount\": 1000,\n      \"name\": \"gram\",\n      \"symbol\": \"g\",\n"
@@ -179,7 +179,7 @@ TEST_F(TableCommand, OutputsOfTheSmallCatalogue) {
 }
 
 TEST_F(TableCommand, JsonWithoutABasisLineAndWithEscapes) {
-  const ScriptResult result = runSmall({"--table", "5", "--format", "json", "--rates"});
+  const ScriptResult result = runSmall({"--table", "5", "--format", "json", "--rates", "--precision", "single"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("\"mode\": \"rates\",\n  \"precision\": \"single\",\n  \"line\": null,\n  \"amount\": null,"), std::string::npos)
       << result.out;
@@ -215,8 +215,16 @@ TEST_F(TableCommand, EveryErrorHasItsStatusOneLineAndNoOutput) {
       {{"--table", "1", "--line", "-1"}, 2, "tovak: --line takes a whole number, not '-1'\n"},
       {{"--table", "1", "--amount", "12abc"}, 2, "tovak: --amount takes a number, not '12abc'\n"},
       {{"--table", "1", "--amount", "nan"}, 2, "tovak: --amount takes a number, not 'nan'\n"},
-      {{"--table", "1", "--amount", "0"}, 2, "tovak: --amount must be above zero, not 0\n"},
-      {{"--table", "1", "--amount", "-2"}, 2, "tovak: --amount must be above zero, not -2\n"},
+      // Zero and negative amounts are tables too (see AnyFiniteAmountOfProportionalUnits); an
+      // amount below the range of the precision is an underflow.
+      {{"--table", "1", "--amount", "1e-39", "--format", "csv", "--precision", "single"}, 4,
+       "tovak: the amount 1e-39 is below the range of single precision (an underflow)\n"},
+      {{"--table", "1", "--amount", "-1e-39"}, 4,
+       "tovak: the amount -1e-39 is below the range of single precision (an underflow)\n"},
+      {{"--table", "1", "--amount", "1e-308", "--format", "json"}, 4,
+       "tovak: the amount 1e-308 is below the range of a double (an underflow)\n"},
+      {{"--table", "1", "--amount", "1D-400", "--format", "value"}, 4,
+       "tovak: the amount 1D-400 is below the range of a double (an underflow)\n"},
       {{"--table", "NO EXAMPLE", "--amount", "2"}, 2,
        "tovak: the table of NO EXAMPLE has no line of its example unit: name the line with --line or --unit\n"},
       {{"--table", "BROKEN"}, 4,
@@ -233,7 +241,7 @@ TEST_F(TableCommand, EveryErrorHasItsStatusOneLineAndNoOutput) {
       // precision stops as it stops the screen.
       {{"--table", "1", "--amount", "1E33"}, 4,
        "tovak: the table of LENGTH !! cannot be computed: Overflow (error 6) while showing line 5 of the table\n"},
-      {{"--table", "1", "--amount", "1E39", "--format", "csv"}, 4,
+      {{"--table", "1", "--amount", "1E39", "--format", "csv", "--precision", "single"}, 4,
        "tovak: the table of LENGTH !! cannot be computed: Overflow (error 6) for the amount 1E39\n"},
       {{"--table", "1", "--amount", "1E309", "--precision", "double", "--format", "csv"}, 4,
        "tovak: the table of LENGTH !! cannot be computed: Overflow (error 6) for the amount 1E309\n"},
@@ -463,9 +471,12 @@ TEST_F(TableCommand, TheDefaultIsTheScreensFirstShowing) {
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out, screenPrintout(*catalogue, 8, "", copy).value_or("(overflow)"));
   EXPECT_NE(text.out.find(">  2 :      0.016667 x minute"), std::string::npos) << text.out;
-  const ScriptResult csv = runSmall({"--table", "TIME", "--format", "csv"});
+  const ScriptResult csv = runSmall({"--table", "TIME", "--format", "csv", "--precision", "single"});
   EXPECT_EQ(csv.out, "line,amount,name,symbol,basis,per\r\n1,1,second,s,0,0\r\n2,0.016666668,minute,min,1,0\r\n"
-                     "3,1e-40,Minute of arc,MIN,0,0\r\n4,1000,milli,ms,0,0\r\n5,1e-06,mega second,Ms,0,0\r\n");
+                     "3,,Minute of arc,MIN,0,0\r\n4,1000,milli,ms,0,0\r\n5,1e-06,mega second,Ms,0,0\r\n");
+  // 1e-40 is below the normal range of single precision, where digits are
+  // lost: no amount, as for an overflow; double holds it.
+  EXPECT_NE(runSmall({"--table", "TIME", "--format", "csv"}).out.find("\r\n3,1e-40,Minute of arc,"), std::string::npos);
   // An amount alone fits the example unit's line, as the dialog does.
   const ScriptResult fitted = runSmall({"--table", "TIME", "--amount", "2", "--to", "s", "--format", "value"});
   EXPECT_EQ(fitted.out, "120\n");
@@ -489,13 +500,14 @@ TEST_F(TableCommand, UnitsAndRowsByName) {
       // is MASS's, though "kilogram per second" begins with it.
       {{"--unit", "KILOGRAM", "--to", "g", "--format", "value"}, "1000\n"},
       {{"--unit", "kilogram p", "--amount", "2", "--to", "kg/s", "--format", "value"}, "2\n"},
-      {{"--table", "time", "--unit", "minute of", "--to", "minute", "--format", "value"}, "1.6666666e+38\n"},
+      {{"--table", "time", "--unit", "minute of", "--to", "minute", "--format", "value", "--precision", "single"},
+       "1.6666666e+38\n"},
       // The first category in chooser order: MASS, not its alias WEIGHT.
       {{"--unit", "kg", "--to", "kg", "--format", "csv"}, "line,amount,name,symbol,basis,per\r\n2,1,kilogram,kg,1,0\r\n"},
       {{"--table", "weight", "--unit", "g", "--to", "kg", "--format", "csv"},
        "line,amount,name,symbol,basis,per\r\n2,0.001,kilogram,kg,0,0\r\n"},
       // --to keeps the rows asked for, in their order, repeats too.
-      {{"--table", "length", "--to", "in", "--to", "m", "--to", "in", "--format", "csv"},
+      {{"--table", "length", "--to", "in", "--to", "m", "--to", "in", "--format", "csv", "--precision", "single"},
        "line,amount,name,symbol,basis,per\r\n3,39.37008,inch,in,0,0\r\n1,1,metre,m,1,0\r\n3,39.37008,inch,in,0,0\r\n"},
       // Blanks around the line and the amount, as the dialog trims them.
       {{"--table", "1", "--line", " 3 ", "--amount", "\t12 ", "--to", "ft", "--format", "value"}, "1\n"},
@@ -539,14 +551,15 @@ TEST_F(TableCommand, AnAmountBeyondThePrecisionLeavesOnlyItsLineEmpty) {
     std::string out;
   };
   const Case cases[] = {
-      {{"--format", "csv"},
+      {{"--format", "csv", "--precision", "single"},
        "line,amount,name,symbol,basis,per\r\n1,1,second,s,0,1\r\n2,60,minute,min,1,1\r\n3,,Minute of arc,MIN,0,1\r\n"
        "4,0.001,milli,ms,0,1\r\n5,1e+06,mega second,Ms,0,1\r\n"},
-      {{"--format", "tsv", "--to", "MIN", "--to", "s"},
+      {{"--format", "tsv", "--to", "MIN", "--to", "s", "--precision", "single"},
        "line\tamount\tname\tsymbol\tbasis\tper\n3\t\tMinute of arc\tMIN\t0\t1\n1\t1\tsecond\ts\t0\t1\n"},
-      {{"--format", "value"}, "1\n60\n\n0.001\n1e+06\n"},
+      {{"--format", "value", "--precision", "single"}, "1\n60\n\n0.001\n1e+06\n"},
+      {{"--format", "value"}, "1\n60\n1e+40\n0.001\n1e+06\n"},
       {{"--format", "value", "--precision", "DOUBLE"}, "1\n60\n1e+40\n0.001\n1e+06\n"},
-      {{"--format", "json", "--to", "MIN"},
+      {{"--format", "json", "--to", "MIN", "--precision", "single"},
        "{\n  \"number\": 8,\n  \"category\": \"TIME\",\n  \"symbol\": \"min\",\n  \"mode\": \"rates\",\n"
        "  \"precision\": \"single\",\n  \"line\": 2,\n  \"amount\": 60,\n  \"lines\": [\n"
        "    {\n      \"line\": 3,\n      \"amount\": null,\n      \"name\": \"Minute of arc\",\n"
@@ -580,15 +593,25 @@ TEST_F(TableCommand, DoublePrecisionFromTheCataloguesValues) {
       {{"--unit", "au", "--to", "m"}, "149597860000\n", "149597870700\n"},
       {{"--unit", "foot (US survey)", "--to", "m"}, "0.3048006\n", "0.3048006096012192\n"},
       {{"--unit", "m", "--amount", "1E39", "--to", "km"}, "", "1e+36\n"},
+      {{"--unit", "in", "--to", "ft"}, "0.083333336\n", "0.08333333333333333\n"},
+      {{"--unit", "lb", "--amount", "2", "--to", "kg"}, "0.9071847\n", "0.90718474\n"},
+      // The exact ratio rounded once: 10^15 / 2^80, where two roundings of
+      // long double give 8.271806125530276e-10.
+      {{"--unit", "PB", "--to", "YiB"}, "8.271806e-10\n", "8.271806125530277e-10\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.words));
     std::vector<std::string> words = {"--catalogue", path, "--format", "value"};
     words.insert(words.end(), c.words.begin(), c.words.end());
+    // Double is the default of the formats other than text.
+    const ScriptResult byDefault = run(words);
+    EXPECT_EQ(byDefault.status, 0) << byDefault.err;
+    EXPECT_EQ(byDefault.out, c.twice);
+    words.insert(words.end(), {"--precision", "single"});
     const ScriptResult single = run(words);
     EXPECT_EQ(single.status, c.single.empty() ? 4 : 0) << single.err;
     EXPECT_EQ(single.out, c.single);
-    words.insert(words.end(), {"--precision", "double"});
+    words.back() = "double";
     const ScriptResult twice = run(words);
     EXPECT_EQ(twice.status, 0) << twice.err;
     EXPECT_EQ(twice.out, c.twice);
@@ -596,6 +619,71 @@ TEST_F(TableCommand, DoublePrecisionFromTheCataloguesValues) {
   // The text is the printout, single as on the screen, whatever is asked.
   EXPECT_EQ(run({"--catalogue", path, "--table", "1", "--precision", "double"}).out,
             run({"--catalogue", path, "--table", "1"}).out);
+}
+
+// The units are proportional: the table of -2 m is -2 m in every unit, the
+// table of 0 is all zeros, in both precisions and in the printout.
+TEST_F(TableCommand, AnyFiniteAmountOfProportionalUnits) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--table", "1", "--amount", "-2", "--to", "ft", "--to", "m", "--format", "value"},
+       "-6.561679790026247\n-2\n"},
+      {{"--table", "1", "--amount", "-2", "--to", "ft", "--format", "value", "--precision", "single"}, "-6.56168\n"},
+      {{"--table", "1", "--amount", "0", "--to", "ft", "--to", "m", "--format", "csv"},
+       "line,amount,name,symbol,basis,per\r\n2,0,foot,ft,0,0\r\n1,0,metre,m,1,0\r\n"},
+      {{"--table", "1", "--amount", "-0.5", "--rates", "--to", "in", "--format", "value"}, "-0.0127\n"},
+      {{"--table", "1", "--amount", "0", "--rates", "--to", "in", "--format", "value", "--precision", "single"},
+       "0\n"},
+      {{"--unit", "in", "--amount", "-12", "--to", "ft"},
+       textHead("LENGTH !!  [e.g., m]...", false) + "|  2 :-1.000000E+000 x foot" + std::string(47, '.') + "ft :\n" +
+           Dashes + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.words));
+    const ScriptResult result = runSmall(c.words);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, c.out);
+  }
+  // In double precision a tiny amount is no zero value in data: the
+  // amounts come from the decimals, not from a basis total that underflows.
+  const ScriptResult tiny = runSmall({"--table", "1", "--amount", "1e-300", "--to", "ft", "--format", "value"});
+  EXPECT_EQ(tiny.status, 0) << tiny.err;
+  EXPECT_EQ(tiny.out, "3.2808398950131235e-300\n");
+  // 1e-300 of a unit of 1E-300 m: a basis total of 1e-600, zero in a double.
+  const std::string small300 = dir.write("small300.cat", "LENGTH,m\r\nmetre,m,1\r\nsmall,s,1E-300\r\n///\r\n").string();
+  const ScriptResult under = run({"--catalogue", small300, "--unit", "s", "--amount", "1e-300", "--to", "s", "--to", "m",
+                                  "--format", "value"});
+  EXPECT_EQ(under.status, 0) << under.err;
+  EXPECT_EQ(under.out, "1e-300\n\n");
+}
+
+// JSON gives a reader the very doubles: a whole number of 2^53 or more with
+// an exponent, none beyond or below the range as null (never inf or nan);
+// and --table all is an array even of one table.
+TEST_F(TableCommand, JsonNumbersReadBackAsTheSameDoubles) {
+  const std::string path = StandardCatalogue.string();
+  const ScriptResult ev = run({"--catalogue", path, "--unit", "J", "--to", "eV", "--format", "json"});
+  EXPECT_NE(ev.out.find("\"amount\": 6.241509074460762e18,"), std::string::npos) << ev.out;
+  const ScriptResult csv = run({"--catalogue", path, "--unit", "J", "--to", "eV", "--format", "csv"});
+  EXPECT_NE(csv.out.find(",6241509074460762000,"), std::string::npos) << csv.out;
+  const std::string tiny = dir.write("tiny.cat", "LENGTH,m\r\nmetre,m,1\r\ntiny,t,1E-310\r\n///\r\n").string();
+  for (const char* mode : {"--line", "--rates"}) {
+    std::vector<std::string> words = {"--catalogue", tiny, "--table", "1", "--format", "json", "--precision", "double"};
+    if (std::string(mode) == "--rates") words.push_back(mode);
+    const ScriptResult json = run(words);
+    SCOPED_TRACE(json.out);
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.find("inf"), std::string::npos);
+    EXPECT_EQ(json.out.find("nan"), std::string::npos);
+    EXPECT_NE(json.out.find("\"line\": 2,\n      \"amount\": null,"), std::string::npos);
+  }
+  const ScriptResult one = run({"--catalogue", tiny, "--table", "all", "--format", "json"});
+  EXPECT_TRUE(one.out.starts_with("[\n  {\n    \"number\": 1,")) << one.out;
+  EXPECT_TRUE(one.out.ends_with("}\n]\n")) << one.out;
 }
 
 TEST_F(TableCommand, EveryTableInOneRun) {
@@ -720,7 +808,7 @@ TEST_F(TableCommand, BatchAnswersEveryLineInOrder) {
             "1,1,2,1,foot,ft,0,0\r\n"
             "1,1,3,12,inch,in,1,0\r\n"
             "4,5,2,0.5,two,t,0,0\r\n"
-            "10,8,3,,Minute of arc,MIN,0,1\r\n");
+            "10,8,3,1e+40,Minute of arc,MIN,0,1\r\n");
   EXPECT_EQ(csv.err,
             "tovak: batch line 5: zero value in data: line 2 of the table of BROKEN cannot be computed\n"
             "tovak: batch line 6: no category name begins with 'nothing' (tovak --list shows them)\n"
@@ -728,7 +816,9 @@ TEST_F(TableCommand, BatchAnswersEveryLineInOrder) {
             "tovak: batch line 8: a double quote left open\n"
             "tovak: batch line 9: --format is for the whole command, not one request\n");
   const ScriptResult value = smallBatch(small, input, "value");
-  EXPECT_EQ(value.out, "1\n12\n0.5\n\n");
+  EXPECT_EQ(value.out, "1\n12\n0.5\n1e+40\n");
+  // In double precision by default, unless a request asks for single.
+  EXPECT_EQ(smallBatch(small, "--table time --rates --to MIN --precision single\n", "value").out, "\n");
   const ScriptResult json = smallBatch(small, "--find kilogram\n--table 7\n--find xyz\n", "json");
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(json.out,
@@ -736,7 +826,7 @@ TEST_F(TableCommand, BatchAnswersEveryLineInOrder) {
             "\"name\":\"kilogram\",\"symbol\":\"kg\"},{\"number\":3,\"category\":\"MASS FLOW\",\"line\":1,"
             "\"name\":\"kilogram per second\",\"symbol\":\"kg/s\"}]}\n"
             "{\"request\":2,\"number\":7,\"category\":\"EMPTY\",\"symbol\":\"e\",\"mode\":\"measures\","
-            "\"precision\":\"single\",\"line\":null,\"amount\":null,\"lines\":[]}\n");
+            "\"precision\":\"double\",\"line\":null,\"amount\":null,\"lines\":[]}\n");
   EXPECT_EQ(json.err, "tovak: batch line 3: no unit's name or symbol holds 'xyz'\n");
   const ScriptResult text = smallBatch(small, "--table 7\n--find MIN\n", "text");
   EXPECT_EQ(text.out, textHead("EMPTY  [e.g., e]...", false) + Dashes + "\n" +
