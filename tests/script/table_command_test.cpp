@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -925,6 +926,35 @@ TEST_F(TableCommand, BatchAnswersEachRequestBeforeReadingOn) {
                               seen);
   EXPECT_EQ(status, 2);
   EXPECT_EQ(seen.out_, "1\n1000\n");
+}
+
+// Memory running out in a batch is the program's one message and status,
+// as at its start, and the answers made so far are kept.
+TEST_F(TableCommand, BatchOutOfMemoryIsTheOneMessageAndStatus) {
+  ScriptResult held;
+  class Held : public BatchOutput {
+   public:
+    explicit Held(ScriptResult& result) : result_(result) {}
+    void out(std::string_view bytes) override { result_.out += bytes; }
+    void err(std::string_view lines) override { result_.err += lines; }
+    bool good() const override { return true; }
+
+   private:
+    ScriptResult& result_;
+  } output(held);
+  bool first = true;
+  const int status = runBatch(parseWords({"--catalogue", small, "--batch", "--format", "value"}), {},
+                              [&first](char* buffer, size_t size) -> size_t {
+                                if (!first) throw std::bad_alloc();
+                                first = false;
+                                const std::string request = "--unit kg --to g\n";
+                                EXPECT_LE(request.size(), size);
+                                return request.copy(buffer, request.size());
+                              },
+                              output);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(held.out, "1000\n");
+  EXPECT_EQ(held.err, "tovak: not enough memory\n");
 }
 
 TEST(TableFormats, ShortestDecimalReadsBackAsTheSameSingle) {
