@@ -123,13 +123,6 @@ ReadResult readRegularFile(const std::string& path) {
   return result;
 }
 
-// The directory part of a path, "." for a bare name.
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Reads the file as named, each part of the name matched without regard to
 // case where the spelling typed does not exist. A missing directory is code
 // 76.
