@@ -202,6 +202,8 @@ int closeDescriptor(int fd) {
 
 struct OutputChannel::Impl {
   OpenSink open;
+  bool framed = false;  // a frame was sent since the channel opened
+  WaitClock::time_point lastFrame{};
 };
 
 // A closed channel named "NUL".
@@ -242,7 +244,7 @@ void OutputChannel::write(std::string_view text) {
   switch (channel.sink) {
     case Sink::Null: return;
     case Sink::File:
-      if (console != nullptr) console->showNow();  // a slow disk may keep the write
+      if (console != nullptr) showBeforeDiskWrite();  // a slow disk may keep the write
       if (const int error = writeAll(channel.fd, text, channel.guardPipe); error != 0)
         raiseError(fileWriteFailureCode(error), WriteWhere);
       break;
@@ -256,6 +258,15 @@ void OutputChannel::write(std::string_view text) {
     case Sink::Spool: channel.spooled += channel.column.fit(text); return;
   }
   if (afterWrite) afterWrite();
+}
+
+// Sends the screen unless a frame went less than DiskFrameInterval ago.
+void OutputChannel::showBeforeDiskWrite() {
+  const WaitClock::time_point now = clock();
+  if (impl_->framed && now - impl_->lastFrame < DiskFrameInterval) return;
+  console->showNow();
+  impl_->framed = true;
+  impl_->lastFrame = now;
 }
 
 // The text and CR LF, in one write; nothing is built for the null device.

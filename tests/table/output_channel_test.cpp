@@ -488,17 +488,41 @@ class ShownScreen : public HeadlessBackend {
   std::string shown;
 };
 
-TEST_F(OutputChannelTest, TheScreenIsSentBeforeEachWriteToADisk) {
-  // A slow disk may keep a write for long: the screen is current before it.
+TEST_F(OutputChannelTest, TheScreenIsSentBeforeDiskWritesOncePerFrameInterval) {
+  // A slow disk may keep a write for long: the screen is current before it,
+  // but a fast one gets no frame for every row.
   ShownScreen backend;
   TextConsole console(backend);
   channel.console = &console;
+  WaitClock::time_point now = WaitClock::now();
+  channel.clock = [&now] { return now; };
+  using std::chrono::milliseconds;
+  struct Step {
+    const char* row;
+    milliseconds after;  // since the row before
+    bool shown;
+  };
+  const Step steps[] = {
+      {"first row", milliseconds(0), true},    {"second row", milliseconds(10), false},
+      {"third row", milliseconds(89), false},  {"fourth row", milliseconds(1), true},
+      {"fifth row", milliseconds(50), false},  {"sixth row", milliseconds(50), true},
+  };
+  static_assert(DiskFrameInterval == milliseconds(100));
   ASSERT_EQ(openOn("copy.txt"), 0);
-  for (const std::string row : {"first row", "second row"}) {
-    console.printLine(row);
-    channel.writeLine(row);
-    EXPECT_NE(backend.shown.find(row), std::string::npos) << row;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.row);
+    now += step.after;
+    console.printLine(step.row);
+    channel.writeLine(step.row);
+    EXPECT_EQ(backend.shown.find(step.row) != std::string::npos, step.shown);
   }
+  channel.close();
+  // The first row of the next printout is shown at once.
+  now += milliseconds(1);
+  ASSERT_EQ(openOn("copy.txt"), 0);
+  console.printLine("again");
+  channel.writeLine("again");
+  EXPECT_NE(backend.shown.find("again"), std::string::npos);
   channel.close();
 }
 
