@@ -15,7 +15,12 @@
   terminal that keeps its colours over moves, `msgr`, is not sent them
   again after each move);
 - under vt52, whose moves are ESC Y row column, the first screen reads as
-  under xterm."""
+  under xterm;
+- on terminals whose last cell scrolls the screen when written (`am`
+  without `xenl`: ansi, sun, pcansi) the first screen reads as under xterm,
+  its last cell drawn by an insert where the terminal has one, without
+  scrolling; in a larger window, where it cannot scroll, it is written as
+  it is."""
 
 import sys
 
@@ -68,9 +73,10 @@ def drain(run):
         pass
 
 
-def first_frame(binary, term):
+def first_frame(binary, term, width=80, height=25):
     """The bytes of the first frame under `term`, and the screen it shows."""
-    with pty_driver.PtyRun(binary, term=term, catalogue=e2e.SMALL_CATALOGUE) as run:
+    with pty_driver.PtyRun(binary, term=term, catalogue=e2e.SMALL_CATALOGUE, width=width,
+                           height=height) as run:
         run.wait_for("Data file:")
         drain(run)
         return bytes(run.output), run.screen()
@@ -143,6 +149,23 @@ def vt52_moves(binary):
     assert screen == xterm_screen, "TERM=vt52 shows\n" + "\n".join(screen)
 
 
+def the_last_cell(binary):
+    _, xterm_screen = first_frame(binary, "xterm-256color")
+    assert len(xterm_screen[24]) == 80, xterm_screen[24]  # something in the last cell
+    for term in ("ansi", "sun"):
+        frame, screen = first_frame(binary, term)
+        assert screen == xterm_screen, f"TERM={term} shows\n" + "\n".join(screen)
+        assert frame.count(b"\x1b[@") + frame.count(b"\x1b[1@") == 1, frame[-200:]
+    # No insert: the last cell is left out rather than scroll the screen.
+    _, screen = first_frame(binary, "pcansi")
+    assert screen[:24] == xterm_screen[:24], "TERM=pcansi shows\n" + "\n".join(screen)
+    assert screen[24] == xterm_screen[24][:79].rstrip(), screen[24]
+    # A window larger than the screen shows the last cell as it is.
+    frame, screen = first_frame(binary, "ansi", width=90, height=30)
+    assert [row[:80] for row in screen[:25]] == xterm_screen, "in 90 x 30:\n" + "\n".join(screen)
+    assert b"\x1b[1@" not in frame, frame[-200:]
+
+
 def main():
     binary = e2e.program_from_args()
     cursor_style_at_end(binary)
@@ -151,6 +174,7 @@ def main():
     first_frame_colours(binary)
     table_frame_budget(binary)
     vt52_moves(binary)
+    the_last_cell(binary)
     print("ok")
 
 
