@@ -155,7 +155,9 @@ OpenSink openDiskFile(const std::string& name, const FileIdentity& protectedFile
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int error = errno;
-    if (error == ELOOP && !followsLink && isLink(path))
+    // Refused as a link: the last part, unless the directories loop.
+    struct stat directory {};
+    if (error == ELOOP && !followsLink && ::stat(directoryOf(path).c_str(), &directory) == 0)
       raiseError(ErrorCode::PathFileAccessError, BecameLinkWhere);
     const bool exists = ::lstat(path.c_str(), &status) == 0;
     raiseError(fileOpenFailureCode(error, exists), OpenWhere);
