@@ -241,7 +241,7 @@ void OutputChannel::open() {
 
 // Sends text to the open channel; a disk file or device gets it at once.
 void OutputChannel::write(std::string_view text) {
-  if (!impl_) raiseError(ErrorCode::BadFileNameOrNumber, WriteWhere);
+  if (!isOpen()) raiseError(ErrorCode::BadFileNameOrNumber, WriteWhere);
   OpenSink& channel = impl_->open;
   switch (channel.sink) {
     case Sink::Null: return;
@@ -283,7 +283,7 @@ void OutputChannel::writeLine(std::string_view text) {
 
 // Closes the channel; a failure is raised after the channel is closed.
 void OutputChannel::close() {
-  if (!impl_) return;
+  if (!isOpen()) return;
   const std::unique_ptr<Impl> closing = std::move(impl_);  // closed from here on, whatever follows
   const OpenSink& channel = closing->open;
   switch (channel.sink) {
