@@ -72,7 +72,8 @@ class Writes(unittest.TestCase):
     def test_numbers_are_the_shortest_text_of_the_nearest_double(self):
         cases = [("1/3", "0.3333333333333333"), ("2^60", "1.152921504606847E+18"),
                  ("1E-4", "0.0001"), ("123456789012345", "123456789012345"), ("1E15", "1E+15"),
-                 ("0.1+0.2", "0.3")]
+                 ("0.1+0.2", "0.3"), ("10^-3", "0.001"), ("2.5*10^-3", "0.0025"),
+                 ("2^-10*1024", "1"), ("-10^-3+1", "0.999"), ("(10^-3)^2", "1E-6")]
         for definition, text in cases:
             with self.subTest(definition):
                 value = make_zaraduz.Evaluator({}).expression(definition)
