@@ -143,13 +143,34 @@ NAMES = {
     # The revolution of GNU units is 2 pi (its angles have no dimension), so
     # a count of turns per minute as a frequency is named as one per minute.
     ("FREQUENCY", "rpm"): "1/min",
+    # Units that GNU units has only as a product of its own
+    "MMBtu": "1e6 btu_IT",
+    "MMcf": "1e6 ft^3",
+    "MMcf/d": "1e6 ft^3/day",
+    "COP": "W/W",
+    "EER": "btu_IT/(W hour)",
+    "SEER": "btu_IT/(W hour)",
+    "HSPF": "btu_IT/(W hour)",
+    "cm-1 (hc)": "h c / cm",
+    "Hz (h)": "h Hz",
+    "GHz (h)": "h GHz",
+    "THz (h)": "h THz",
+    "K (k)": "k K",
+    "eV/k": "eV/k",
+    "r(e)": "electronradius",
+    "R (gas)": "gasconstant",
+    "µ(proton)": "mu_p",
+    "erg/G": "erg/gauss",
+    "fl dr (imp)": "brdram",
+    "AT (long)": None,
 }
 
 # Qualified parts of compound symbols, as GNU units names them.
 PARTS = [("gal (US)", "usgallon"), ("gal (imp)", "brgallon"), ("fl oz (US)", "usfloz"),
          ("fl oz (imp)", "brfloz"), ("kcal (IT)", "kcal_IT"), ("kcal (th)", "kcal_th"),
          ("cal (IT)", "cal_IT"), ("cal (th)", "cal_th"), ("Btu (IT)", "btu_IT"),
-         ("Btu (th)", "btu_th"), ("sh tn", "shortton"), ("long tn", "longton")]
+         ("Btu (th)", "btu_th"), ("sh tn", "shortton"), ("long tn", "longton"),
+         ("oz t", "troyounce"), ("MMBtu", "(1e6 btu_IT)"), ("lb-mol", "(lb mol/g)")]
 
 
 def listed_conventions():
@@ -181,13 +202,28 @@ def qualified_names(name, symbol, known):
 
 
 def compound(symbol):
-    """A compound symbol with its qualified parts in GNU units' names, or None
-    for a symbol that has none."""
+    """A compound symbol in GNU units' syntax (its qualified parts and its
+    single words in GNU units' names), or None for a symbol that is not a
+    product or quotient or that keeps a qualifier GNU units cannot read."""
     if not re.search(r"[/·]", symbol):
         return None
     for part, gnu in PARTS:
         symbol = symbol.replace(part, gnu)
-    return None if re.search(r"\(\w+\)", symbol) else symbol
+    if re.search(r"\(\w+\)", symbol):
+        return None
+    words = {**pairs.SYMBOLS, "ac": "acre", "ha": "hectare", "mi": "mile", "yd": "yard",
+             "dwt": "pennyweight", "lb": "lb", "Btu": "btu_IT"}
+    symbol = re.sub(r"[A-Za-z][A-Za-z0-9_]*", lambda m: words.get(m.group(0), m.group(0)), symbol)
+    return pairs.glyphs_to_gnu(symbol.replace("·", "*"))
+
+
+def common_expression(category, known):
+    """The GNU units expression of the category's common unit, or None."""
+    unit = next(u for u in category.units if u.symbol == category.example)
+    for cand in candidates(category.name, unit, known):
+        if pairs.convert("1 " + cand, cand) == 1.0:
+            return cand
+    return None
 
 
 def candidates(category, unit, known):
@@ -199,7 +235,7 @@ def candidates(category, unit, known):
             return [NAMES[key]] if NAMES[key] else []
     joined = compound(unit.symbol)
     if joined is not None:
-        return [c for c in dict.fromkeys(pairs.symbol_candidates(joined)) if c]
+        return [joined]
     qualified = qualified_names(unit.name, unit.symbol, known)
     plain = pairs.name_candidates(unit.name, "", known)
     symbol = pairs.symbol_candidates(unit.symbol)
@@ -229,7 +265,7 @@ def compare(name, known):
     categories = [c for c in catalogue_lines.read_catalogue(str(ROOT / "data" / name)) if c.units]
     jobs, unpaired = [], []
     for category in categories:
-        common = pairs.common_expression(category)
+        common = common_expression(category, known)
         if common is None:
             unpaired += [u.symbol for u in category.units]
         else:
