@@ -163,6 +163,11 @@ NAMES = {
     "erg/G": "erg/gauss",
     "fl dr (imp)": "brdram",
     "AT (long)": None,
+    # Counts: GNU units counts in plain numbers
+    "ea": "1",
+    "long hundred": "longhundred",
+    "mR": "milliroentgen",
+    "µR": "microroentgen",
 }
 
 # Qualified parts of compound symbols, as GNU units names them.
@@ -170,7 +175,8 @@ PARTS = [("gal (US)", "usgallon"), ("gal (imp)", "brgallon"), ("fl oz (US)", "us
          ("fl oz (imp)", "brfloz"), ("kcal (IT)", "kcal_IT"), ("kcal (th)", "kcal_th"),
          ("cal (IT)", "cal_IT"), ("cal (th)", "cal_th"), ("Btu (IT)", "btu_IT"),
          ("Btu (th)", "btu_th"), ("sh tn", "shortton"), ("long tn", "longton"),
-         ("oz t", "troyounce"), ("MMBtu", "(1e6 btu_IT)"), ("lb-mol", "(lb mol/g)")]
+         ("oz t", "troyounce"), ("MMBtu", "(1e6 btu_IT)"), ("lb-mol", "(lb mol/g)"),
+         ("pt (US)", "uspint"), ("qt (US)", "usquart")]
 
 
 def listed_conventions():
