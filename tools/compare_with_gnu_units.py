@@ -166,6 +166,10 @@ NAMES = {
     # Counts: GNU units counts in plain numbers
     "ea": "1",
     "long hundred": "longhundred",
+    "jin": "catty",
+    "drachma": "atticdrachmae",
+    "mina": "atticmina",
+    "talent": "attictalent",
     "mR": "milliroentgen",
     "µR": "microroentgen",
 }
