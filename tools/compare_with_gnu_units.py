@@ -13,7 +13,7 @@ data/README.md lists in its table under "Against GNU units" (by catalogue and
 symbol); any other fails the run, as does a listed convention whose unit no
 longer differs. The units left unpaired are counted and named.
 
-    python3 tools/compare_with_gnu_units.py [--quiet]
+    python3 tools/compare_with_gnu_units.py [--quiet] [--data-dir DIR] [--readme FILE] [CATALOGUE...]
 
 Needs GNU units (Debian package units). Python 3 standard library only.
 """
@@ -32,7 +32,8 @@ import make_units_pairs as pairs  # noqa: E402
 
 CATALOGUES = ["ZARADUZ", "SCIENCE", "HISTORIC", "TRADE"]
 AGREEMENT = 1e-9
-README = ROOT / "data" / "README.md"
+DATA = ROOT / "data"
+README = DATA / "README.md"
 
 # Where GNU units names a unit otherwise than the catalogue's symbol and name
 # lead to, by the catalogue's symbol (a symbol names one unit in all the
@@ -183,9 +184,9 @@ PARTS = [("gal (US)", "usgallon"), ("gal (imp)", "brgallon"), ("fl oz (US)", "us
          ("pt (US)", "uspint"), ("qt (US)", "usquart")]
 
 
-def listed_conventions():
+def listed_conventions(readme=README):
     """(catalogue, symbol) of each row of the README's table of conventions."""
-    text = README.read_text(encoding="utf-8")
+    text = readme.read_text(encoding="utf-8")
     section = text.split("## Against GNU units", 1)[1].split("\n## ", 1)[0]
     rows = re.findall(r"^\| (\w+) \| `([^`]+)` \|", section, re.M)
     return set(rows)
@@ -269,10 +270,10 @@ def pair(job):
     return None
 
 
-def compare(name, known):
-    """(differences, unpaired symbols, number of units) of one catalogue; a
-    difference is (symbol, unit name, GNU units expression, relative size)."""
-    categories = [c for c in catalogue_lines.read_catalogue(str(ROOT / "data" / name)) if c.units]
+def compare(path, known):
+    """(differences, unpaired symbols, number of units) of one catalogue file;
+    a difference is (symbol, unit name, GNU units expression, relative size)."""
+    categories = [c for c in catalogue_lines.read_catalogue(str(path)) if c.units]
     jobs, unpaired = [], []
     for category in categories:
         common = common_expression(category, known)
@@ -297,16 +298,20 @@ def compare(name, known):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--quiet", action="store_true", help="do not name the unpaired units")
+    parser.add_argument("--data-dir", type=Path, default=DATA, help="where the catalogues are")
+    parser.add_argument("--readme", type=Path, default=README,
+                        help="the file whose table lists the conventions")
+    parser.add_argument("catalogues", nargs="*", default=CATALOGUES, metavar="CATALOGUE")
     options = parser.parse_args(argv)
     if shutil.which("units") is None or not pairs.DEFINITIONS.exists():
         print("GNU units is not installed (Debian package units)", file=sys.stderr)
         return 2
     known = pairs.gnu_names()
-    listed = listed_conventions()
+    listed = listed_conventions(options.readme)
     faults = 0
     differing = set()
-    for name in CATALOGUES:
-        found, unpaired, total = compare(name, known)
+    for name in options.catalogues:
+        found, unpaired, total = compare(options.data_dir / name, known)
         paired = total - len(unpaired)
         print(f"{name}: {paired} of {total} units paired, {paired - len(found)} agree to"
               f" {AGREEMENT:g}, {len(unpaired)} unpaired")
@@ -317,10 +322,11 @@ def main(argv):
             print(f"  {symbol} ({unit}) against {gnu}: {relative:.2g} ({mark})")
         if unpaired and not options.quiet:
             print(f"  unpaired: {', '.join(unpaired)}")
-    for name, symbol in sorted(listed - differing):
-        print(f"listed in {README.name} but not a difference: {name} {symbol}")
+    for name, symbol in sorted(c for c in listed - differing if c[0] in options.catalogues):
+        print(f"listed in {options.readme.name} but not a difference: {name} {symbol}")
         faults += 1
-    print(f"{faults} difference(s) not as {README.name} lists them" if faults else "all as listed")
+    print(f"{faults} difference(s) not as {options.readme.name} lists them" if faults
+          else "all as listed")
     return 1 if faults else 0
 
 

@@ -15,5 +15,7 @@ add_test(NAME zaraduz_generator_rules
 # units (tools/deps.sh --test installs it); without it the test fails.
 add_test(NAME catalogues_agree_with_gnu_units
          COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/compare_with_gnu_units.py --quiet)
+add_test(NAME gnu_units_comparison_rules
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/compare_with_gnu_units_rules.py)
 set_tests_properties(zaraduz_is_up_to_date zaraduz_generator_rules catalogues_agree_with_gnu_units
-                     PROPERTIES LABELS data)
+                     gnu_units_comparison_rules PROPERTIES LABELS data)
