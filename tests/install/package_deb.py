@@ -1,6 +1,6 @@
 """The Debian package that `cpack -G DEB` makes. A package installs under
 /usr, so it is made from a build of its own, configured for that prefix as
-the README says (-DCMAKE_INSTALL_PREFIX=/usr, no tests), under
+docs/packaging.md says (-DCMAKE_INSTALL_PREFIX=/usr, no tests), under
 BUILD_DIR/package-builds/; its compiler, build type, maintainer and runtime
 option are those of BUILD_DIR. Each check unpacks the package with
 dpkg-deb -x in a temporary directory; nothing is installed into or removed
@@ -90,7 +90,7 @@ def package_build(build, name):
 
 def build_package(cmake, cpack, build, name, epoch=None):
     """Configures and builds the package build NAME from the source, as the
-    README's package command does, and makes its package; returns its path."""
+    package command of docs/packaging.md does, and makes its package; returns its path."""
     tree = package_build(build, name)
     settings = [f"-D{key}={cache_value(build, key)}" for key in INHERITED
                 if cache_value(build, key) is not None]
