@@ -62,7 +62,8 @@ SKIPPED = 77
 FILES = ("./usr/bin/tovak", "./usr/share/man/man1/tovak.1.gz",
          "./usr/share/doc/tovak/copyright", "./usr/share/doc/tovak/changelog.gz",
          "./usr/share/doc/tovak/README.md.gz",
-         "./usr/share/bash-completion/completions/tovak") + tuple(
+         "./usr/share/bash-completion/completions/tovak",
+         "./usr/share/zsh/vendor-completions/_tovak") + tuple(
              f"./usr/share/tovak/{name}" for name in x.SHIPPED_CATALOGUES)
 # The settings of the test build that its package build takes over.
 INHERITED = ("CMAKE_BUILD_TYPE", "CMAKE_CXX_COMPILER", "TOVAK_MAINTAINER", "TOVAK_STATIC_RUNTIME",
@@ -255,8 +256,10 @@ def check_contents(package, work, build):
     listing = run("dpkg-deb", "-c", package)
     for path in FILES:
         assert re.search(r" " + re.escape(path) + r"$", listing, re.M), listing
-    # bash-completion sources the completion; it is no program of its own.
-    assert re.search(r"^-rw-r--r-- .* \./usr/share/bash-completion/completions/tovak$", listing, re.M), listing
+    # bash-completion sources the completion, zsh autoloads its own; neither
+    # is a program of its own.
+    for path in ("bash-completion/completions/tovak", "zsh/vendor-completions/_tovak"):
+        assert re.search(r"^-rw-r--r-- .* \./usr/share/" + re.escape(path) + "$", listing, re.M), listing
     tree = unpack(package, work)
     for name in x.SHIPPED_CATALOGUES:
         with open(os.path.join(tree, "usr", "share", "tovak", name), "rb") as f:
