@@ -132,7 +132,7 @@ def main():
             check(zsh, [mine + "--table 'mass f", "\t"], mine + "--table 'MASS FLOW RATE' ")
             check(zsh, [mine + "-t spe", "\t"], mine + "-t Speed\\ \\*\\ fast ")
             check(zsh, [mine + "-t al", "\t"], mine + "-t all ")
-            # The standard catalogue, as bash users meet it: the common
+            # The standard catalogue, as a user meets it: the common
             # beginning of the ELECTRIC categories, then one of them.
             check(zsh, ["tovak --table elec", "\t"], "tovak --table ELECTRIC\\ ")
             check(zsh, ["tovak --table elec", "\t", "RESISTA", "\t"], "tovak --table ELECTRIC\\ RESISTANCE ")
