@@ -116,7 +116,7 @@ TEST_F(PrintSpoolerTest, TheLastLineBeforeTheEndIsAlwaysReported) {
   CPU_ZERO(&one);
   CPU_SET(::sched_getcpu(), &one);
   ::sched_setaffinity(0, sizeof one, &one);
-  for (int run = 0; run < 200; ++run) {
+  for (int run = 0; run < 400; ++run) {
     SCOPED_TRACE(run);
     const std::optional<TovakError> error = send();
     ASSERT_TRUE(error.has_value());
