@@ -1,12 +1,11 @@
 #include "table/new_table_dialog.h"
 
-#include <cmath>
 #include <string>
 #include <string_view>
 
+#include "compute/table_amounts.h"
 #include "console/line_entry.h"
 #include "console/prompts.h"
-#include "errors/error_codes.h"
 #include "table/zone_rows.h"
 #include "text/convert_number.h"
 #include "text/number_format.h"
@@ -75,17 +74,6 @@ bool askMode(TableSession& session, const UnitEntry& unit) {
 }
 
 }  // namespace
-
-// Divides for rates, multiplies for measures.
-double newBasisTotal(const TableState& table, double value) {
-  const double amount = table.enteredAmount;
-  if (table.isRates() && value == 0.0) {
-    raiseError(ErrorCode::DivisionByZero, "computing the new table of rates");
-  }
-  const double total = table.isRates() ? amount / value : value * amount;
-  if (std::isinf(total)) raiseError(ErrorCode::Overflow, "computing the new table");
-  return total;
-}
 
 // A line, an amount and a choice of measures or rates give the basis total.
 void runNewTableDialog(TableSession& session) {

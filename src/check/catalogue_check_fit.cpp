@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "catalogue/catalogue_check_parts.h"
+#include "check/catalogue_check_parts.h"
 
 namespace tovak::check {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_reader.h"
+#include "check/catalogue_check.h"
 #include "errors/error_codes.h"
 
 namespace tovak {

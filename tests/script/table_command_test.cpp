@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_reader.h"
-#include "app/command_line.h"
-#include "app/script_commands.h"
-#include "app/table_formats.h"
 #include "catalogue/catalogue_open.h"
 #include "errors/error_codes.h"
+#include "script/batch_reader.h"
+#include "script/command_line.h"
+#include "script/commands.h"
+#include "script/table_formats.h"
 #include "table/new_table_dialog.h"
 #include "table/table_fixture.h"
 #include "table/table_lines.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_line.h"
 #include "catalogue/catalogue_open.h"
+#include "script/command_line.h"
 
 namespace tovak {
 

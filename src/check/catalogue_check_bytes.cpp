@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/catalogue_check_parts.h"
+#include "check/catalogue_check_parts.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 

@@ -1,4 +1,4 @@
-#include "app/batch_reader.h"
+#include "script/batch_reader.h"
 
 namespace tovak {
 namespace {

@@ -1,7 +1,7 @@
 // The check of a catalogue file: one small file per kind of problem, with
 // the exact lines it reports, the report's form, and files without problems.
-#include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_open.h"
+#include "check/catalogue_check.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_check_parts.h"
-#include "table/table_lines.h"
+#include "check/catalogue_check_parts.h"
 #include "support/test_support.h"
+#include "table/table_lines.h"
 
 namespace tovak {
 namespace {

@@ -1,9 +1,9 @@
-#include "app/unit_search.h"
+#include "script/unit_search.h"
 
 #include <string>
 
-#include "app/category_lookup.h"
-#include "app/unit_lookup.h"
+#include "script/category_lookup.h"
+#include "script/unit_lookup.h"
 #include "text/cp437.h"
 #include "text/strings.h"
 #include "text/unit_forms.h"

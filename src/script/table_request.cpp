@@ -1,15 +1,13 @@
-#include "app/table_request.h"
+#include "script/table_request.h"
 
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <string_view>
 
-#include "app/category_lookup.h"
-#include "app/unit_lookup.h"
+#include "compute/table_amounts.h"
 #include "errors/error_codes.h"
 #include "errors/exit_status.h"
-#include "table/new_table_dialog.h"
+#include "script/category_lookup.h"
+#include "script/unit_lookup.h"
 #include "table/table_lines.h"
 #include "text/convert_number.h"
 #include "text/cp437.h"
@@ -91,68 +89,21 @@ double chosenAmount(const std::string& given) {
   return amount;
 }
 
-// How the table is fitted: the basis line reads `amount` (fitted), or the
-// basis total is the screen's first 1.
-struct Fit {
-  bool fitted = false;
-  double amount = 1.0;
-};
-
 // Fits the table to the amount of its basis line, as the new-table dialog
 // does, when a line, a unit or an amount was given.
-Fit fitTable(UnitCatalogue& catalogue, TableState& table, const CommandLine& request) {
+TableFit fitRequest(UnitCatalogue& catalogue, TableState& table, const CommandLine& request) {
   table.mode = static_cast<int16_t>(request.rates ? TableMode::Rates : TableMode::Measures);
   if (!request.line && !request.unit && !request.amount) return {};
   if (table.basisLine <= 0) {
     throw Refusal{ExitStatus::BadRequest, "the table of " + categoryName(catalogue, table) +
                                               " has no line of its example unit: name the line with --line or --unit"};
   }
-  Fit fit{true, request.amount ? chosenAmount(*request.amount) : 1.0};
-  table.enteredAmount = fit.amount;
+  const TableFit fit{true, request.amount ? chosenAmount(*request.amount) : 1.0};
   if (request.precision == Precision::Single) {
     toSingle(fit.amount, "for the amount " + withoutBlanks(request.amount.value_or("1")));  // the dialog's echo
   }
-  table.basisTotal = newBasisTotal(table, catalogue.unit(table.firstIndex + table.basisLine).value);
-  table.enteredAmount = 1.0;
+  fitTable(catalogue, table, fit);
   return fit;
-}
-
-// The amount of the line at `index` as the screen shows it, in single
-// precision; none beyond its range.
-std::optional<double> singleAmount(const UnitCatalogue& catalogue, const TableState& table, int index) {
-  try {
-    return static_cast<float>(toSingle(lineAmount(catalogue, table, index), ""));
-  } catch (const TovakError& error) {
-    if (error.code() != ErrorCode::Overflow) throw;
-    return std::nullopt;
-  }
-}
-
-// A catalogue value as the decimal that the catalogue gives for it (the
-// shortest decimal that reads back as the stored double), in long double.
-long double decimalValue(double value) { return std::strtold(shortestDecimal(value).c_str(), nullptr); }
-
-// The amount of the line at `index` in double precision from the
-// catalogue's values: the basis line reads the amount given exactly; the
-// others are that amount times the ratio of the two values' decimals, worked
-// out in long double and rounded once. So 12 inches come to 1 foot, where
-// the doubles nearest to 0.0254 and 0.3048 give 0.9999999999999999 even
-// when rounded only once. None beyond the range of a double.
-std::optional<double> doubleAmount(const UnitCatalogue& catalogue, const TableState& table, const Fit& fit,
-                                   int index) {
-  const long double value = decimalValue(catalogue.unit(index).value);
-  long double amount = 0;
-  if (fit.fitted) {
-    if (index == table.firstIndex + table.basisLine) return fit.amount;
-    const long double basis = decimalValue(catalogue.unit(table.firstIndex + table.basisLine).value);
-    const long double given = decimalValue(fit.amount);
-    amount = table.isRates() ? given * value / basis : given * basis / value;
-  } else {
-    amount = table.isRates() ? value : 1.0L / value;
-  }
-  const double rounded = static_cast<double>(amount);
-  if (!std::isfinite(rounded)) return std::nullopt;
-  return rounded;
 }
 
 // The lines that --to keeps, in its order; every line without it. A unit
@@ -174,7 +125,7 @@ std::vector<int16_t> keptLines(const UnitCatalogue& catalogue, const TableState&
 }
 
 // Every line of the fitted table, and the rows of its disk printout.
-ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table, const Fit& fit,
+ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit,
                          const CommandLine& request, bool printout) {
   ScriptTable result;
   const CategoryEntry& chosen = catalogue.category(table.chosenNumber);
@@ -188,17 +139,26 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
   std::vector<std::string> rows;
   for (int index = table.firstIndex + 1; index < table.endIndex; ++index) {
     const int16_t number = static_cast<int16_t>(index - table.firstIndex);
-    if (stopsOnZeroValue(catalogue, table, index)) {
+    const LineAmounts amounts = lineAmounts(catalogue, table, fit, index, request.precision == Precision::Double);
+    if (amounts.stops) {
       throw Refusal{ExitStatus::DataError, "zero value in data: line " + std::to_string(number) +
                                                " of the table of " + result.category + " cannot be computed"};
     }
     const UnitEntry& unit = catalogue.unit(index);
     ScriptLine line{number, std::nullopt, cp437StringToUtf8(unit.name), cp437StringToUtf8(unit.symbol),
                     number == table.basisLine};
-    line.amount = request.precision == Precision::Double ? doubleAmount(catalogue, table, fit, index)
-                                                         : singleAmount(catalogue, table, index);
+    if (request.precision == Precision::Double) {
+      line.amount = amounts.exact;
+    } else if (amounts.single) {
+      line.amount = *amounts.single;
+    }
     if (line.basis) result.basisAmount = line.amount;
-    if (printout) rows.push_back(channelUnitLine(catalogue, table, index).row);
+    if (printout) {
+      // The printout shows what the screen shows, where an amount beyond
+      // single precision is the overflow the screen reports.
+      if (!amounts.single) raiseLineOverflow(number);
+      rows.push_back(channelUnitRow(catalogue, table, index, amounts.shown, *amounts.single));
+    }
     all.push_back(std::move(line));
   }
   if (printout) result.printoutRows = channelHeadRows(catalogue, table);
@@ -223,7 +183,7 @@ ScriptTable tableOf(UnitCatalogue& catalogue, int16_t chosen, int16_t line, cons
   if (request.line) table.basisLine = chosenLine(catalogue, table, *request.line);
   if (line > 0) table.basisLine = line;
   try {
-    const Fit fit = fitTable(catalogue, table, request);
+    const TableFit fit = fitRequest(catalogue, table, request);
     return computeTable(catalogue, table, fit, request, printout);
   } catch (const TovakError& error) {
     throw Refusal{ExitStatus::DataError,

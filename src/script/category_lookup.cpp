@@ -1,4 +1,4 @@
-#include "app/category_lookup.h"
+#include "script/category_lookup.h"
 
 #include <charconv>
 #include <vector>

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/table_formats.h"
 #include "catalogue/catalogue.h"
+#include "script/table_formats.h"
 
 namespace tovak {
 

@@ -5,13 +5,13 @@
 #include <new>
 #include <string>
 
-#include "app/batch_reader.h"
-#include "app/script_commands.h"
-#include "app/script_refusal.h"
-#include "app/table_formats.h"
-#include "app/table_request.h"
-#include "app/unit_search.h"
 #include "errors/exit_status.h"
+#include "script/batch_reader.h"
+#include "script/commands.h"
+#include "script/refusal.h"
+#include "script/table_formats.h"
+#include "script/table_request.h"
+#include "script/unit_search.h"
 #include "text/cp437.h"
 
 namespace tovak {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_check_parts.h"
+#include "check/catalogue_check_parts.h"
 
 namespace tovak::check {
 namespace {

@@ -2,12 +2,12 @@
 // reads it.
 #include <string>
 
-#include "app/script_commands.h"
-#include "app/script_refusal.h"
-#include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_open.h"
+#include "check/catalogue_check.h"
 #include "errors/error_codes.h"
 #include "errors/exit_status.h"
+#include "script/commands.h"
+#include "script/refusal.h"
 
 namespace tovak {
 namespace {

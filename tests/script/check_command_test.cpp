@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/command_line.h"
-#include "app/script_commands.h"
 #include "catalogue/item_reader.h"
+#include "script/command_line.h"
+#include "script/commands.h"
 #include "support/test_support.h"
 
 namespace tovak {

@@ -1,6 +1,6 @@
 // The command line: actions, values, the requests of a batch, and the
 // refusals that are usage errors.
-#include "app/command_line.h"
+#include "script/command_line.h"
 
 #include <gtest/gtest.h>
 

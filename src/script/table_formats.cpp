@@ -1,4 +1,4 @@
-#include "app/table_formats.h"
+#include "script/table_formats.h"
 
 #include <charconv>
 #include <cstdlib>

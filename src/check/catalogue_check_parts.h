@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/catalogue_check.h"
 #include "catalogue/item_reader.h"
+#include "check/catalogue_check.h"
 
 namespace tovak::check {
 

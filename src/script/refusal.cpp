@@ -1,4 +1,4 @@
-#include "app/script_refusal.h"
+#include "script/refusal.h"
 
 #include "console/terminal_glyphs.h"
 #include "text/printable.h"

@@ -6,15 +6,15 @@
 #include <new>
 #include <string>
 
-#include "app/script_commands.h"
-#include "app/script_refusal.h"
-#include "app/table_formats.h"
-#include "app/table_request.h"
-#include "app/unit_search.h"
-#include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_open.h"
+#include "check/catalogue_check.h"
 #include "errors/error_codes.h"
 #include "errors/exit_status.h"
+#include "script/commands.h"
+#include "script/refusal.h"
+#include "script/table_formats.h"
+#include "script/table_request.h"
+#include "script/unit_search.h"
 
 namespace tovak {
 namespace {

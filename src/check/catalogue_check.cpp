@@ -1,7 +1,7 @@
 // The check of a catalogue file: reads it with the loading's reader, then
 // looks at every heading, unit and category for what would go wrong on the
 // screens, and at where the reader gave up.
-#include "catalogue/catalogue_check.h"
+#include "check/catalogue_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_check_parts.h"
 #include "catalogue/catalogue_reader.h"
+#include "check/catalogue_check_parts.h"
+#include "compute/table_amounts.h"
 #include "errors/error_codes.h"
 #include "text/convert_number.h"
 #include "text/number_format.h"
@@ -254,17 +255,6 @@ void checkUnit(Checked& c, const Record& record) {
   if (record.items.size() == 3) checkValue(c, record, unit);
 }
 
-// True when a line's amount is beyond what the table can show in single
-// precision: the table's own conversion raises the overflow.
-bool overflowsSingle(double amount) {
-  try {
-    toSingle(amount, {});
-    return false;
-  } catch (const TovakError&) {
-    return true;
-  }
-}
-
 // A value that makes the category's table overflow at its line: the table as
 // first shown (one common unit, each line 1 / value) or the table of rates
 // for one common unit (each line the value itself).
@@ -280,14 +270,16 @@ void checkTableAmounts(Checked& c, const Record& unit, std::string_view category
     return std::isinf(amount) ? std::string("is beyond even the range of a double")
                               : numberText(amount) + " is beyond single precision";
   };
-  if (overflowsSingle(1.0 / value)) {
+  const double measure = firstShowingAmount(value);
+  const double rate = firstShowingRate(value);
+  if (beyondSingle(measure)) {
     report(c, lineOf(c, unit),
            what + "small that the table of " + shown(category) +
-               " as first shown (for one common unit)" + at + beyond(1.0 / value) + OverflowShown);
-  } else if (overflowsSingle(value)) {
+               " as first shown (for one common unit)" + at + beyond(measure) + OverflowShown);
+  } else if (beyondSingle(rate)) {
     report(c, lineOf(c, unit),
            what + "large that the table of rates of " + shown(category) + " for one common unit" +
-               at + beyond(value) + OverflowShown);
+               at + beyond(rate) + OverflowShown);
   }
 }
 

@@ -1,9 +1,10 @@
-#include "app/unit_lookup.h"
+#include "script/unit_lookup.h"
 
 #include <optional>
 #include <vector>
 
-#include "app/category_lookup.h"
+#include "compute/table_amounts.h"
+#include "script/category_lookup.h"
 #include "text/cp437.h"
 #include "text/strings.h"
 #include "text/unit_forms.h"
@@ -304,7 +305,7 @@ TableState locatedTable(UnitCatalogue& catalogue, int16_t chosen) {
   table.chosenNumber = chosen;
   table.category = resolveCategory(catalogue, chosen);
   table.mode = static_cast<int16_t>(TableMode::Measures);
-  table.basisTotal = 1.0;
+  startFirstShowing(table);
   table.enteredAmount = 1.0;
   locateCategory(catalogue, table, table.category);
   return table;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "catalogue/catalogue.h"
+#include "script/command_line.h"
 
 namespace tovak {
 

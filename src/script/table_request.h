@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/script_refusal.h"
-#include "app/table_formats.h"
 #include "catalogue/catalogue.h"
+#include "script/command_line.h"
+#include "script/refusal.h"
+#include "script/table_formats.h"
 
 namespace tovak {
 
