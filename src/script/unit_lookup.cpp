@@ -1,5 +1,6 @@
 #include "script/unit_lookup.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -179,8 +180,12 @@ std::string categoryOf(const UnitCatalogue& catalogue, const TableState& table) 
   return cp437StringToUtf8(catalogue.category(table.chosenNumber).name);
 }
 
-// "'KN' is no symbol; did you mean kN (kilonewton) or kn (knot)?"
-std::string otherCaseError(const UnitCatalogue& catalogue, const std::vector<Place>& places, std::string_view typed) {
+// "'KN' is no symbol; did you mean kN (kilonewton) or kn (knot)?", the
+// symbols in the order of their bytes (capitals first).
+std::string otherCaseError(const UnitCatalogue& catalogue, std::vector<Place> places, std::string_view typed) {
+  std::stable_sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+    return catalogue.unit(a.index).symbol < catalogue.unit(b.index).symbol;
+  });
   std::string list;
   const size_t shown = std::min(places.size(), MostCandidates);
   for (size_t k = 0; k < shown; ++k) {

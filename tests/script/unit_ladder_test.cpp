@@ -174,19 +174,19 @@ TEST(UnitLadder, SymbolsThatDifferOnlyInCaseAreTwoUnits) {
   };
   for (const Pair& p : pairs) check({{"--unit", p.symbol}, p.category, p.unit, ""});
   // In a case that no symbol has, none of them is taken: the candidates
-  // are offered.
+  // are offered, capitals first.
   const Case refused[] = {
-      {{"--unit", "KN"}, "", "", "tovak: 'KN' is no symbol; did you mean kn (knot) or kN (kilonewton)?\n"},
+      {{"--unit", "KN"}, "", "", "tovak: 'KN' is no symbol; did you mean kN (kilonewton) or kn (knot)?\n"},
       {{"--unit", "PA"}, "", "", "tovak: 'PA' is no symbol; did you mean Pa (pascal) or pA (picoampere)?\n"},
       {{"--unit", "MT"}, "", "", "tovak: 'MT' is no symbol; did you mean Mt (megatonne) or mT (millitesla)?\n"},
-      {{"--unit", "ST"}, "", "", "tovak: 'ST' is no symbol; did you mean st (stone) or St (stokes)?\n"},
-      {{"--unit", "CP"}, "", "", "tovak: 'CP' is no symbol; did you mean cp (candlepower) or cP (centipoise)?\n"},
+      {{"--unit", "ST"}, "", "", "tovak: 'ST' is no symbol; did you mean St (stokes) or st (stone)?\n"},
+      {{"--unit", "CP"}, "", "", "tovak: 'CP' is no symbol; did you mean cP (centipoise) or cp (candlepower)?\n"},
       {{"--unit", "FT"}, "", "", "tovak: 'FT' is no symbol; did you mean ft (foot)?\n"},
       // mb is neither the megabyte nor the megabit.
       {{"--unit", "mb"}, "", "", "tovak: 'mb' is no symbol; did you mean MB (megabyte) or Mbit (megabit)?\n"},
-      {{"--unit", "KN", "--to", "N"}, "", "", "tovak: 'KN' is no symbol; did you mean kn (knot) or kN (kilonewton)?\n"},
+      {{"--unit", "KN", "--to", "N"}, "", "", "tovak: 'KN' is no symbol; did you mean kN (kilonewton) or kn (knot)?\n"},
       {{"--unit", "N", "--to", "KN"}, "", "",
-       "tovak: --to: 'KN' is no symbol; did you mean kn (knot) or kN (kilonewton)?\n"},
+       "tovak: --to: 'KN' is no symbol; did you mean kN (kilonewton) or kn (knot)?\n"},
   };
   for (const Case& c : refused) check(c);
 }
