@@ -29,64 +29,74 @@ struct Typed {
   std::string lower;                  // a-z in lower case
   std::string symbol;                 // keyboard form of a symbol
   std::vector<std::string> names;     // keyboard forms of a name: the text's and its singulars'
+  std::string upper;                  // a-z in capitals, as typed and in the form of a symbol
+  std::string upperSymbol;
 };
 
 Typed typedForms(std::string_view text) {
-  Typed typed{std::string(text), std::nullopt, lowerAscii(text), symbolForm(text), {nameForm(text)}};
+  Typed typed{std::string(text), std::nullopt, lowerAscii(text), symbolForm(text), {nameForm(text)}, "", ""};
+  typed.upper = upperCase(text);
+  typed.upperSymbol = upperCase(typed.symbol);
   const std::string cp437 = typedAsCp437(text);
   if (cp437StringToUtf8(cp437) == text) typed.cp437 = cp437;
   for (const std::string& singular : singularForms(text)) typed.names.push_back(nameForm(singular));
   return typed;
 }
 
-// A unit's texts in UTF-8 and the forms made of them.
+// A unit's texts in UTF-8 and the forms made of them, each made once for
+// every rung.
 struct UnitTexts {
   std::string name;
   std::string symbol;
-  std::string bare;                // the name without its parenthesised parts ("" if none)
-  std::vector<std::string> parts;  // the texts in its parentheses
-  std::string unqualified;         // the symbol without its qualifier ("" if none)
+  std::string unqualified;              // the symbol without its qualifier ("" if none)
+  std::vector<std::string> lowerParts;  // in lower case: the name without its parenthesised parts, and each part
+  std::string symbolForm;               // keyboard forms
+  std::string unqualifiedForm;
+  std::string nameForm;
+  std::vector<std::string> partForms;   // of the name without its parts, and of each part
 };
 
 UnitTexts textsOf(const UnitEntry& unit) {
-  UnitTexts texts{cp437StringToUtf8(unit.name), cp437StringToUtf8(unit.symbol), "", {}, ""};
-  texts.bare = nameWithoutParts(texts.name);
-  texts.parts = partsInParentheses(texts.name);
+  UnitTexts texts;
+  texts.name = cp437StringToUtf8(unit.name);
+  texts.symbol = cp437StringToUtf8(unit.symbol);
   texts.unqualified = withoutQualifier(texts.symbol);
+  std::vector<std::string> parts = partsInParentheses(texts.name);
+  if (!parts.empty()) parts.push_back(nameWithoutParts(texts.name));
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    texts.lowerParts.push_back(lowerAscii(part));
+    texts.partForms.push_back(nameForm(part));
+  }
+  texts.symbolForm = symbolForm(texts.symbol);
+  if (!texts.unqualified.empty()) texts.unqualifiedForm = symbolForm(texts.unqualified);
+  texts.nameForm = nameForm(texts.name);
   return texts;
 }
 
-bool anyIs(const std::vector<std::string>& forms, const std::string& text) {
-  if (text.empty()) return false;
-  for (const std::string& form : forms) {
-    if (form == text) return true;
+// Whether one of `forms` is one of `texts`.
+bool meet(const std::vector<std::string>& forms, const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) {
+    for (const std::string& form : forms) {
+      if (!text.empty() && form == text) return true;
+    }
   }
   return false;
 }
 
 bool loose(const Typed& typed, const UnitTexts& unit, Rung rung) {
   switch (rung) {
-    case Rung::NamePart: {
-      if (!unit.bare.empty() && lowerAscii(unit.bare) == typed.lower) return true;
-      for (const std::string& part : unit.parts) {
-        if (lowerAscii(part) == typed.lower) return true;
-      }
-      return !unit.unqualified.empty() && unit.unqualified == typed.text;
-    }
-    case Rung::SymbolForm: return symbolForm(unit.symbol) == typed.symbol;
-    case Rung::NameForm: return anyIs(typed.names, nameForm(unit.name));
-    case Rung::NamePartForm: {
-      if (!unit.bare.empty() && anyIs(typed.names, nameForm(unit.bare))) return true;
-      for (const std::string& part : unit.parts) {
-        if (anyIs(typed.names, nameForm(part))) return true;
-      }
-      return !unit.unqualified.empty() && symbolForm(unit.unqualified) == typed.symbol;
-    }
-    case Rung::OtherCase: {
-      return upperCase(unit.symbol) == upperCase(typed.text) ||
-             upperCase(symbolForm(unit.symbol)) == upperCase(typed.symbol);
-    }
-    case Rung::NameBeginning: return nameForm(unit.name).starts_with(typed.names.front());
+    case Rung::NamePart:
+      return meet({typed.lower}, unit.lowerParts) || (!unit.unqualified.empty() && unit.unqualified == typed.text);
+    case Rung::SymbolForm: return unit.symbolForm == typed.symbol;
+    case Rung::NameForm: return meet(typed.names, {unit.nameForm});
+    case Rung::NamePartForm:
+      return meet(typed.names, unit.partForms) ||
+             (!unit.unqualifiedForm.empty() && unit.unqualifiedForm == typed.symbol);
+    case Rung::OtherCase:
+      return upperCase(unit.symbol) == typed.upper || upperCase(unit.symbolForm) == typed.upperSymbol;
+    case Rung::NameBeginning:
+      return !typed.names.front().empty() && unit.nameForm.starts_with(typed.names.front());
     default: return false;
   }
 }
@@ -104,7 +114,26 @@ struct Climb {
   std::vector<Place> places;
 };
 
-Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& tables, const Typed& typed) {
+// The units of the tables looked in with their texts, made when a loose
+// rung is first tried and then kept for every text looked up in them.
+struct LooseTexts {
+  bool made = false;
+  std::vector<Place> all;
+  std::vector<UnitTexts> texts;
+};
+
+// Whether `name` is `upper` (in capitals) in any case of a-z.
+bool sameInAnyCase(const Bytes& name, const std::string& upper) {
+  if (name.size() != upper.size()) return false;
+  for (size_t k = 0; k < name.size(); ++k) {
+    const char c = name[k];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[k]) return false;
+  }
+  return true;
+}
+
+Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& tables, LooseTexts& loosely,
+            const Typed& typed) {
   Climb found;
   // Symbols and names as they stand are compared in the catalogue's bytes;
   // a text that code page 437 cannot write is neither.
@@ -114,7 +143,7 @@ Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& table
       for (size_t t = 0; t < tables.size(); ++t) {
         for (int index = tables[t].firstIndex + 1; index < tables[t].endIndex; ++index) {
           const UnitEntry& unit = catalogue.unit(index);
-          const bool match = rung == Rung::Symbol ? unit.symbol == *typed.cp437 : upperCase(unit.name) == upper;
+          const bool match = rung == Rung::Symbol ? unit.symbol == *typed.cp437 : sameInAnyCase(unit.name, upper);
           if (match) found.places.push_back({t, index});
         }
       }
@@ -124,18 +153,19 @@ Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& table
       }
     }
   }
-  std::vector<Place> all;
-  std::vector<UnitTexts> texts;
-  for (size_t t = 0; t < tables.size(); ++t) {
-    for (int index = tables[t].firstIndex + 1; index < tables[t].endIndex; ++index) {
-      all.push_back({t, index});
-      texts.push_back(textsOf(catalogue.unit(index)));
+  if (!loosely.made) {
+    for (size_t t = 0; t < tables.size(); ++t) {
+      for (int index = tables[t].firstIndex + 1; index < tables[t].endIndex; ++index) {
+        loosely.all.push_back({t, index});
+        loosely.texts.push_back(textsOf(catalogue.unit(index)));
+      }
     }
+    loosely.made = true;
   }
   for (const Rung rung : Rungs) {
     if (isStrict(rung)) continue;
-    for (size_t k = 0; k < all.size(); ++k) {
-      if (loose(typed, texts[k], rung)) found.places.push_back(all[k]);
+    for (size_t k = 0; k < loosely.all.size(); ++k) {
+      if (loose(typed, loosely.texts[k], rung)) found.places.push_back(loosely.all[k]);
     }
     if (!found.places.empty()) {
       found.rung = rung;
@@ -189,9 +219,11 @@ std::string otherCaseError(const UnitCatalogue& catalogue, std::vector<Place> pl
   std::string list;
   const size_t shown = std::min(places.size(), MostCandidates);
   for (size_t k = 0; k < shown; ++k) {
-    const UnitTexts unit = textsOf(catalogue.unit(places[k].index));
+    const UnitEntry& unit = catalogue.unit(places[k].index);
+    const std::string name = cp437StringToUtf8(unit.name);
+    const std::string bare = nameWithoutParts(name);
     if (k > 0) list += k + 1 == shown && shown == places.size() ? " or " : ", ";
-    list += unit.symbol + " (" + (unit.bare.empty() ? unit.name : unit.bare) + ")";
+    list += cp437StringToUtf8(unit.symbol) + " (" + (bare.empty() ? name : bare) + ")";
   }
   if (places.size() > shown) {
     const size_t rest = places.size() - shown;
@@ -282,9 +314,10 @@ struct Resolved {
   std::string error;
 };
 
-Resolved resolve(const UnitCatalogue& catalogue, const std::vector<TableState>& tables, std::string_view typed) {
+Resolved resolve(const UnitCatalogue& catalogue, const std::vector<TableState>& tables, LooseTexts& loosely,
+                 std::string_view typed) {
   if (typed.empty()) return {{}, "an empty unit name"};
-  Resolved resolved{climb(catalogue, tables, typedForms(typed)), ""};
+  Resolved resolved{climb(catalogue, tables, loosely, typedForms(typed)), ""};
   if (resolved.found.rung == Rung::None) resolved.error = noUnitAnywhere(typed);
   const std::vector<Place> places = distinct(catalogue, resolved.found.places);
   if (resolved.found.rung == Rung::OtherCase) resolved.error = otherCaseError(catalogue, places, typed);
@@ -319,7 +352,8 @@ TableState locatedTable(UnitCatalogue& catalogue, int16_t chosen) {
 UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table, std::string_view typed) {
   if (typed.empty()) return {table.chosenNumber, 0, "an empty unit name", ""};
   const std::vector<TableState> tables{table};
-  const Climb found = climb(catalogue, tables, typedForms(typed));
+  LooseTexts loosely;
+  const Climb found = climb(catalogue, tables, loosely, typedForms(typed));
   if (found.rung == Rung::None) {
     return {table.chosenNumber, 0,
             "no unit of " + categoryOf(catalogue, table) + " is named " + quoted(typed) +
@@ -331,19 +365,21 @@ UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table, std
 
 UnitLookup findUnitAnywhere(UnitCatalogue& catalogue, std::string_view typed) {
   const std::vector<TableState> tables = everyTable(catalogue);
-  const Resolved resolved = resolve(catalogue, tables, typed);
+  LooseTexts loosely;
+  const Resolved resolved = resolve(catalogue, tables, loosely, typed);
   if (!resolved.error.empty()) return {0, 0, resolved.error, ""};
   return decide(catalogue, tables, resolved.found, typed);
 }
 
 UnitLookup findUnitWith(UnitCatalogue& catalogue, std::string_view unit, const std::vector<std::string>& to) {
   const std::vector<TableState> tables = everyTable(catalogue);
-  const Resolved first = resolve(catalogue, tables, unit);
+  LooseTexts loosely;
+  const Resolved first = resolve(catalogue, tables, loosely, unit);
   if (!first.error.empty()) return {0, 0, first.error, ""};
   std::vector<Climb> others;
   std::string named;
   for (const std::string& typed : to) {
-    const Resolved other = resolve(catalogue, tables, typed);
+    const Resolved other = resolve(catalogue, tables, loosely, typed);
     if (!other.error.empty()) return {0, 0, "--to: " + other.error, ""};
     others.push_back(other.found);
     named += (named.empty() ? "" : ", ") + quoted(typed);

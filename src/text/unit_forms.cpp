@@ -11,6 +11,9 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Beyond the longest name a catalogue line can hold, in UTF-8.
+constexpr size_t MostNameBytes = 256;
+
 // The characters of a symbol's keyboard form that stand for one typed
 // otherwise; U'\0' for one that is left out.
 struct Replacement {
@@ -85,6 +88,7 @@ std::string bitAsB(std::string_view text) {
 // Runs of blanks as one, none at either end.
 std::string oneBlank(std::string_view text) {
   std::string out;
+  out.reserve(text.size());
   for (const char c : text) {
     if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
     out += c;
@@ -94,16 +98,17 @@ std::string oneBlank(std::string_view text) {
 }
 
 // Every `from` in `text` replaced by `to`.
-std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  size_t at = text.find(from);
+  if (at == std::string::npos) return text;
   std::string out;
-  for (size_t at = 0; at < text.size();) {
-    if (text.substr(at, from.size()) == from) {
-      out += to;
-      at += from.size();
-    } else {
-      out += text[at++];
-    }
+  size_t done = 0;
+  for (; at != std::string::npos; at = text.find(from, done)) {
+    out.append(text, done, at - done);
+    out += to;
+    done = at + from.size();
   }
+  out.append(text, done);
   return out;
 }
 
@@ -187,6 +192,9 @@ std::vector<std::string> partsInParentheses(std::string_view name) {
 }
 
 std::vector<std::string> singularForms(std::string_view typed) {
+  // No unit's name is longer: a longer text has no singular worth a look,
+  // and each word of it would give a copy of the whole.
+  if (typed.size() > MostNameBytes) return {};
   const std::string lower = lowerAscii(typed);
   std::vector<std::string> words;
   for (size_t at = 0; at <= lower.size();) {

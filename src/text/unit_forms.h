@@ -45,7 +45,7 @@ std::vector<std::string> partsInParentheses(std::string_view name);
 // The singulars that a typed plural may stand for, each word of it taken
 // in turn as a plural: "inches" gives "inche" and "inch", "feet per second"
 // gives "foot per second", "miles" gives "mile". Only texts that differ
-// from the typed one, in lower case.
+// from the typed one, in lower case; none for a text longer than any name.
 std::vector<std::string> singularForms(std::string_view typed);
 
 }  // namespace tovak
