@@ -44,9 +44,9 @@ Typed typedForms(std::string_view text) {
 }
 
 // A unit's texts in UTF-8 and the forms made of them, each made once for
-// every rung.
+// every rung that needs it.
 struct UnitTexts {
-  std::string name;
+  std::string name;  // when parts or the form of the name were needed
   std::string symbol;
   std::string unqualified;              // the symbol without its qualifier ("" if none)
   std::vector<std::string> lowerParts;  // in lower case: the name without its parenthesised parts, and each part
@@ -56,22 +56,33 @@ struct UnitTexts {
   std::vector<std::string> partForms;   // of the name without its parts, and of each part
 };
 
+// The texts that every loose rung but the names' needs; the parts only for
+// a unit that has parentheses.
 UnitTexts textsOf(const UnitEntry& unit) {
   UnitTexts texts;
-  texts.name = cp437StringToUtf8(unit.name);
   texts.symbol = cp437StringToUtf8(unit.symbol);
-  texts.unqualified = withoutQualifier(texts.symbol);
-  std::vector<std::string> parts = partsInParentheses(texts.name);
-  if (!parts.empty()) parts.push_back(nameWithoutParts(texts.name));
-  for (const std::string& part : parts) {
-    if (part.empty()) continue;
-    texts.lowerParts.push_back(lowerAscii(part));
-    texts.partForms.push_back(nameForm(part));
-  }
   texts.symbolForm = symbolForm(texts.symbol);
-  if (!texts.unqualified.empty()) texts.unqualifiedForm = symbolForm(texts.unqualified);
-  texts.nameForm = nameForm(texts.name);
+  if (unit.symbol.find(" (") != Bytes::npos) {
+    texts.unqualified = withoutQualifier(texts.symbol);
+    if (!texts.unqualified.empty()) texts.unqualifiedForm = symbolForm(texts.unqualified);
+  }
+  if (unit.name.find('(') != Bytes::npos) {
+    texts.name = cp437StringToUtf8(unit.name);
+    std::vector<std::string> parts = partsInParentheses(texts.name);
+    if (!parts.empty()) parts.push_back(nameWithoutParts(texts.name));
+    for (const std::string& part : parts) {
+      if (part.empty()) continue;
+      texts.lowerParts.push_back(lowerAscii(part));
+      texts.partForms.push_back(nameForm(part));
+    }
+  }
   return texts;
+}
+
+// The form of the name, for the rungs of whole names.
+void addNameForm(UnitTexts& texts, const UnitEntry& unit) {
+  if (texts.name.empty()) texts.name = cp437StringToUtf8(unit.name);
+  texts.nameForm = nameForm(texts.name);
 }
 
 // Whether one of `forms` is one of `texts`.
@@ -118,6 +129,7 @@ struct Climb {
 // rung is first tried and then kept for every text looked up in them.
 struct LooseTexts {
   bool made = false;
+  bool names = false;  // the forms of whole names too
   std::vector<Place> all;
   std::vector<UnitTexts> texts;
 };
@@ -154,6 +166,10 @@ Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& table
     }
   }
   if (!loosely.made) {
+    size_t count = 0;
+    for (const TableState& table : tables) count += static_cast<size_t>(table.endIndex - table.firstIndex - 1);
+    loosely.all.reserve(count);
+    loosely.texts.reserve(count);
     for (size_t t = 0; t < tables.size(); ++t) {
       for (int index = tables[t].firstIndex + 1; index < tables[t].endIndex; ++index) {
         loosely.all.push_back({t, index});
@@ -164,6 +180,10 @@ Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& table
   }
   for (const Rung rung : Rungs) {
     if (isStrict(rung)) continue;
+    if ((rung == Rung::NameForm || rung == Rung::NameBeginning) && !loosely.names) {
+      for (size_t k = 0; k < loosely.all.size(); ++k) addNameForm(loosely.texts[k], catalogue.unit(loosely.all[k].index));
+      loosely.names = true;
+    }
     for (size_t k = 0; k < loosely.all.size(); ++k) {
       if (loose(typed, loosely.texts[k], rung)) found.places.push_back(loosely.all[k]);
     }
