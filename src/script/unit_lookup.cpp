@@ -15,7 +15,17 @@ namespace {
 
 // The rungs of the ladder, from the strictest; 4 is tried as three steps
 // (symbols, names, name parts and symbols without qualifiers).
-enum class Rung { None, Symbol, Name, NamePart, SymbolForm, NameForm, NamePartForm, OtherCase, NameBeginning };
+enum class Rung {
+  None,
+  Symbol,
+  Name,
+  NamePart,
+  SymbolForm,
+  NameForm,
+  NamePartForm,
+  OtherCase,
+  NameBeginning
+};
 constexpr Rung Rungs[] = {Rung::Symbol,   Rung::Name,         Rung::NamePart,  Rung::SymbolForm,
                           Rung::NameForm, Rung::NamePartForm, Rung::OtherCase, Rung::NameBeginning};
 
@@ -24,17 +34,24 @@ bool isStrict(Rung rung) { return rung == Rung::Symbol || rung == Rung::Name; }
 
 // What was typed, in the forms it is compared in.
 struct Typed {
-  std::string text;                   // UTF-8 as typed
-  std::optional<std::string> cp437;   // the same in code page 437, when every character has a code there
-  std::string lower;                  // a-z in lower case
-  std::string symbol;                 // keyboard form of a symbol
-  std::vector<std::string> names;     // keyboard forms of a name: the text's and its singulars'
-  std::string upper;                  // a-z in capitals, as typed and in the form of a symbol
+  std::string text;  // UTF-8 as typed
+  std::optional<std::string>
+      cp437;           // the same in code page 437, when every character has a code there
+  std::string lower;   // a-z in lower case
+  std::string symbol;  // keyboard form of a symbol
+  std::vector<std::string> names;  // keyboard forms of a name: the text's and its singulars'
+  std::string upper;               // a-z in capitals, as typed and in the form of a symbol
   std::string upperSymbol;
 };
 
 Typed typedForms(std::string_view text) {
-  Typed typed{std::string(text), std::nullopt, lowerAscii(text), symbolForm(text), {nameForm(text)}, "", ""};
+  Typed typed{std::string(text),
+              std::nullopt,
+              lowerAscii(text),
+              symbolForm(text),
+              {nameForm(text)},
+              "",
+              ""};
   typed.upper = upperCase(text);
   typed.upperSymbol = upperCase(typed.symbol);
   const std::string cp437 = typedAsCp437(text);
@@ -48,12 +65,13 @@ Typed typedForms(std::string_view text) {
 struct UnitTexts {
   std::string name;  // when parts or the form of the name were needed
   std::string symbol;
-  std::string unqualified;              // the symbol without its qualifier ("" if none)
-  std::vector<std::string> lowerParts;  // in lower case: the name without its parenthesised parts, and each part
-  std::string symbolForm;               // keyboard forms
+  std::string unqualified;  // the symbol without its qualifier ("" if none)
+  std::vector<std::string>
+      lowerParts;          // in lower case: the name without its parenthesised parts, and each part
+  std::string symbolForm;  // keyboard forms
   std::string unqualifiedForm;
   std::string nameForm;
-  std::vector<std::string> partForms;   // of the name without its parts, and of each part
+  std::vector<std::string> partForms;  // of the name without its parts, and of each part
 };
 
 // The texts that every loose rung but the names' needs; the parts only for
@@ -98,14 +116,16 @@ bool meet(const std::vector<std::string>& forms, const std::vector<std::string>&
 bool loose(const Typed& typed, const UnitTexts& unit, Rung rung) {
   switch (rung) {
     case Rung::NamePart:
-      return meet({typed.lower}, unit.lowerParts) || (!unit.unqualified.empty() && unit.unqualified == typed.text);
+      return meet({typed.lower}, unit.lowerParts) ||
+             (!unit.unqualified.empty() && unit.unqualified == typed.text);
     case Rung::SymbolForm: return unit.symbolForm == typed.symbol;
     case Rung::NameForm: return meet(typed.names, {unit.nameForm});
     case Rung::NamePartForm:
       return meet(typed.names, unit.partForms) ||
              (!unit.unqualifiedForm.empty() && unit.unqualifiedForm == typed.symbol);
     case Rung::OtherCase:
-      return upperCase(unit.symbol) == typed.upper || upperCase(unit.symbolForm) == typed.upperSymbol;
+      return upperCase(unit.symbol) == typed.upper ||
+             upperCase(unit.symbolForm) == typed.upperSymbol;
     case Rung::NameBeginning:
       return !typed.names.front().empty() && unit.nameForm.starts_with(typed.names.front());
     default: return false;
@@ -144,8 +164,8 @@ bool sameInAnyCase(const Bytes& name, const std::string& upper) {
   return true;
 }
 
-Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& tables, LooseTexts& loosely,
-            const Typed& typed) {
+Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
+            LooseTexts& loosely, const Typed& typed) {
   Climb found;
   // Symbols and names as they stand are compared in the catalogue's bytes;
   // a text that code page 437 cannot write is neither.
@@ -155,7 +175,8 @@ Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& table
       for (size_t t = 0; t < tables.size(); ++t) {
         for (int index = tables[t].firstIndex + 1; index < tables[t].endIndex; ++index) {
           const UnitEntry& unit = catalogue.unit(index);
-          const bool match = rung == Rung::Symbol ? unit.symbol == *typed.cp437 : sameInAnyCase(unit.name, upper);
+          const bool match =
+              rung == Rung::Symbol ? unit.symbol == *typed.cp437 : sameInAnyCase(unit.name, upper);
           if (match) found.places.push_back({t, index});
         }
       }
@@ -167,7 +188,8 @@ Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& table
   }
   if (!loosely.made) {
     size_t count = 0;
-    for (const TableState& table : tables) count += static_cast<size_t>(table.endIndex - table.firstIndex - 1);
+    for (const TableState& table : tables)
+      count += static_cast<size_t>(table.endIndex - table.firstIndex - 1);
     loosely.all.reserve(count);
     loosely.texts.reserve(count);
     for (size_t t = 0; t < tables.size(); ++t) {
@@ -181,7 +203,8 @@ Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& table
   for (const Rung rung : Rungs) {
     if (isStrict(rung)) continue;
     if ((rung == Rung::NameForm || rung == Rung::NameBeginning) && !loosely.names) {
-      for (size_t k = 0; k < loosely.all.size(); ++k) addNameForm(loosely.texts[k], catalogue.unit(loosely.all[k].index));
+      for (size_t k = 0; k < loosely.all.size(); ++k)
+        addNameForm(loosely.texts[k], catalogue.unit(loosely.all[k].index));
       loosely.names = true;
     }
     for (size_t k = 0; k < loosely.all.size(); ++k) {
@@ -204,7 +227,8 @@ std::vector<Place> distinct(const UnitCatalogue& catalogue, const std::vector<Pl
     bool repeat = false;
     for (const Place& earlier : kept) {
       const UnitEntry& other = catalogue.unit(earlier.index);
-      if (earlier.table != place.table && other.name == unit.name && other.symbol == unit.symbol) repeat = true;
+      if (earlier.table != place.table && other.name == unit.name && other.symbol == unit.symbol)
+        repeat = true;
     }
     if (!repeat) kept.push_back(place);
   }
@@ -219,7 +243,8 @@ std::string nameOf(const UnitCatalogue& catalogue, const Place& place) {
 
 // "foot (international) [ft]".
 std::string nameAndSymbol(const UnitCatalogue& catalogue, const Place& place) {
-  return nameOf(catalogue, place) + " [" + cp437StringToUtf8(catalogue.unit(place.index).symbol) + "]";
+  return nameOf(catalogue, place) + " [" + cp437StringToUtf8(catalogue.unit(place.index).symbol) +
+         "]";
 }
 
 int16_t lineOf(const std::vector<TableState>& tables, const Place& place) {
@@ -232,7 +257,8 @@ std::string categoryOf(const UnitCatalogue& catalogue, const TableState& table) 
 
 // "'KN' is no symbol; did you mean kN (kilonewton) or kn (knot)?", the
 // symbols in the order of their bytes (capitals first).
-std::string otherCaseError(const UnitCatalogue& catalogue, std::vector<Place> places, std::string_view typed) {
+std::string otherCaseError(const UnitCatalogue& catalogue, std::vector<Place> places,
+                           std::string_view typed) {
   std::stable_sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
     return catalogue.unit(a.index).symbol < catalogue.unit(b.index).symbol;
   });
@@ -253,12 +279,14 @@ std::string otherCaseError(const UnitCatalogue& catalogue, std::vector<Place> pl
 }
 
 // The units of several categories that a text matches.
-std::string severalCategoriesError(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
+std::string severalCategoriesError(const UnitCatalogue& catalogue,
+                                   const std::vector<TableState>& tables,
                                    const std::vector<Place>& places, std::string_view typed) {
   std::vector<std::string> items;
   for (const Place& place : places) {
-    items.push_back(nameAndSymbol(catalogue, place) + " in " + std::to_string(tables[place.table].chosenNumber) +
-                    " " + categoryOf(catalogue, tables[place.table]));
+    items.push_back(nameAndSymbol(catalogue, place) + " in " +
+                    std::to_string(tables[place.table].chosenNumber) + " " +
+                    categoryOf(catalogue, tables[place.table]));
   }
   return quoted(typed) + " names units of several categories: " + candidateList(items) +
          "; give the symbol, more of the name, or the category with --table";
@@ -271,12 +299,14 @@ std::string severalUnitsError(const UnitCatalogue& catalogue, const std::vector<
   for (const Place& place : places) {
     items.push_back(std::to_string(lineOf(tables, place)) + " " + nameAndSymbol(catalogue, place));
   }
-  return quoted(typed) + " names several units of " + categoryOf(catalogue, tables[places.front().table]) + ": " +
-         candidateList(items) + "; give the symbol, more of the name, or --line";
+  return quoted(typed) + " names several units of " +
+         categoryOf(catalogue, tables[places.front().table]) + ": " + candidateList(items) +
+         "; give the symbol, more of the name, or --line";
 }
 
 // "'foot' taken as foot (international) [ft]; also: foot (US survey)".
-std::string takenNote(const UnitCatalogue& catalogue, const std::vector<Place>& places, std::string_view typed) {
+std::string takenNote(const UnitCatalogue& catalogue, const std::vector<Place>& places,
+                      std::string_view typed) {
   std::string note = quoted(typed) + " taken as " + nameAndSymbol(catalogue, places.front());
   std::vector<std::string> others;
   for (size_t k = 1; k < places.size(); ++k) others.push_back(nameOf(catalogue, places[k]));
@@ -286,23 +316,25 @@ std::string takenNote(const UnitCatalogue& catalogue, const std::vector<Place>& 
 
 // The unit that `found` decides within the one table `table` of `tables`,
 // or the error that it cannot.
-UnitLookup takeIn(const UnitCatalogue& catalogue, const std::vector<TableState>& tables, const Climb& found,
-                  size_t table, std::string_view typed) {
+UnitLookup takeIn(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
+                  const Climb& found, size_t table, std::string_view typed) {
   std::vector<Place> places;
   for (const Place& place : found.places) {
     if (place.table == table) places.push_back(place);
   }
   const int16_t chosen = tables[table].chosenNumber;
-  if (found.rung == Rung::OtherCase) return {chosen, 0, otherCaseError(catalogue, places, typed), ""};
+  if (found.rung == Rung::OtherCase)
+    return {chosen, 0, otherCaseError(catalogue, places, typed), ""};
   if (found.rung == Rung::NameBeginning && places.size() > 1) {
     return {chosen, 0, severalUnitsError(catalogue, tables, places, typed), ""};
   }
-  return {chosen, lineOf(tables, places.front()), "", isStrict(found.rung) ? "" : takenNote(catalogue, places, typed)};
+  return {chosen, lineOf(tables, places.front()), "",
+          isStrict(found.rung) ? "" : takenNote(catalogue, places, typed)};
 }
 
 // The decision of `found` over all of `tables`.
-UnitLookup decide(const UnitCatalogue& catalogue, const std::vector<TableState>& tables, const Climb& found,
-                  std::string_view typed) {
+UnitLookup decide(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
+                  const Climb& found, std::string_view typed) {
   const std::vector<Place> places = distinct(catalogue, found.places);
   if (found.rung == Rung::OtherCase) return {0, 0, otherCaseError(catalogue, places, typed), ""};
   for (const Place& place : places) {
@@ -334,13 +366,14 @@ struct Resolved {
   std::string error;
 };
 
-Resolved resolve(const UnitCatalogue& catalogue, const std::vector<TableState>& tables, LooseTexts& loosely,
-                 std::string_view typed) {
+Resolved resolve(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
+                 LooseTexts& loosely, std::string_view typed) {
   if (typed.empty()) return {{}, "an empty unit name"};
   Resolved resolved{climb(catalogue, tables, loosely, typedForms(typed)), ""};
   if (resolved.found.rung == Rung::None) resolved.error = noUnitAnywhere(typed);
   const std::vector<Place> places = distinct(catalogue, resolved.found.places);
-  if (resolved.found.rung == Rung::OtherCase) resolved.error = otherCaseError(catalogue, places, typed);
+  if (resolved.found.rung == Rung::OtherCase)
+    resolved.error = otherCaseError(catalogue, places, typed);
   // A beginning is taken only when it is one unit's; a unit of the --to
   // units does not choose among several.
   if (resolved.found.rung == Rung::NameBeginning && places.size() > 1) {
@@ -369,7 +402,8 @@ TableState locatedTable(UnitCatalogue& catalogue, int16_t chosen) {
   return table;
 }
 
-UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table, std::string_view typed) {
+UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table,
+                    std::string_view typed) {
   if (typed.empty()) return {table.chosenNumber, 0, "an empty unit name", ""};
   const std::vector<TableState> tables{table};
   LooseTexts loosely;
@@ -391,7 +425,8 @@ UnitLookup findUnitAnywhere(UnitCatalogue& catalogue, std::string_view typed) {
   return decide(catalogue, tables, resolved.found, typed);
 }
 
-UnitLookup findUnitWith(UnitCatalogue& catalogue, std::string_view unit, const std::vector<std::string>& to) {
+UnitLookup findUnitWith(UnitCatalogue& catalogue, std::string_view unit,
+                        const std::vector<std::string>& to) {
   const std::vector<TableState> tables = everyTable(catalogue);
   LooseTexts loosely;
   const Resolved first = resolve(catalogue, tables, loosely, unit);

@@ -41,7 +41,8 @@ struct UnitLookup {
 // 3 to 6 take comes with a note.
 
 // The unit of the located `table` that `typed` (UTF-8) names.
-UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table, std::string_view typed);
+UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table,
+                    std::string_view typed);
 
 // The same over every category in chooser order (an alias shares the units
 // of the category it names again, and is passed over).
@@ -51,7 +52,8 @@ UnitLookup findUnitAnywhere(UnitCatalogue& catalogue, std::string_view typed);
 // order that holds a match of each, every text matched by the rung that
 // decides it over the whole catalogue. The line is `unit`'s; the lines of
 // `to` are for findUnit in that category.
-UnitLookup findUnitWith(UnitCatalogue& catalogue, std::string_view unit, const std::vector<std::string>& to);
+UnitLookup findUnitWith(UnitCatalogue& catalogue, std::string_view unit,
+                        const std::vector<std::string>& to);
 
 // The table of category `chosen` as the chooser leaves it, located as the
 // table screen locates it.

@@ -116,7 +116,8 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 // as no plural.
 std::vector<std::string> wordSingulars(const std::string& word) {
   if (word == "feet") return {"foot"};
-  if (word.size() < 3 || word.back() != 's' || word.ends_with("ss") || word.ends_with("us")) return {};
+  if (word.size() < 3 || word.back() != 's' || word.ends_with("ss") || word.ends_with("us"))
+    return {};
   std::vector<std::string> forms{word.substr(0, word.size() - 1)};
   if (word.ends_with("ies")) forms.push_back(word.substr(0, word.size() - 3) + "y");
   for (const std::string_view hiss : {"ches", "shes", "sses", "xes", "zes"}) {
@@ -135,7 +136,9 @@ std::string lowerAscii(std::string_view text) {
   return out;
 }
 
-std::string symbolForm(std::string_view symbol) { return bitAsB(closeBlanks(replacedCharacters(symbol))); }
+std::string symbolForm(std::string_view symbol) {
+  return bitAsB(closeBlanks(replacedCharacters(symbol)));
+}
 
 std::string withoutQualifier(std::string_view symbol) {
   std::string out;
@@ -160,7 +163,8 @@ std::string nameForm(std::string_view name) {
     if (c == '-') c = ' ';
   }
   form = oneBlank(form);
-  return replaceAll(replaceAll(replaceAll(form, "meter", "metre"), "liter", "litre"), "deka", "deca");
+  return replaceAll(replaceAll(replaceAll(form, "meter", "metre"), "liter", "litre"), "deka",
+                    "deca");
 }
 
 std::string nameWithoutParts(std::string_view name) {
@@ -182,7 +186,8 @@ std::string nameWithoutParts(std::string_view name) {
 
 std::vector<std::string> partsInParentheses(std::string_view name) {
   std::vector<std::string> parts;
-  for (size_t open = name.find('('); open != std::string_view::npos; open = name.find('(', open + 1)) {
+  for (size_t open = name.find('('); open != std::string_view::npos;
+       open = name.find('(', open + 1)) {
     const size_t close = name.find(')', open);
     if (close == std::string_view::npos) break;
     parts.emplace_back(name.substr(open + 1, close - open - 1));
@@ -206,7 +211,8 @@ std::vector<std::string> singularForms(std::string_view typed) {
   for (size_t k = 0; k < words.size(); ++k) {
     for (const std::string& singular : wordSingulars(words[k])) {
       std::string form;
-      for (size_t j = 0; j < words.size(); ++j) form += (j > 0 ? " " : "") + (j == k ? singular : words[j]);
+      for (size_t j = 0; j < words.size(); ++j)
+        form += (j > 0 ? " " : "") + (j == k ? singular : words[j]);
       forms.push_back(std::move(form));
     }
   }

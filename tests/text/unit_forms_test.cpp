@@ -22,8 +22,12 @@ TEST(UnitForms, SymbolsTypedOnAKeyboardMeetTheCataloguesSymbols) {
       {{"m3", "m^3", "m\xC2\xB3"}, "m3"},
       {{"um", "\xCE\xBCm", "\xC2\xB5m"}, "\xC2\xB5m"},
       {{"deg", "\xC2\xB0"}, "\xC2\xB0"},
-      {{"degC"}, "\xC2\xB0" "C"},
-      {{"degF/s"}, "\xC2\xB0" "F/s"},
+      {{"degC"},
+       "\xC2\xB0"
+       "C"},
+      {{"degF/s"},
+       "\xC2\xB0"
+       "F/s"},
       {{"kWh", "kW.h", "kW*h", "kW\xE2\x8B\x85h"}, "kW\xC2\xB7h"},
       {{"Nm", "N.m"}, "N\xC2\xB7m"},
       {{"ohm", "\xE2\x84\xA6"}, "\xCE\xA9"},
@@ -31,7 +35,9 @@ TEST(UnitForms, SymbolsTypedOnAKeyboardMeetTheCataloguesSymbols) {
       {{"Mb", "Mbit"}, "Mbit"},
       {{"kb/s"}, "kbit/s"},
       {{"kWh/100km", "kWh/100 km"}, "kW\xC2\xB7h/100 km"},
-      {{"ft2.h.degF/Btu"}, "ft\xC2\xB2\xC2\xB7h\xC2\xB7\xC2\xB0" "F/Btu"},
+      {{"ft2.h.degF/Btu"},
+       "ft\xC2\xB2\xC2\xB7h\xC2\xB7\xC2\xB0"
+       "F/Btu"},
   };
   for (const Case& c : cases) {
     for (const std::string& typed : c.typed) {
@@ -57,7 +63,8 @@ TEST(UnitForms, QualifiersAndParenthesesOfNames) {
   EXPECT_EQ(nameWithoutParts("ton (short) per cubic yard"), "ton per cubic yard");
   EXPECT_EQ(nameWithoutParts("inch"), "");
   EXPECT_EQ(partsInParentheses("micrometre (micron)"), std::vector<std::string>{"micron"});
-  EXPECT_EQ(partsInParentheses("mile (international, statute)"), std::vector<std::string>{"international, statute"});
+  EXPECT_EQ(partsInParentheses("mile (international, statute)"),
+            std::vector<std::string>{"international, statute"});
   EXPECT_EQ(partsInParentheses("hp (E)"), std::vector<std::string>{"E"});
 }
 
@@ -70,9 +77,14 @@ TEST(UnitForms, SpellingsAndPluralsOfNames) {
     std::string typed;
     std::string singular;  // among its singulars
   };
-  const Case cases[] = {{"inches", "inch"},       {"feet", "foot"},   {"pounds", "pound"},
-                        {"miles", "mile"},        {"henries", "henry"}, {"boxes", "box"},
-                        {"feet per second", "foot per second"}, {"cubic inches", "cubic inch"},
+  const Case cases[] = {{"inches", "inch"},
+                        {"feet", "foot"},
+                        {"pounds", "pound"},
+                        {"miles", "mile"},
+                        {"henries", "henry"},
+                        {"boxes", "box"},
+                        {"feet per second", "foot per second"},
+                        {"cubic inches", "cubic inch"},
                         {"Miles per hour", "mile per hour"}};
   for (const Case& c : cases) {
     const std::vector<std::string> forms = singularForms(c.typed);
