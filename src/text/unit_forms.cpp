@@ -33,8 +33,8 @@ constexpr std::array<Replacement, 10> Replacements = {{
     {U'\u00D7', ""},     // multiplication sign
 }};
 
-// The symbol with its characters replaced, ^ before a digit and the ASCII
-// dots and stars left out; the blanks are kept for `closeBlanks`.
+// The symbol with its characters replaced, L as l, ^ before a digit and the
+// ASCII dots and stars left out; the blanks are kept for `closeBlanks`.
 std::string replacedCharacters(std::string_view symbol) {
   std::string out;
   for (size_t at = 0; at < symbol.size();) {
@@ -51,6 +51,9 @@ std::string replacedCharacters(std::string_view symbol) {
         }
       }
     } else if (c == '.' || c == '*') {
+      replaced = true;
+    } else if (c == 'L') {
+      out += 'l';  // the litre, written either way
       replaced = true;
     } else if (c == '^' && at + 1 < symbol.size() && isDigit(symbol[at + 1])) {
       replaced = true;

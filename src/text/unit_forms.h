@@ -10,12 +10,12 @@
 
 namespace tovak {
 
-// A symbol in its keyboard form, letters in their case: ² and ³ (and ^2,
-// ^3) as 2 and 3, µ as u, ° as deg, Ω as ohm, bit as b, the middle dot and
-// the . or * written for it left out, and a blank after a digit or next to
-// a slash left out. So m², m^2 and m2 are all m2; kW·h, kW.h, kW*h and kWh
+// A symbol in its keyboard form, letters in their case but for L, the
+// litre's, which is l: ² and ³ (and ^2, ^3) as 2 and 3, µ as u, ° as deg,
+// Ω as ohm, bit as b, the middle dot and the . or * written for it left
+// out, and a blank after a digit or next to a slash left out. So m², m^2 and m2 are all m2; kW·h, kW.h, kW*h and kWh
 // are kWh; µm and um are um; °C and degC are degC; kΩ and kohm are kohm;
-// Mbit and Mb are Mb; L/100 km and L/100km are L/100km.
+// Mbit and Mb are Mb; L/100 km, l/100km and L/100km are l/100km.
 std::string symbolForm(std::string_view symbol);
 
 // The symbol without its qualifiers, the parenthesised parts that follow a

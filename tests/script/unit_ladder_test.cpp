@@ -297,6 +297,10 @@ TEST(UnitLadder, KeyboardFormsSpellingsAndPlurals) {
        "ELECTRIC RESISTANCE",
        "kilohm",
        "tovak: 'kohm' taken as kilohm [k\xCE\xA9]\n"},
+      // l for the litre's L.
+      {{"--unit", "ml"}, Volume, "millilitre", "tovak: 'ml' taken as millilitre [mL]\n"},
+      {{"--unit", "l/100km"}, "FUEL CONSUMPTION (VOLUME/DISTANCE)", "litre per 100 kilometres",
+       "tovak: 'l/100km' taken as litre per 100 kilometres [L/100 km]\n"},
       // b for bit, as networking writes it.
       {{"--unit", "Mb"}, DataStorage, "megabit", "tovak: 'Mb' taken as megabit [Mbit]\n"},
       {{"--unit", "kb"}, DataStorage, "kilobit", "tovak: 'kb' taken as kilobit [kbit]\n"},

@@ -35,6 +35,9 @@ TEST(UnitForms, SymbolsTypedOnAKeyboardMeetTheCataloguesSymbols) {
       {{"Mb", "Mbit"}, "Mbit"},
       {{"kb/s"}, "kbit/s"},
       {{"kWh/100km", "kWh/100 km"}, "kW\xC2\xB7h/100 km"},
+      {{"l/100km", "L/100km"}, "L/100 km"},
+      {{"ml", "mL"}, "mL"},
+      {{"kg/l"}, "kg/L"},
       {{"ft2.h.degF/Btu"},
        "ft\xC2\xB2\xC2\xB7h\xC2\xB7\xC2\xB0"
        "F/Btu"},
@@ -48,6 +51,7 @@ TEST(UnitForms, SymbolsTypedOnAKeyboardMeetTheCataloguesSymbols) {
   EXPECT_NE(symbolForm("MB"), symbolForm("Mbit"));
   EXPECT_NE(symbolForm("nm"), symbolForm("N\xC2\xB7m"));
   EXPECT_NE(symbolForm("mb"), symbolForm("Mbit"));
+  EXPECT_NE(symbolForm("Ml"), symbolForm("mL"));
   // The blanks of a symbol made of words stay.
   EXPECT_EQ(symbolForm("fl oz"), "fl oz");
 }
