@@ -103,29 +103,46 @@ void addNameForm(UnitTexts& texts, const UnitEntry& unit) {
   texts.nameForm = nameForm(texts.name);
 }
 
+// Whether `text` is one of `forms`.
+bool isOneOf(const std::string& text, const std::vector<std::string>& forms) {
+  if (text.empty()) return false;
+  for (const std::string& form : forms) {
+    if (form == text) return true;
+  }
+  return false;
+}
+
 // Whether one of `forms` is one of `texts`.
 bool meet(const std::vector<std::string>& forms, const std::vector<std::string>& texts) {
   for (const std::string& text : texts) {
-    for (const std::string& form : forms) {
-      if (!text.empty() && form == text) return true;
-    }
+    if (isOneOf(text, forms)) return true;
   }
   return false;
+}
+
+// Whether `text` is `upper` (in capitals) in any case of a-z.
+bool sameInAnyCase(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[k]) return false;
+  }
+  return true;
 }
 
 bool loose(const Typed& typed, const UnitTexts& unit, Rung rung) {
   switch (rung) {
     case Rung::NamePart:
-      return meet({typed.lower}, unit.lowerParts) ||
+      return isOneOf(typed.lower, unit.lowerParts) ||
              (!unit.unqualified.empty() && unit.unqualified == typed.text);
     case Rung::SymbolForm: return unit.symbolForm == typed.symbol;
-    case Rung::NameForm: return meet(typed.names, {unit.nameForm});
+    case Rung::NameForm: return isOneOf(unit.nameForm, typed.names);
     case Rung::NamePartForm:
       return meet(typed.names, unit.partForms) ||
              (!unit.unqualifiedForm.empty() && unit.unqualifiedForm == typed.symbol);
     case Rung::OtherCase:
-      return upperCase(unit.symbol) == typed.upper ||
-             upperCase(unit.symbolForm) == typed.upperSymbol;
+      return sameInAnyCase(unit.symbol, typed.upper) ||
+             sameInAnyCase(unit.symbolForm, typed.upperSymbol);
     case Rung::NameBeginning:
       return !typed.names.front().empty() && unit.nameForm.starts_with(typed.names.front());
     default: return false;
@@ -153,16 +170,6 @@ struct LooseTexts {
   std::vector<Place> all;
   std::vector<UnitTexts> texts;
 };
-
-// Whether `name` is `upper` (in capitals) in any case of a-z.
-bool sameInAnyCase(const Bytes& name, const std::string& upper) {
-  if (name.size() != upper.size()) return false;
-  for (size_t k = 0; k < name.size(); ++k) {
-    const char c = name[k];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[k]) return false;
-  }
-  return true;
-}
 
 Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
             LooseTexts& loosely, const Typed& typed) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "text/utf8.h"
 
@@ -115,6 +116,10 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
   return out;
 }
 
+// The US spellings of names, and the catalogue's.
+constexpr std::pair<std::string_view, std::string_view> UsSpellings[] = {
+    {"meter", "metre"}, {"liter", "litre"}, {"deka", "deca"}};
+
 // The singulars one word may stand for, in lower case: none when it reads
 // as no plural.
 std::vector<std::string> wordSingulars(const std::string& word) {
@@ -161,13 +166,19 @@ std::string withoutQualifier(std::string_view symbol) {
 }
 
 std::string nameForm(std::string_view name) {
-  std::string form = lowerAscii(name);
-  for (char& c : form) {
+  std::string form;
+  form.reserve(name.size());
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (c == '-') c = ' ';
+    if (c == ' ' && (form.empty() || form.back() == ' ')) continue;
+    form += c;
   }
-  form = oneBlank(form);
-  return replaceAll(replaceAll(replaceAll(form, "meter", "metre"), "liter", "litre"), "deka",
-                    "deca");
+  if (!form.empty() && form.back() == ' ') form.pop_back();
+  for (const auto& [us, catalogues] : UsSpellings) {
+    if (form.find(us) != std::string::npos) form = replaceAll(std::move(form), us, catalogues);
+  }
+  return form;
 }
 
 std::string nameWithoutParts(std::string_view name) {
