@@ -471,6 +471,7 @@ TEST(UnitLadder, FindAndExampleSymbolsTakeTheSameForms) {
   EXPECT_NE(found("kilometers").find("\tkilometre\tkm\n"), std::string::npos);
   EXPECT_NE(found("inches").find("\tinch\tin\n"), std::string::npos);
   EXPECT_NE(found("Mb").find("\tmegabit\tMbit\n"), std::string::npos);
+  EXPECT_NE(found("cfm").find("\tcfm\n"), std::string::npos);
   const auto category = [](const std::string& typed) {
     const ScriptResult result = runOn(Catalogue, {"--table", typed, "--format", "json"});
     EXPECT_EQ(result.status, 0) << typed << ": " << result.err;
