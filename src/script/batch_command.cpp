@@ -44,13 +44,18 @@ struct BatchRun {
   // A refused request: one line on standard error naming its input line.
   void refuse(long line, const Refusal& refusal) {
     status = std::max(status, refusal.status);
-    output.err(refusalLine("batch line " + std::to_string(line) + ": " + refusal.message));
+    tell(line, refusal.message);
+  }
+  // A line on standard error naming the input line.
+  void tell(long line, const std::string& message) {
+    output.err(refusalLine("batch line " + std::to_string(line) + ": " + message));
   }
 };
 
 void answerTables(BatchRun& run, const CommandLine& request, long line) {
   const TablesAnswer answer = requestedTables(run.catalogue, request, run.command.format == OutputFormat::Text);
   for (const ScriptTable& table : answer.tables) {
+    for (const std::string& note : table.notes) run.tell(line, note);
     run.output.out(tableRows(table, run.command.format, run.command.encoding, LeadColumns::RequestAndCategory,
                              static_cast<int>(line)));
   }
@@ -92,18 +97,6 @@ void answer(BatchRun& run, const BatchLine& line) {
   answerTables(run, request, line.number);
 }
 
-// Collects the output of a batch whole.
-class HeldOutput : public BatchOutput {
- public:
-  explicit HeldOutput(ScriptResult& result) : result_(result) {}
-  void out(std::string_view bytes) override { result_.out += bytes; }
-  void err(std::string_view lines) override { result_.err += lines; }
-  bool good() const override { return true; }
-
- private:
-  ScriptResult& result_;
-};
-
 }  // namespace
 
 int runBatch(const CommandLine& command, const FallbackDirs& catalogueDirs, const BatchSource& input,
@@ -126,13 +119,6 @@ int runBatch(const CommandLine& command, const FallbackDirs& catalogueDirs, cons
     output.err(refusalLine(std::string("internal error: ") + error.what()));
     return ExitStatus::Failure;
   }
-}
-
-ScriptResult runBatchCommand(const CommandLine& command, const FallbackDirs& catalogueDirs, std::string_view input) {
-  ScriptResult result;
-  HeldOutput output(result);
-  result.status = runBatch(command, catalogueDirs, bytesSource(input), output);
-  return result;
 }
 
 }  // namespace tovak

@@ -1,7 +1,6 @@
 #include "script/batch_reader.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tovak {
 namespace {
@@ -103,22 +102,6 @@ bool BatchReader::next(BatchLine& line) {
     if (line.error.empty() && (line.words.empty() || line.words.front().starts_with('#'))) continue;
     return true;
   }
-}
-
-BatchSource bytesSource(std::string_view input) {
-  return [input](char* buffer, size_t size) mutable {
-    const size_t count = std::min(size, input.size());
-    if (count > 0) std::memcpy(buffer, input.data(), count);
-    input.remove_prefix(count);
-    return count;
-  };
-}
-
-std::vector<BatchLine> readBatch(std::string_view input) {
-  BatchReader reader(bytesSource(input));
-  std::vector<BatchLine> lines;
-  for (BatchLine line; reader.next(line);) lines.push_back(std::move(line));
-  return lines;
 }
 
 }  // namespace tovak

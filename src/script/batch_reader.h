@@ -3,7 +3,9 @@
 // a request is answered as soon as its line is in.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,10 +55,23 @@ class BatchReader {
   bool ended_ = false;
 };
 
-// A source that gives the bytes of `input` (which must outlive it).
-BatchSource bytesSource(std::string_view input);
+// A source that gives the bytes of `input` (which must outlive it): for
+// tests, fuzzing and benchmarks, which hold their input whole.
+inline BatchSource bytesSource(std::string_view input) {
+  return [input](char* buffer, size_t size) mutable {
+    const size_t count = std::min(size, input.size());
+    if (count > 0) std::memcpy(buffer, input.data(), count);
+    input.remove_prefix(count);
+    return count;
+  };
+}
 
 // Every request line of `input`, as BatchReader reads them.
-std::vector<BatchLine> readBatch(std::string_view input);
+inline std::vector<BatchLine> readBatch(std::string_view input) {
+  BatchReader reader(bytesSource(input));
+  std::vector<BatchLine> lines;
+  for (BatchLine line; reader.next(line);) lines.push_back(std::move(line));
+  return lines;
+}
 
 }  // namespace tovak

@@ -42,8 +42,19 @@ class BatchOutput {
 int runBatch(const CommandLine& command, const FallbackDirs& catalogueDirs, const BatchSource& input,
              BatchOutput& output);
 
-// The same over the whole of `input`, the output held.
-ScriptResult runBatchCommand(const CommandLine& command, const FallbackDirs& catalogueDirs, std::string_view input);
+// The same over the whole of `input`, the output held: for tests, fuzzing
+// and benchmarks, which hold their input whole.
+inline ScriptResult runBatchCommand(const CommandLine& command, const FallbackDirs& catalogueDirs,
+                                    std::string_view input) {
+  struct Held : BatchOutput {
+    ScriptResult result;
+    void out(std::string_view bytes) override { result.out += bytes; }
+    void err(std::string_view lines) override { result.err += lines; }
+    bool good() const override { return true; }
+  } held;
+  held.result.status = runBatch(command, catalogueDirs, bytesSource(input), held);
+  return held.result;
+}
 
 // --check FILE; `catalogueDirs` as for --catalogue.
 ScriptResult runCheckCommand(const CommandLine& command, const FallbackDirs& catalogueDirs = {});
