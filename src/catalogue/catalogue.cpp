@@ -38,4 +38,39 @@ void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t categor
   state.endIndex = static_cast<int16_t>(last + 1);
 }
 
+std::vector<TableState> locateEveryCategory(UnitCatalogue& catalogue) {
+  catalogue.unit(1).name = Bytes(EndMark);
+  const int count = std::max<int>(catalogue.categoryCount, 0);
+  std::vector<TableState> located(static_cast<size_t>(count) + 1);
+  std::vector<bool> opened(located.size()), ended(located.size());
+  const int last = std::clamp<int>(catalogue.lastFilledUnit, 1, UnitTableSize);
+  int marks = 0;
+  for (int index = 1; index <= last && marks <= count; ++index) {
+    const UnitEntry& entry = catalogue.unit(index);
+    if (entry.name == EndMark) {
+      // The mark that opens category `marks` closes the one before it.
+      ++marks;
+      if (marks - 1 >= 1 && marks - 1 <= count) {
+        located[static_cast<size_t>(marks - 1)].endIndex = static_cast<int16_t>(index);
+        ended[static_cast<size_t>(marks - 1)] = true;
+      }
+      if (marks <= count) {
+        located[static_cast<size_t>(marks)].firstIndex = static_cast<int16_t>(index);
+        opened[static_cast<size_t>(marks)] = true;
+      }
+    } else if (marks >= 1 && marks <= count && entry.symbol == catalogue.category(marks).exampleSymbol) {
+      TableState& state = located[static_cast<size_t>(marks)];
+      state.basisLine = static_cast<int16_t>(index - state.firstIndex);
+    }
+  }
+  // As locateCategory: without its closing end mark a table ends after the
+  // last entry filled, and one that never opened shows no lines.
+  for (size_t k = 1; k < located.size(); ++k) {
+    if (ended[k]) continue;
+    if (!opened[k]) located[k].firstIndex = static_cast<int16_t>(last);
+    located[k].endIndex = static_cast<int16_t>(last + 1);
+  }
+  return located;
+}
+
 }  // namespace tovak

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovak {
 
@@ -79,5 +80,12 @@ int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber);
 // `category`. Never scans past lastFilledUnit: when the closing end mark is
 // missing, the table ends after the last entry the file filled.
 void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t category);
+
+// What locateCategory sets for every category at once, in one pass over the
+// unit table: element k (1 to categoryCount) has category k's firstIndex,
+// endIndex and basisLine (0 when its example unit is not found); element 0
+// is empty. For the lookups over every table, which would otherwise scan
+// the table once per category.
+std::vector<TableState> locateEveryCategory(UnitCatalogue& catalogue);
 
 }  // namespace tovak

@@ -353,11 +353,27 @@ UnitLookup decide(const UnitCatalogue& catalogue, const std::vector<TableState>&
   return takeIn(catalogue, tables, Climb{found.rung, places}, places.front().table, typed);
 }
 
-// Every category but the aliases, located.
+// The first showing of category `chosen`, whose tables are those of
+// `category` (`located` in the unit table).
+TableState firstShowingOf(int16_t chosen, int16_t category, const TableState& located) {
+  TableState table;
+  table.chosenNumber = chosen;
+  table.category = category;
+  table.mode = static_cast<int16_t>(TableMode::Measures);
+  startFirstShowing(table);
+  table.enteredAmount = 1.0;
+  table.firstIndex = located.firstIndex;
+  table.endIndex = located.endIndex;
+  table.basisLine = located.basisLine;
+  return table;
+}
+
+// Every category but the aliases, located in one pass.
 std::vector<TableState> everyTable(UnitCatalogue& catalogue) {
+  const std::vector<TableState> located = locateEveryCategory(catalogue);
   std::vector<TableState> tables;
   for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
-    if (resolveCategory(catalogue, n) == n) tables.push_back(locatedTable(catalogue, n));
+    if (resolveCategory(catalogue, n) == n) tables.push_back(firstShowingOf(n, n, located[static_cast<size_t>(n)]));
   }
   return tables;
 }
@@ -400,14 +416,10 @@ bool holds(const Climb& found, size_t table) {
 }  // namespace
 
 TableState locatedTable(UnitCatalogue& catalogue, int16_t chosen) {
-  TableState table;
-  table.chosenNumber = chosen;
-  table.category = resolveCategory(catalogue, chosen);
-  table.mode = static_cast<int16_t>(TableMode::Measures);
-  startFirstShowing(table);
-  table.enteredAmount = 1.0;
-  locateCategory(catalogue, table, table.category);
-  return table;
+  TableState located;
+  const int16_t category = resolveCategory(catalogue, chosen);
+  locateCategory(catalogue, located, category);
+  return firstShowingOf(chosen, category, located);
 }
 
 UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table,

@@ -130,5 +130,32 @@ TEST_F(CatalogueLookup, AMissingClosingEndMarkEndsTheTableAtTheLastFilledEntry) 
   }
 }
 
+// Every category located in one pass is each category located alone: the
+// end marks, the last unit with the example symbol, a unit named with the
+// end mark, a category with no units, and tables past the last mark.
+TEST_F(CatalogueLookup, EveryCategoryAtOnceIsEachAlone) {
+  const std::vector<Category> cases[] = {
+      {{"A", "a", {{"one", "a"}, {"two", "b"}, {"three", "a"}}}, {"B", "b", {}}, {"C", "a", {{"cee", "c"}}}},
+      {{"A", "a", {{"one", "a"}, {"///", "a"}, {"two", "a"}}}, {"B", "b", {{"bee", "b"}}}},
+      {{"A", "x", {{"one", "a"}}}},
+  };
+  for (const std::vector<Category>& categories : cases) {
+    catalogue = std::make_unique<UnitCatalogue>();
+    fill(categories);
+    for (const int16_t extra : {0, 2}) {  // categories beyond the file's end marks too
+      SCOPED_TRACE(testing::Message() << categories.size() << " categories, " << extra << " more");
+      catalogue->categoryCount = static_cast<int16_t>(categories.size() + extra);
+      const std::vector<TableState> all = locateEveryCategory(*catalogue);
+      ASSERT_EQ(all.size(), static_cast<size_t>(catalogue->categoryCount) + 1);
+      for (int16_t k = 1; k <= catalogue->categoryCount; ++k) {
+        const TableState alone = locate(k);
+        EXPECT_EQ(all[k].firstIndex, alone.firstIndex) << k;
+        EXPECT_EQ(all[k].endIndex, alone.endIndex) << k;
+        EXPECT_EQ(all[k].basisLine, alone.basisLine) << k;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tovak
