@@ -13,7 +13,8 @@ and unit, then the unit wanted). Both programs are started once, in a
 directory that holds only the standard catalogue, and given the same
 requests in turn (tovak's, then GNU units', request by request), so that both
 see the same load. Figures: median and 99th percentile of the latencies, in
-microseconds, and the ratios GNU units / tovak. The latencies include this
+microseconds, and the ratios GNU units / tovak; and each program's time
+above a floor (cat, which echoes each request at once) request by request. The latencies include this
 script's own write and read (a few microseconds, the same for both).
 Python 3 standard library only; Linux.
 """
@@ -88,24 +89,34 @@ def main():
         shutil.copy(args.catalogue, os.path.join(cwd, "ZARADUZ"))
         tovak = Coprocess([os.path.abspath(args.tovak), "--batch", "--format", "value"], cwd)
         units = Coprocess(["units", "-t"], cwd)
-        ours, theirs = [], []
+        # The floor: cat answers each request with the request itself, as
+        # soon as it reads it (one read, one write): what any coprocess costs
+        # here, the pipes and the wake-ups on both sides.
+        floor = Coprocess(["cat"], cwd)
+        ours, theirs, least = [], [], []
         for k in range(args.requests):
             request, have, want = CONVERSIONS[k % len(CONVERSIONS)]
             seconds, answer = tovak.ask(request.encode() + b"\n")
             ours.append(seconds)
             seconds, reference = units.ask(f"{have}\n{want}\n".encode())
             theirs.append(seconds)
+            least.append(floor.ask(request.encode() + b"\n")[0])
             if k < len(CONVERSIONS):
                 a, b = float(answer), float(reference)
                 assert abs(a - b) <= 1e-6 * abs(b), (request, answer, reference)
         tovak.close()
         units.close()
+        floor.close()
     print(f"{args.requests} requests, each answered before the next is written (microseconds)")
     print(f"{'':12} {'median':>8} {'p99':>8}")
-    for name, values in (("tovak", ours), ("GNU units", theirs)):
+    for name, values in (("tovak", ours), ("GNU units", theirs), ("cat (floor)", least)):
         print(f"{name:12} {statistics.median(values):8.1f} {percentile(values, 0.99):8.1f}")
     print(f"{'ratio':12} {statistics.median(theirs) / statistics.median(ours):8.2f} "
           f"{percentile(theirs, 0.99) / percentile(ours, 0.99):8.2f}   (GNU units / tovak)")
+    above = [t - f for t, f in zip(ours, least)]
+    beyond = [u - f for u, f in zip(theirs, least)]
+    print(f"{'above floor':12} {statistics.median(above):8.1f} {'':8}   tovak, request by request")
+    print(f"{'':12} {statistics.median(beyond):8.1f} {'':8}   GNU units, request by request")
 
 
 if __name__ == "__main__":
