@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   const size_t inputLines = static_cast<size_t>(std::count(input.begin(), input.end(), '\n')) + 1;
 
-  int last = 0;
+  long last = 0;
   for (const tovak::BatchLine& line : tovak::readBatch(input)) {
     require(line.number > last && static_cast<size_t>(line.number) <= inputLines);
     require(line.error.empty() ? !line.words.empty() : line.words.empty());

@@ -79,12 +79,21 @@ std::string backToCp437(const std::string& utf8) {
   return bytes;
 }
 
+// Whole lines, each beginning "tovak: ".
+void checkLines(const std::string& err) {
+  require(err.empty() || err.ends_with("\n"));
+  for (size_t at = 0; at < err.size(); at = err.find('\n', at) + 1) {
+    require(std::string_view(err).substr(at).starts_with("tovak: "));
+  }
+}
+
 // Every table (`all`) writes the tables it can and a line for each other;
-// any other command writes its output or one line.
+// any other command writes its output or one line. A catalogue whose lines
+// end in LF alone is answered with a note on standard error, before it.
 void checkResult(const tovak::ScriptResult& result, bool all) {
   require(result.status != 1);
   if (result.status == 0) {
-    require(result.err.empty());
+    checkLines(result.err);
     return;
   }
   require(result.status == 2 || result.status == 3 || result.status == 4);
@@ -96,7 +105,10 @@ void checkResult(const tovak::ScriptResult& result, bool all) {
     return;
   }
   require(result.out.empty());
-  require(result.err.find('\n') == result.err.size() - 1);
+  checkLines(result.err);
+  const size_t lastLine = result.err.rfind('\n', result.err.size() - 2);
+  const size_t notes = lastLine == std::string::npos ? 0 : lastLine + 1;
+  require(notes == 0 || result.err.substr(0, notes).find("end in LF alone") != std::string::npos);
 }
 
 }  // namespace
