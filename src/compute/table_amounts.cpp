@@ -98,16 +98,21 @@ std::optional<double> doublePrecisionAmount(const UnitCatalogue& catalogue, cons
   return amount;
 }
 
+// In double precision the amounts come from the decimals, not from the
+// basis total, which a tiny amount given may take below a double's range:
+// only a value not above zero (the line's or the basis line's) stops the
+// table.
+bool lineStops(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit, int index,
+               bool exact) {
+  if (!exact) return stopsOnZeroValue(catalogue, table, index);
+  const bool zeroBasis = fit.fitted && !(catalogue.unit(table.firstIndex + table.basisLine).value > 0.0);
+  return zeroBasis || !(catalogue.unit(index).value > 0.0);
+}
+
 LineAmounts lineAmounts(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit,
                         int index, bool exact) {
   LineAmounts result;
-  // In double precision the amounts come from the decimals, not from the
-  // basis total, which a tiny amount given may take below a double's range:
-  // only a value not above zero (the line's or the basis line's) stops the
-  // table.
-  const bool zeroBasis = fit.fitted && !(catalogue.unit(table.firstIndex + table.basisLine).value > 0.0);
-  result.stops = exact ? zeroBasis || !(catalogue.unit(index).value > 0.0)
-                       : stopsOnZeroValue(catalogue, table, index);
+  result.stops = lineStops(catalogue, table, fit, index, exact);
   if (result.stops) return result;
   if (exact) result.exact = doublePrecisionAmount(catalogue, table, fit, index);
   if (!(table.basisTotal > 0.0)) return result;

@@ -68,6 +68,11 @@ struct LineAmounts {
 LineAmounts lineAmounts(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit,
                         int index, bool exact);
 
+// Whether the line at `index` stops the showing, as lineAmounts says it,
+// without computing its amounts.
+bool lineStops(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit, int index,
+               bool exact);
+
 // Raises the overflow (error 6) of table line `line`, as the screen reports it.
 [[noreturn]] void raiseLineOverflow(int line);
 

@@ -149,6 +149,25 @@ std::vector<int16_t> keptLines(const UnitCatalogue& catalogue, const TableState&
 }
 
 // Every line of the fitted table, and the rows of its disk printout.
+// The line at `index` for the formats other than text, in the precision
+// asked for.
+ScriptLine scriptLine(const UnitCatalogue& catalogue, const TableState& table, const CommandLine& request,
+                      int index, const LineAmounts& amounts) {
+  const int16_t number = static_cast<int16_t>(index - table.firstIndex);
+  const UnitEntry& unit = catalogue.unit(index);
+  ScriptLine line{number, std::nullopt, cp437StringToUtf8(unit.name), cp437StringToUtf8(unit.symbol),
+                  number == table.basisLine};
+  if (request.precision == Precision::Double) {
+    line.amount = amounts.exact;
+  } else if (amounts.single && !amounts.belowSingle) {
+    // Below the normal range of single precision digits are lost: no
+    // amount, as for an overflow.
+    line.amount = *amounts.single;
+  }
+  return line;
+}
+
+// Every line of the fitted table, and the rows of its disk printout.
 ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit,
                          const CommandLine& request, bool printout) {
   ScriptTable result;
@@ -159,30 +178,39 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
   result.rates = table.isRates();
   result.precision = request.precision;
   result.basisLine = table.basisLine;
+  const bool exact = request.precision == Precision::Double;
+  const auto stopped = [&](int index) {
+    return Refusal{ExitStatus::DataError, "zero value in data: line " + std::to_string(index - table.firstIndex) +
+                                              " of the table of " + result.category + " cannot be computed"};
+  };
+  if (!printout && !request.to.empty()) {
+    // Only the lines kept and the basis line are computed; every line is
+    // still checked for the zero value that stops the table.
+    for (int index = table.firstIndex + 1; index < table.endIndex; ++index) {
+      if (lineStops(catalogue, table, fit, index, exact)) throw stopped(index);
+    }
+    const int basis = table.firstIndex + table.basisLine;
+    if (table.basisLine > 0 && basis < table.endIndex) {
+      result.basisAmount = scriptLine(catalogue, table, request, basis,
+                                      lineAmounts(catalogue, table, fit, basis, exact)).amount;
+    }
+    for (const int16_t line : keptLines(catalogue, table, request, result.notes)) {
+      const int index = table.firstIndex + line;
+      result.lines.push_back(scriptLine(catalogue, table, request, index, lineAmounts(catalogue, table, fit, index, exact)));
+    }
+    return result;
+  }
   std::vector<ScriptLine> all;
   std::vector<std::string> rows;
   for (int index = table.firstIndex + 1; index < table.endIndex; ++index) {
-    const int16_t number = static_cast<int16_t>(index - table.firstIndex);
-    const LineAmounts amounts = lineAmounts(catalogue, table, fit, index, request.precision == Precision::Double);
-    if (amounts.stops) {
-      throw Refusal{ExitStatus::DataError, "zero value in data: line " + std::to_string(number) +
-                                               " of the table of " + result.category + " cannot be computed"};
-    }
-    const UnitEntry& unit = catalogue.unit(index);
-    ScriptLine line{number, std::nullopt, cp437StringToUtf8(unit.name), cp437StringToUtf8(unit.symbol),
-                    number == table.basisLine};
-    if (request.precision == Precision::Double) {
-      line.amount = amounts.exact;
-    } else if (amounts.single && !amounts.belowSingle) {
-      // Below the normal range of single precision digits are lost: no
-      // amount, as for an overflow.
-      line.amount = *amounts.single;
-    }
+    const LineAmounts amounts = lineAmounts(catalogue, table, fit, index, exact);
+    if (amounts.stops) throw stopped(index);
+    ScriptLine line = scriptLine(catalogue, table, request, index, amounts);
     if (line.basis) result.basisAmount = line.amount;
     if (printout) {
       // The printout shows what the screen shows, where an amount beyond
       // single precision is the overflow the screen reports.
-      if (!amounts.single) raiseLineOverflow(number);
+      if (!amounts.single) raiseLineOverflow(line.line);
       rows.push_back(channelUnitRow(catalogue, table, index, amounts.shown, *amounts.single));
     }
     all.push_back(std::move(line));
