@@ -33,10 +33,26 @@ struct FileIdentity {
   }
 };
 
+// How a unit's amounts relate to its category's common quantity.
+//   Proportional  common = value x amount (every unit of the first catalogues)
+//   Scale         a reading: common = value x (reading + offset), as the
+//                 degree Celsius (value 1, offset 273.15) is to the kelvin
+//   Reciprocal    a quantity read the other way round: common = value / amount,
+//                 as km/L is to L/100 km (value 100)
+enum class UnitKind : uint8_t { Proportional, Scale, Reciprocal };
+
 struct UnitEntry {
   Bytes name;
   Bytes symbol;
+  // The factor: numerator / denominator rounded once.
   double value = 0.0;
+  UnitKind kind = UnitKind::Proportional;
+  // The factor's parts as the file wrote them (5 and 9 for 5/9), so that the
+  // arithmetic of a scale can keep the fraction exact; for a plain number,
+  // the value and 1.
+  double numerator = 0.0;
+  double denominator = 1.0;
+  double offset = 0.0;  // a scale's offset, 0 for other kinds
 };
 
 // Tables numbered from 1; index 0 exists only so that numbers index directly.
