@@ -40,7 +40,9 @@ TEST_P(ShippedCatalogueName, LinesEndInCrLfAndHoldOneEntryEach) {
   for (char c : {'\0', '\t', '\x1a'}) EXPECT_EQ(bytes.find(c), std::string::npos) << int(c);
   const std::vector<std::string> lines = catalogueLines(bytes);
   EXPECT_EQ(lines.back(), "") << "the file must end with CR LF";
-  const std::regex number("[0-9]+(\\.[0-9]+)?(E[-+][0-9]+)?");
+  // A value, or a fraction, scale or reciprocal unit in the value notation.
+  const std::regex number(
+      "-?[0-9]+(\\.[0-9]+)?(E[-+][0-9]+)?(/[0-9]+(\\.[0-9]+)?)*(@-?[0-9]+(\\.[0-9]+)?(E[-+][0-9]+)?|/x)?");
   bool expectHeading = true;
   for (size_t n = 0; n + 1 < lines.size(); ++n) {
     const std::string& text = lines[n];
@@ -152,7 +154,12 @@ TEST_P(LoadedCatalogue, UnitsFitTheNameFieldInBothModes) {
     for (int i = state.firstIndex + 1; i < state.endIndex; ++i) {
       const UnitEntry& unit = catalogue->unit(i);
       SCOPED_TRACE(catalogue->category(p).name + ": " + unit.name);
-      EXPECT_GT(unit.value, 0.0);
+      // A scale's factor may be negative (the Delisle scale falls).
+      if (unit.kind == UnitKind::Scale) {
+        EXPECT_NE(unit.value, 0.0);
+      } else {
+        EXPECT_GT(unit.value, 0.0);
+      }
       EXPECT_FALSE(unit.name.empty() || unit.symbol.empty());
       EXPECT_TRUE(symbols.insert(unit.symbol).second) << "symbol used twice: " << unit.symbol;
       for (const std::string prefix : {"x ", "per "}) {
@@ -223,12 +230,12 @@ TEST_F(StandardCatalogue, CoversTheQuantitiesPeopleLookFor) {
       "rad/s",    "K",     "N\xFAm", "kg\xFAm/s", "Pa\xFAs", "m\xFD/s", "C",       "A",
       "V",        "\xEA",  "S",      "F",         "H",       "Wb",      "T",       "cd",
       "cd/m\xFD", "lx",    "Bq",     "Gy",        "Sv",      "mol",     "B",       "B/s",
-      "L/100 km", "km/L",  "mm",     "mL",
-      // ratios, counts, dose rates, energy density, U-value, R-value, radiant
+      "L/100 km", "\xF8" "C", "mm",     "mL",     "min/km",
+      // ratios, counts, dose rates, energy density, U-value (with the R-value), radiant
       // exposure, resistivity, conductivity, current density, molar mass,
       // specific volume, thermal expansion, resolution and dioptres, power to
       // weight, luminous efficacy, angular acceleration, electric cars
-      "1", "ea", "Gy/s", "Sv/s", "J/m3", "W/(m\xFD\xFAK)", "m\xFD\xFAK/W", "J/m\xFD",
+      "1", "ea", "Gy/s", "Sv/s", "J/m3", "W/(m\xFD\xFAK)", "J/m\xFD",
       "\xEA\xFAm", "S/m", "A/m\xFD", "kg/mol", "m3/kg", "1/K", "m-1", "W/kg", "lm/W",
       "rad/s\xFD", "kW\xFAh/100 km"};
   std::set<std::string> present;
@@ -244,7 +251,7 @@ TEST_F(StandardCatalogue, CoversTheQuantitiesPeopleLookFor) {
   // The other everyday words stand in the names of the categories they mean.
   const std::map<std::string, std::string> words = {
       {"m3", "CAPACITY"},  {"Pa", "STRESS"},        {"V", "VOLTAGE"},
-      {"km/L", "MILEAGE"}, {"kg/m3", "CONCENTRATION"}, {"m-1", "DPI"}};
+      {"L/100 km", "MILEAGE"}, {"kg/m3", "CONCENTRATION"}, {"m-1", "DPI"}};
   for (const auto& [symbol, word] : words) {
     int named = 0;
     for (int p = 1; p <= catalogue->categoryCount; ++p) {
