@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/script_commands.h"
 #include "catalogue/catalogue_open.h"
+#include "script/command_line.h"
+#include "script/commands.h"
 
 namespace tovak::bench {
 namespace {

@@ -18,10 +18,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/batch_reader.h"
-#include "app/command_line.h"
-#include "app/script_commands.h"
 #include "fuzz_support.h"
+#include "script/batch_reader.h"
+#include "script/command_line.h"
+#include "script/commands.h"
 
 namespace {
 

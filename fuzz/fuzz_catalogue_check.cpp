@@ -9,8 +9,8 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_reader.h"
+#include "check/catalogue_check.h"
 #include "errors/error_codes.h"
 #include "fuzz_support.h"
 

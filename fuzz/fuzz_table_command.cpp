@@ -21,10 +21,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_line.h"
-#include "app/script_commands.h"
-#include "text/cp437.h"
 #include "fuzz_support.h"
+#include "script/command_line.h"
+#include "script/commands.h"
+#include "text/cp437.h"
 
 namespace {
 

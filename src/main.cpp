@@ -14,9 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/main_cycle.h"
-#include "app/script_commands.h"
 #include "app/session.h"
 #include "console/terminal.h"
 #include "console/terminal_glyphs.h"
@@ -24,6 +22,8 @@
 #include "console/text_console.h"
 #include "errors/error_codes.h"
 #include "errors/memory_reserve.h"
+#include "script/command_line.h"
+#include "script/commands.h"
 #include "text/cp437.h"
 #include "text/printable.h"
 

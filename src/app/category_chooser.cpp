@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/category_row.h"
+#include "compute/table_amounts.h"
 #include "console/prompts.h"
 #include "text/convert_number.h"
 #include "text/number_format.h"
@@ -41,7 +42,7 @@ void drawTop(Session& session) {
   drawStatusBar(console, 25, ListCaption);
   console.setPrintWindow(3, 24);
   session.table.enteredAmount = 1.0;
-  session.table.basisTotal = 1.0;
+  startFirstShowing(session.table);
   session.table.mode = static_cast<int16_t>(TableMode::Measures);
   session.table.basisLine = 0;
   session.table.lineIndex = 0;

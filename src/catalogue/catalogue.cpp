@@ -16,6 +16,7 @@ void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t categor
   int marks = 0;
   bool opened = false;
   const int last = std::clamp<int>(catalogue.lastFilledUnit, 1, UnitTableSize);
+  state.readings = false;
   for (int index = 1; index <= last; ++index) {
     const UnitEntry& entry = catalogue.unit(index);
     if (entry.name == EndMark) {
@@ -28,8 +29,10 @@ void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t categor
         state.firstIndex = static_cast<int16_t>(index);
         opened = true;
       }
-    } else if (marks == category && entry.symbol == catalogue.category(category).exampleSymbol) {
-      state.basisLine = static_cast<int16_t>(index - state.firstIndex);
+    } else if (marks == category) {
+      if (entry.symbol == catalogue.category(category).exampleSymbol)
+        state.basisLine = static_cast<int16_t>(index - state.firstIndex);
+      if (entry.kind == UnitKind::Scale) state.readings = true;
     }
   }
   // The closing end mark is missing: the table ends after the last entry

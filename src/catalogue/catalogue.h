@@ -84,6 +84,12 @@ struct TableState {
   double basisTotal = 0.0;
   double enteredAmount = 0.0;
   int16_t lineIndex = 0;
+  // The located category holds a scale: its amounts are readings, at or
+  // above absolute zero (a basis total of 0 included), and it has no rates.
+  bool readings = false;
+  // The basis total is the first showing's, set before the table was
+  // located; the table screen settles it once the basis line is known.
+  bool firstShowing = false;
 
   bool isRates() const { return mode == static_cast<int16_t>(TableMode::Rates); }
 };
@@ -91,8 +97,8 @@ struct TableState {
 // The first category whose example symbol equals that of `chosenNumber`.
 int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber);
 
-// Sets firstIndex, endIndex and (when the example unit is found) basisLine for
-// `category`. Never scans past lastFilledUnit: when the closing end mark is
+// Sets firstIndex, endIndex, readings and (when the example unit is found)
+// basisLine for `category`. Never scans past lastFilledUnit: when the closing end mark is
 // missing, the table ends after the last entry the file filled.
 void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t category);
 

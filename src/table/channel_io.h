@@ -30,16 +30,4 @@ int writeAllBefore(int fd, std::string_view data, bool guardPipe,
                    std::chrono::steady_clock::time_point until, const DeviceWait& wait,
                    std::chrono::milliseconds stall = std::chrono::milliseconds(0));
 
-// Codes for a disk file: its open(2) (`exists`: the name was already there),
-// its write(2) and its close(2).
-int16_t fileOpenFailureCode(int error, bool exists);
-int16_t fileWriteFailureCode(int error);
-
-// Codes for a printer device's open, write and close.
-int16_t printerFailureCode(int error);
-
-// The code for a failure to start the print spooler (its pipes, the
-// process): too many files 67, anything else 57.
-int16_t spoolerStartFailureCode(int error);
-
 }  // namespace tovak

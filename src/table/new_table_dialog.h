@@ -7,9 +7,4 @@ namespace tovak {
 
 void runNewTableDialog(TableSession& session);
 
-// The basis total that makes a line of unit value `value` show the table's
-// enteredAmount, in the table's mode (error 11 for rates on a zero value,
-// error 6 beyond the range of a double).
-double newBasisTotal(const TableState& table, double value);
-
 }  // namespace tovak

@@ -13,6 +13,7 @@
 
 #include "catalogue/file_names.h"
 #include "catalogue/path_match.h"
+#include "errors/errno_codes.h"
 #include "errors/error_codes.h"
 #include "table/channel_io.h"
 #include "table/print_spooler.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/terminal_signals.h"
+#include "errors/errno_codes.h"
 #include "errors/error_codes.h"
 #include "table/channel_io.h"
 #include "table/child_processes.h"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "catalogue/file_names.h"
+#include "errors/errno_codes.h"
 #include "errors/error_codes.h"
 #include "table/channel_io.h"
 #include "text/strings.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "compute/table_amounts.h"
 #include "errors/error_codes.h"
 #include "text/cp437.h"
 #include "text/number_format.h"
@@ -59,11 +60,6 @@ const std::string& channelRule() {
 // A printer gets form feeds and the preamble: the name begins with "LPT".
 bool isPrinterName(const std::string& name) { return name.starts_with("LPT"); }
 
-// Where an arithmetic failure on a line arose, in plain words.
-std::string lineWhere(int line) {
-  return "while showing line " + std::to_string(line) + " of the table";
-}
-
 // A whole header row: the screen copy ends its row, then the channel copy.
 void headerRow(TableSession& session, std::string_view screenText, std::string_view channelText) {
   session.console.printLine(screenText);
@@ -113,23 +109,30 @@ const NumberFormat& lineNumberFormat() {
 const NumberFormat& amountFormat(double amount) {
   static const NumberFormat fixed(" ######.###### ");
   static const NumberFormat exponent("##.######^^^^^ ");
-  return amount < FixedFormUpper && amount > FixedFormLower ? fixed : exponent;
+  // A negative amount (a reading below zero) takes the form of its
+  // magnitude, and a zero one (a reading of 0) the fixed form.
+  const double magnitude = std::fabs(amount);
+  if (magnitude == 0.0) return fixed;
+  return magnitude < FixedFormUpper && magnitude > FixedFormLower ? fixed : exponent;
 }
 
-// True when the amount surely rounds to a single: up to FLT_MAX.
-bool surelySingle(double amount) { return std::fabs(amount) <= 0x1.fffffep+127; }
+// What a line of a table of rates shows in its amount's place when its unit
+// has no rate (a unit read the other way round), as wide as an amount.
+constexpr std::string_view NoRateText = "       no rate ";
 
-// The amount rounded to single precision; beyond its range toSingle raises
-// error 6, with the where text made only then.
-float singleAmount(double amount, int16_t line) {
-  if (surelySingle(amount)) return static_cast<float>(amount);
-  return toSingle(amount, lineWhere(line));
+// The amount of a line as shown, appended to `text`.
+void appendAmount(std::string& text, const LineAmounts& amounts) {
+  if (amounts.noRate) {
+    text += NoRateText;
+    return;
+  }
+  amountFormat(amounts.shown).append(text, *amounts.single);
 }
 
 // The screen copy of a unit line: its marks, number, amount, name field and
 // closing mark, written into room made first for the longest.
 void appendScreenLine(std::string& text, const TableState& table, const UnitEntry& unit,
-                      int16_t line, double amount) {
+                      int16_t line, double amount, float single) {
   const bool basis = line == table.basisLine;
   const NumberFormat& number = lineNumberFormat();
   const NumberFormat& shown = amountFormat(amount);
@@ -139,7 +142,7 @@ void appendScreenLine(std::string& text, const TableState& table, const UnitEntr
   *out++ = basis ? RightArrowGlyph : DoubleBarGlyph;
   out = number.write(out, line);
   *out++ = DoubleBarGlyph;
-  out = shown.write(out, singleAmount(amount, line));
+  out = shown.write(out, single);
   out = writeNameField(out, table.isRates() ? "per " : "x ", unit.name, unit.symbol);
   *out++ = ' ';
   *out++ = basis ? LeftArrowGlyph : DoubleBarGlyph;
@@ -152,11 +155,11 @@ void appendScreenLine(std::string& text, const TableState& table, const UnitEntr
 // same as with the items one by one, since none of them starts a new row and
 // the marks and numbers hold no control code. False when the line is left
 // to showUnitLine.
-bool showLineAtOnce(TableSession& session, const UnitEntry& unit, int16_t line, double amount,
-                    std::string& text) {
-  if (!session.channel.discards() || !surelySingle(amount)) return false;
+bool showLineAtOnce(TableSession& session, const UnitEntry& unit, int16_t line,
+                    const LineAmounts& amounts, std::string& text) {
+  if (!session.channel.discards() || !amounts.single) return false;
   text.clear();
-  appendScreenLine(text, session.table, unit, line, amount);
+  appendScreenLine(text, session.table, unit, line, amounts.shown, *amounts.single);
   const int room = ScreenColumns + 1 - session.console.cursorColumn();
   if (text.size() > static_cast<size_t>(room)) return false;
   session.console.printGlyphs(text);
@@ -166,18 +169,20 @@ bool showLineAtOnce(TableSession& session, const UnitEntry& unit, int16_t line, 
 
 // Prints the unit line of `line` on both outputs, item by item; `text` is
 // room for the line's texts.
-void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line, std::string& text) {
+void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line,
+                  const LineAmounts& amounts, std::string& text) {
   const bool basis = line == session.table.basisLine;
-  const double amount = lineAmount(session, session.table.lineIndex);
+  if (amounts.beyondDouble) raiseLineOverflow(line);
   session.console.moveToColumn(2);
-  if (showLineAtOnce(session, unit, line, amount, text)) return;
+  if (showLineAtOnce(session, unit, line, amounts, text)) return;
   lineItem(session, basis ? RightArrow : DoubleBar, basis ? ">" : "|");
   text.clear();
   lineNumberFormat().append(text, line);
   lineItem(session, text, text);
   lineItem(session, DoubleBar, ":");
   text.clear();
-  amountFormat(amount).append(text, singleAmount(amount, line));
+  if (!amounts.single && !amounts.noRate) raiseLineOverflow(line);
+  appendAmount(text, amounts);
   lineItem(session, text, text);
   text.clear();
   appendNameField(text, session.table.isRates() ? "per " : "x ", unit.name, unit.symbol);
@@ -246,20 +251,13 @@ ShowResult showTableLines(TableSession& session) {
     if (table.lineIndex >= table.endIndex) return finishTable(session);
     const auto line = static_cast<int16_t>(table.lineIndex - table.firstIndex);
     const UnitEntry& unit = session.catalogue.unit(table.lineIndex);
-    if (stopsOnZeroValue(session.catalogue, table, table.lineIndex)) stopOnZeroValue(session, line);
-    showUnitLine(session, unit, line, text);
+    const LineAmounts amounts = lineAmounts(session.catalogue, table, {}, table.lineIndex, false);
+    if (amounts.stops) stopOnZeroValue(session, line);
+    showUnitLine(session, unit, line, amounts, text);
     if (session.channel.channelName == "NUL" && line % LinesPerPage == 0) {
       return ShowResult::PageFull;
     }
   }
-}
-
-// Measures divide the basis total by the value, rates multiply by it.
-double lineAmount(const UnitCatalogue& catalogue, const TableState& table, int index) {
-  const double value = catalogue.unit(index).value;
-  const double amount = table.isRates() ? value * table.basisTotal : table.basisTotal / value;
-  if (std::isinf(amount)) raiseError(ErrorCode::Overflow, lineWhere(index - table.firstIndex));
-  return amount;
 }
 
 // The rule that finishTable writes after the last line.
@@ -271,27 +269,25 @@ std::vector<std::string> channelHeadRows(const UnitCatalogue& catalogue, const T
   return {" ", " ", titleText(catalogue, table), " ", mode, " ", std::string(ColumnHeading), channelRule()};
 }
 
-// A value or a basis total that is not above zero (compared as doubles).
-bool stopsOnZeroValue(const UnitCatalogue& catalogue, const TableState& table, int index) {
-  return !(catalogue.unit(index).value > 0.0) || !(table.basisTotal > 0.0);
-}
-
 // The items that showUnitLine writes to the channel, in its order.
-ChannelLine channelUnitLine(const UnitCatalogue& catalogue, const TableState& table, int index) {
-  ChannelLine result;
-  result.line = static_cast<int16_t>(index - table.firstIndex);
-  result.basis = result.line == table.basisLine;
-  const double amount = lineAmount(catalogue, table, index);
-  result.amount = singleAmount(amount, result.line);
+std::string channelUnitRow(const UnitCatalogue& catalogue, const TableState& table, int index, double shown,
+                           float single) {
+  const auto line = static_cast<int16_t>(index - table.firstIndex);
+  const bool basis = line == table.basisLine;
   const UnitEntry& unit = catalogue.unit(index);
-  result.row.reserve(96);
-  result.row = result.basis ? ">" : "|";
-  lineNumberFormat().append(result.row, result.line);
-  result.row += ":";
-  amountFormat(amount).append(result.row, result.amount);
-  appendNameField(result.row, table.isRates() ? "per " : "x ", unit.name, unit.symbol);
-  result.row += result.basis ? " <" : " :";
-  return result;
+  std::string row;
+  row.reserve(96);
+  row = basis ? ">" : "|";
+  lineNumberFormat().append(row, line);
+  row += ":";
+  if (std::isnan(shown)) {
+    row += NoRateText;
+  } else {
+    amountFormat(shown).append(row, single);
+  }
+  appendNameField(row, table.isRates() ? "per " : "x ", unit.name, unit.symbol);
+  row += basis ? " <" : " :";
+  return row;
 }
 
 // The field alone.

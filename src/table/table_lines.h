@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "compute/table_amounts.h"
 #include "table/table_session.h"
 
 namespace tovak {
@@ -26,8 +27,8 @@ void showTableHead(TableSession& session);
 // or the table ends (bottom border, channel closed, lineIndex back at
 // firstIndex, waiting keys discarded).
 ShowResult showTableLines(TableSession& session);
-// The amount of the unit at `index` (raises error 6 on overflow).
-double lineAmount(const UnitCatalogue& catalogue, const TableState& table, int index);
+// The amount of the unit at `index` in the session's table (error 6 on
+// overflow).
 inline double lineAmount(const TableSession& session, int index) {
   return lineAmount(session.catalogue, session.table, index);
 }
@@ -37,19 +38,11 @@ inline double lineAmount(const TableSession& session, int index) {
 std::vector<std::string> channelHeadRows(const UnitCatalogue& catalogue, const TableState& table);
 const std::string& channelBottomRow();
 
-// A unit line as the channel receives it, with its amount as shown.
-struct ChannelLine {
-  int16_t line = 0;
-  bool basis = false;
-  float amount = 0.0f;  // the amount rounded to single precision
-  std::string row;
-};
-// True when the unit at `index` stops the showing: its value or the basis
-// total is not above zero.
-bool stopsOnZeroValue(const UnitCatalogue& catalogue, const TableState& table, int index);
-// The line of the unit at `index` (raises error 6 when its amount is beyond
-// the range of a double or of a single).
-ChannelLine channelUnitLine(const UnitCatalogue& catalogue, const TableState& table, int index);
+// The row that the channel receives for the unit at `index`, for its amount
+// as computed (`shown`, in double) and as shown (`single`, rounded to single
+// precision). A `shown` of NaN is a line of a table of rates without a rate.
+std::string channelUnitRow(const UnitCatalogue& catalogue, const TableState& table, int index, double shown,
+                           float single);
 
 // The 55-character name field, alone, appended to `out`, or written at
 // `out` (returning its end).

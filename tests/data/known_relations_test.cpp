@@ -11,7 +11,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_open.h"
-#include "catalogue/unit_amounts.h"
+#include "compute/unit_amounts.h"
 #include "data/definitions_table.h"
 #include "text/cp437.h"
 

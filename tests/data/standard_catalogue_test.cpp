@@ -14,6 +14,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_open.h"
+#include "compute/table_amounts.h"
 #include "data/definitions_table.h"
 #include "support/test_support.h"
 #include "table/table_lines.h"
@@ -271,7 +272,8 @@ TEST_F(StandardCatalogue, CategorySevenSuitsTheTypicalRun) {
 }
 
 TEST_P(LoadedCatalogue, EveryTableShowsToItsEndInBothModes) {
-  // Each table, as the chooser leaves it (basis total 1), must print every
+  // Each table, as the chooser leaves it (one common unit, or 0 on a scale's
+  // line), must print every
   // line in single precision: a unit too small or too large for that would
   // end its table in the overflow message instead of the bottom border.
   for (int p = 1; p <= catalogue->categoryCount; ++p) {
@@ -283,8 +285,11 @@ TEST_P(LoadedCatalogue, EveryTableShowsToItsEndInBothModes) {
       table.chosenNumber = static_cast<int16_t>(p);
       table.category = resolveCategory(*catalogue, table.chosenNumber);
       table.mode = static_cast<int16_t>(mode);
-      table.basisTotal = 1.0;
+      startFirstShowing(table);
       locateCategory(run.session.catalogue, table, table.category);
+      settleFirstShowing(run.session.catalogue, table);
+      // Readings on a scale have no table of rates.
+      if (mode == TableMode::Rates && table.readings) continue;
       run.session.channel.open();
       table.lineIndex = table.firstIndex;
       showTableHead(run.session);
@@ -292,6 +297,9 @@ TEST_P(LoadedCatalogue, EveryTableShowsToItsEndInBothModes) {
       EXPECT_EQ(table.lineIndex, table.firstIndex) << "the table did not reach its end";
       for (int i = table.firstIndex + 1; i < table.endIndex; ++i) {
         const double amount = lineAmount(run.session, i);
+        // A unit read the other way round shows no rate, and a reading of 0 is a reading.
+        if (mode == TableMode::Rates && hasNoRate(catalogue->unit(i))) continue;
+        if (table.readings) continue;
         EXPECT_GE(std::abs(amount), 1.1754943508222875e-38) << "shows as zero: "
                                                            << catalogue->unit(i).name;
       }

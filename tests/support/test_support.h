@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/session.h"
 #include "console/headless.h"
 #include "console/screen.h"
 #include "console/text_console.h"
+#include "script/command_line.h"
 
 namespace tovak::test {
 

@@ -482,31 +482,6 @@ TEST_F(PrinterPortTest, ADeviceOutOfPaperIsCode27) {
   EXPECT_EQ(raisedCode([&] { channel.writeLine("row"); }), ErrorCode::OutOfPaper);
 }
 
-// What each failure of a printer device reads as.
-TEST(PrinterFailureCode, EachFailureOfTheDeviceHasItsCode) {
-  struct Case {
-    int error;
-    int16_t code;
-    const char* message;
-  };
-  const Case cases[] = {
-      {ENOSPC, 27, "Out of paper"},
-      {EAGAIN, 24, "Device timeout"},
-      {ETIMEDOUT, 24, "Device timeout"},
-      {EBUSY, 24, "Device timeout"},
-      {EIO, 25, "Device fault"},
-      {EMFILE, 67, "Too many files"},
-      {ENFILE, 67, "Too many files"},
-      {EPIPE, 57, "Device I/O error"},
-      {EINVAL, 57, "Device I/O error"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::strerror(c.error));
-    EXPECT_EQ(printerFailureCode(c.error), c.code);
-    EXPECT_EQ(errorMessage(printerFailureCode(c.error)), c.message);
-  }
-}
-
 TEST_F(PrinterPortTest, PortsWithoutADeviceAreUnavailable) {
   test::TempDir emptyPath;
   ScopedEnv path("PATH", emptyPath.path().string());

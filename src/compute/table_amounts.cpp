@@ -1,0 +1,170 @@
+#include "compute/table_amounts.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "compute/unit_amounts.h"
+#include "errors/error_codes.h"
+#include "text/number_format.h"
+
+namespace tovak {
+namespace {
+
+// Where an arithmetic failure on a line arose, in plain words.
+std::string lineWhere(int line) {
+  return "while showing line " + std::to_string(line) + " of the table";
+}
+
+// Measures divide the basis total by the unit's value, rates multiply by
+// it; a scale's and a reciprocal unit's measures have their own arithmetic,
+// and their rates none (NaN).
+double amountIn(const TableState& table, const UnitEntry& unit) {
+  if (unit.kind == UnitKind::Proportional)
+    return table.isRates() ? unit.value * table.basisTotal : table.basisTotal / unit.value;
+  if (table.isRates()) return std::nan("");
+  return amountOf(unit, table.basisTotal);
+}
+
+// True when the table's arithmetic is that of proportional units alone, on
+// the basis line and on the line of `unit`.
+bool bothProportional(const UnitEntry& basis, const UnitEntry& unit) {
+  return basis.kind == UnitKind::Proportional && unit.kind == UnitKind::Proportional;
+}
+
+}  // namespace
+
+void startFirstShowing(TableState& table) {
+  table.basisTotal = 1.0;
+  table.firstShowing = true;
+}
+
+void settleFirstShowing(const UnitCatalogue& catalogue, TableState& table) {
+  if (!table.firstShowing || !table.readings || table.basisLine <= 0) return;
+  if (table.firstIndex + table.basisLine >= table.endIndex) return;
+  table.basisTotal = firstShowingCommon(&catalogue.unit(table.firstIndex + table.basisLine));
+}
+
+bool stopsOnZeroValue(const UnitCatalogue& catalogue, const TableState& table, int index) {
+  const UnitEntry& unit = catalogue.unit(index);
+  const bool value = unit.kind == UnitKind::Scale ? unit.value != 0.0 : unit.value > 0.0;
+  const bool basis = table.readings ? table.basisTotal >= 0.0 : table.basisTotal > 0.0;
+  return !value || !basis;
+}
+
+bool hasNoRate(const UnitEntry& unit) { return unit.kind != UnitKind::Proportional; }
+
+EntryFault entryFault(const TableState& table, const UnitEntry& unit, double amount) {
+  switch (unit.kind) {
+    case UnitKind::Scale:
+      return readingPossible(unit, amount) ? EntryFault::None : EntryFault::BelowAbsoluteZero;
+    case UnitKind::Reciprocal:
+      if (amount == 0.0) return EntryFault::ZeroReciprocal;
+      return amount > 0.0 ? EntryFault::None : EntryFault::NotAboveZero;
+    case UnitKind::Proportional:
+      break;
+  }
+  // A proportional unit among readings (the kelvin) reads from absolute zero.
+  if (table.readings) return amount >= 0.0 ? EntryFault::None : EntryFault::BelowAbsoluteZero;
+  return amount > 0.0 ? EntryFault::None : EntryFault::NotAboveZero;
+}
+
+RatesFault ratesFault(const TableState& table, const UnitEntry& unit) {
+  if (table.readings) return RatesFault::Readings;
+  return unit.kind == UnitKind::Reciprocal ? RatesFault::Reciprocal : RatesFault::None;
+}
+
+void raiseLineOverflow(int line) { raiseError(ErrorCode::Overflow, lineWhere(line)); }
+
+double lineAmount(const UnitCatalogue& catalogue, const TableState& table, int index) {
+  const double amount = amountIn(table, catalogue.unit(index));
+  if (std::isinf(amount)) raiseLineOverflow(index - table.firstIndex);
+  return amount;
+}
+
+// Divides for rates, multiplies for measures (through a scale's or a
+// reciprocal unit's own arithmetic).
+double newBasisTotal(const TableState& table, const UnitEntry& unit) {
+  const double amount = table.enteredAmount;
+  const double value = unit.value;
+  if (table.isRates() && (value == 0.0 || hasNoRate(unit))) {
+    raiseError(ErrorCode::DivisionByZero, "computing the new table of rates");
+  }
+  const double total = table.isRates() ? amount / value : commonOf(unit, amount);
+  if (std::isinf(total)) raiseError(ErrorCode::Overflow, "computing the new table");
+  return total;
+}
+
+bool beyondSingle(double amount) {
+  try {
+    toSingle(amount, {});
+    return false;
+  } catch (const TovakError&) {
+    return true;
+  }
+}
+
+double firstShowingAmount(double value) { return 1.0 / value; }
+double firstShowingRate(double value) { return value; }
+
+void fitTable(const UnitCatalogue& catalogue, TableState& table, const TableFit& fit) {
+  table.enteredAmount = fit.amount;
+  table.basisTotal = newBasisTotal(table, catalogue.unit(table.firstIndex + table.basisLine));
+  table.enteredAmount = 1.0;
+  table.firstShowing = false;
+}
+
+// The basis line reads the amount given exactly; the others are that amount
+// times the ratio of the two values' decimals, worked out in long double and
+// rounded once. So 12 inches come to 1 foot, where the doubles nearest to
+// 0.0254 and 0.3048 give 0.9999999999999999 even when rounded only once.
+std::optional<double> doublePrecisionAmount(const UnitCatalogue& catalogue, const TableState& table,
+                                            const TableFit& fit, int index) {
+  const UnitEntry& unit = catalogue.unit(index);
+  if (fit.fitted && index == table.firstIndex + table.basisLine) return fit.amount;
+  // A scale or a reciprocal unit, on this line or the basis line: through
+  // the common quantity, each step nearly exact and rounded once.
+  const bool fittedSpecial =
+      fit.fitted && !bothProportional(catalogue.unit(table.firstIndex + table.basisLine), unit);
+  if (fittedSpecial || (!fit.fitted && (table.readings || unit.kind != UnitKind::Proportional))) {
+    if (table.isRates()) return std::nullopt;
+    const double common =
+        fit.fitted ? commonOf(catalogue.unit(table.firstIndex + table.basisLine), fit.amount)
+                   : table.basisTotal;
+    const double amount = amountOf(unit, common);
+    if (!std::isfinite(amount)) return std::nullopt;
+    return amount;
+  }
+  const long double value = decimalOf(unit.value);
+  long double amount = 0;
+  if (fit.fitted) {
+    const long double basis = decimalOf(catalogue.unit(table.firstIndex + table.basisLine).value);
+    const long double given = decimalOf(fit.amount);
+    amount = table.isRates() ? given * value / basis : given * basis / value;
+  } else {
+    amount = table.isRates() ? value : 1.0L / value;
+  }
+  const double rounded = static_cast<double>(amount);
+  if (!std::isfinite(rounded)) return std::nullopt;
+  return rounded;
+}
+
+LineAmounts lineAmounts(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit,
+                        int index, bool exact) {
+  LineAmounts result;
+  result.stops = stopsOnZeroValue(catalogue, table, index);
+  if (result.stops) return result;
+  const UnitEntry& unit = catalogue.unit(index);
+  if (table.isRates() && hasNoRate(unit)) {
+    result.noRate = true;
+    return result;
+  }
+  result.shown = amountIn(table, unit);
+  result.beyondDouble = std::isinf(result.shown);
+  if (!beyondSingle(result.shown)) result.single = toSingle(result.shown, {});
+  if (exact) result.exact = doublePrecisionAmount(catalogue, table, fit, index);
+  return result;
+}
+
+}  // namespace tovak

@@ -1,0 +1,12 @@
+#include "script/refusal.h"
+
+#include "console/terminal_glyphs.h"
+#include "text/printable.h"
+
+namespace tovak {
+
+std::string refusalLine(const std::string& message) {
+  return printableText("tovak: " + message, localeIsUtf8()) + "\n";
+}
+
+}  // namespace tovak

@@ -1,0 +1,167 @@
+// The value notation of scales, reciprocal units and exact fractions: what
+// the reader makes of a value item, what it leaves as it always read, and
+// the arithmetic between an amount of such a unit and the common quantity.
+#include "catalogue/unit_notation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "catalogue/catalogue_reader.h"
+#include "catalogue/io_fixtures.h"
+#include "compute/unit_amounts.h"
+
+namespace tovak {
+namespace {
+
+using Status = UnitNotation::Status;
+
+struct NotationCase {
+  std::string text;
+  Status status;
+  UnitKind kind;
+  double numerator, denominator, offset;
+};
+
+TEST(UnitNotation, ReadsEachFormAndLeavesEverythingElseAsItWas) {
+  const NotationCase cases[] = {
+      {"0.3048", Status::None, UnitKind::Proportional, 0, 1, 0},
+      {"5/9", Status::Read, UnitKind::Proportional, 5, 9, 0},
+      {"1@273.15", Status::Read, UnitKind::Scale, 1, 1, 273.15},
+      {"5/9@459.67", Status::Read, UnitKind::Scale, 5, 9, 459.67},
+      {"-2/3@-559.725", Status::Read, UnitKind::Scale, -2, 3, -559.725},
+      {"5/9@0", Status::Read, UnitKind::Scale, 5, 9, 0},
+      {"100/x", Status::Read, UnitKind::Reciprocal, 100, 1, 0},
+      {"378.5411784/1.609344/x", Status::Read, UnitKind::Reciprocal, 378.5411784, 1.609344, 0},
+      {"1E2/4E1", Status::Read, UnitKind::Proportional, 100, 40, 0},
+      // Never across a blank, a tab or a line end: the reader joins the
+      // next line of an LF-only file into the item ("1" LF "///").
+      {"1\n///", Status::None, UnitKind::Proportional, 0, 1, 0},
+      {"1\t/x", Status::None, UnitKind::Proportional, 0, 1, 0},
+      {"1\r\n@5", Status::None, UnitKind::Proportional, 0, 1, 0},
+      // Text that is no notation is ignored as it always was.
+      {"12abc", Status::None, UnitKind::Proportional, 0, 1, 0},
+      {"1#", Status::None, UnitKind::Proportional, 0, 1, 0},
+      // A mark directly after the number that is not the notation.
+      {"1///", Status::Malformed, UnitKind::Proportional, 0, 1, 0},
+      {"1/", Status::Malformed, UnitKind::Proportional, 0, 1, 0},
+      {"1/0", Status::Malformed, UnitKind::Proportional, 0, 1, 0},
+      {"1@", Status::Malformed, UnitKind::Proportional, 0, 1, 0},
+      {"1@x", Status::Malformed, UnitKind::Proportional, 0, 1, 0},
+      {"5/9@1@2", Status::Malformed, UnitKind::Proportional, 0, 1, 0},
+      {"1/x/2", Status::Malformed, UnitKind::Proportional, 0, 1, 0},
+      {"-100/x", Status::Malformed, UnitKind::Proportional, 0, 1, 0},
+      {"0@273.15", Status::Malformed, UnitKind::Proportional, 0, 1, 0},
+      {"/9", Status::Malformed, UnitKind::Proportional, 0, 1, 0},
+  };
+  for (const NotationCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const UnitNotation notation = readUnitNotation(c.text);
+    EXPECT_EQ(notation.status, c.status);
+    if (c.status == Status::Malformed) {
+      EXPECT_FALSE(notation.fault.empty());
+    }
+    if (c.status != Status::Read) continue;
+    EXPECT_EQ(notation.kind, c.kind);
+    EXPECT_EQ(notation.numerator, c.numerator);
+    EXPECT_EQ(notation.denominator, c.denominator);
+    EXPECT_EQ(notation.offset, c.offset);
+  }
+}
+
+// A catalogue loaded from bytes.
+std::unique_ptr<UnitCatalogue> loaded(const std::string& bytes) {
+  auto catalogue = std::make_unique<UnitCatalogue>();
+  CatalogueFile file;
+  file.openBytes(bytes);
+  EXPECT_EQ(filetest::raisedCode([&] { loadCatalogue(file, *catalogue, {}); }), 0);
+  return catalogue;
+}
+
+TEST(UnitNotation, TheReaderGivesEachUnitItsKindAndExactFactor) {
+  const auto catalogue = loaded(
+      "TEMPERATURE, K\r\nkelvin, K, 1\r\ndegree Celsius, \xF8" "C, 1@273.15\r\n"
+      "degree Fahrenheit, \xF8" "F, 5/9@459.67\r\n///\r\n"
+      "FUEL, L/100 km\r\nlitre per 100 km, L/100 km, 1\r\nkm per litre, km/L, 100/x\r\n"
+      "left as read, a, 1///\r\n///\r\n");
+  const UnitEntry& kelvin = catalogue->unit(2);
+  const UnitEntry& celsius = catalogue->unit(3);
+  const UnitEntry& fahrenheit = catalogue->unit(4);
+  const UnitEntry& kmPerLitre = catalogue->unit(7);
+  const UnitEntry& asRead = catalogue->unit(8);
+  EXPECT_EQ(kelvin.kind, UnitKind::Proportional);
+  EXPECT_EQ(celsius.kind, UnitKind::Scale);
+  EXPECT_EQ(celsius.offset, 273.15);
+  EXPECT_EQ(fahrenheit.kind, UnitKind::Scale);
+  EXPECT_EQ(fahrenheit.value, 5.0 / 9.0);
+  EXPECT_EQ(kmPerLitre.kind, UnitKind::Reciprocal);
+  EXPECT_EQ(kmPerLitre.value, 100.0);
+  EXPECT_EQ(asRead.kind, UnitKind::Proportional);
+  EXPECT_EQ(asRead.value, 1.0);
+}
+
+// The units of the cases below, as the reader makes them.
+UnitEntry unitOf(const std::string& value) {
+  UnitEntry unit{"u", "u", 0.0};
+  UnitNotation notation = readUnitNotation(value);
+  if (notation.status == Status::None) notation.numerator = std::stod(value);
+  unit.kind = notation.kind;
+  unit.numerator = notation.numerator;
+  unit.denominator = notation.denominator;
+  unit.offset = notation.offset;
+  unit.value = notation.numerator / notation.denominator;
+  return unit;
+}
+
+struct ConversionCase {
+  std::string from;  // the value item of the unit converted from
+  double amount;
+  std::string to;
+  double expected;  // exactly, after one rounding
+};
+
+TEST(UnitAmounts, ConvertsBetweenScalesAndReciprocalsWithOneRounding) {
+  const std::string K = "1", C = "1@273.15", F = "5/9@459.67", R = "5/9@0", De = "-2/3@-559.725";
+  const std::string L100km = "1", kmL = "100/x", mpg = "378.5411784/1.609344/x";
+  const ConversionCase cases[] = {
+      {F, 98.6, C, 37.0},
+      {F, -40, C, -40.0},
+      {C, -40, F, -40.0},
+      {C, 100, F, 212.0},
+      {C, 0, K, 273.15},
+      {K, 0, C, -273.15},
+      {K, 0, F, -459.67},
+      {C, -273.15, K, 0.0},
+      {F, 32, R, 491.67},
+      {De, 0, C, 100.0},
+      {De, 150, C, 0.0},
+      {C, 37, De, 94.5},
+      {kmL, 12.5, L100km, 8.0},
+      {L100km, 8.0, kmL, 12.5},
+      {mpg, 30, L100km, 7.840486111111111},
+      {kmL, 1e-6, L100km, 1e8},
+      {kmL, 1e6, L100km, 1e-4},
+  };
+  for (const ConversionCase& c : cases) {
+    SCOPED_TRACE(c.from + " " + std::to_string(c.amount) + " -> " + c.to);
+    EXPECT_EQ(amountOf(unitOf(c.to), commonOf(unitOf(c.from), c.amount)), c.expected);
+  }
+}
+
+TEST(UnitAmounts, AReadingBelowAbsoluteZeroIsNoReading) {
+  const UnitEntry celsius = unitOf("1@273.15"), delisle = unitOf("-2/3@-559.725");
+  EXPECT_TRUE(readingPossible(celsius, -273.15));
+  EXPECT_TRUE(readingPossible(celsius, -40));
+  EXPECT_FALSE(readingPossible(celsius, -273.16));
+  EXPECT_EQ(absoluteZeroOf(celsius), -273.15);
+  // The Delisle scale falls: absolute zero is its highest reading.
+  EXPECT_TRUE(readingPossible(delisle, 559.725));
+  EXPECT_TRUE(readingPossible(delisle, -100));
+  EXPECT_FALSE(readingPossible(delisle, 560));
+  EXPECT_TRUE(std::isinf(commonOf(unitOf("100/x"), 0.0)));
+}
+
+}  // namespace
+}  // namespace tovak
