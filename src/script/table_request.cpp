@@ -98,6 +98,12 @@ std::string numberWords(double value) {
   return std::string(text, result.ptr);
 }
 
+// What the JSON lines say of a unit's kind: nothing for a proportional one.
+std::string kindWord(UnitKind kind) {
+  if (kind == UnitKind::Scale) return "scale";
+  return kind == UnitKind::Reciprocal ? "reciprocal" : "";
+}
+
 // Refuses an amount that the basis line cannot take, as the new-table
 // dialog asks again for it: a proportional or reciprocal amount not above
 // zero (status 2), a reading below absolute zero, and zero of a reciprocal
@@ -114,8 +120,7 @@ void refuseAmount(const TableState& table, const UnitEntry& unit, double amount,
                                                numberWords(absoluteZeroOf(unit)) + " " + symbol};
     case EntryFault::ZeroReciprocal:
       throw Refusal{ExitStatus::DataError, "0 " + symbol + " cannot be converted: " + symbol +
-                                               " is read the other way round, and no amount of the "
-                                               "category's common unit is 0 of it"};
+                                               " is read the other way round, and no amount is 0 of it"};
   }
 }
 
@@ -193,7 +198,7 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
     }
     const UnitEntry& unit = catalogue.unit(index);
     ScriptLine line{number, std::nullopt, cp437StringToUtf8(unit.name), cp437StringToUtf8(unit.symbol),
-                    number == table.basisLine};
+                    number == table.basisLine, kindWord(unit.kind)};
     if (request.precision == Precision::Double) {
       line.amount = amounts.exact;
     } else if (amounts.single) {
