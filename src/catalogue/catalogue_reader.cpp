@@ -22,6 +22,16 @@ const char* const OverflowWhere =
 void readNotation(const ItemReader& reader, UnitRead& unit) {
   const ItemSpan at = unit.valueAt;
   const std::string_view text = reader.bytes().substr(at.at, at.end - at.at);
+  // Most values hold no mark in their first run: one look at each byte.
+  bool marked = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') break;
+    if (c == '/' || c == '@') {
+      marked = true;
+      break;
+    }
+  }
+  if (!marked) return;
   const UnitNotation notation = readUnitNotation(text);
   if (notation.status == UnitNotation::Status::None) return;
   if (notation.status == UnitNotation::Status::Malformed) {
