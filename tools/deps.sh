@@ -10,8 +10,11 @@
 #   tools/deps.sh --test    also what tools/test-all.sh needs: GoogleTest,
 #                           tmux and terminal descriptions for the end-to-end
 #                           tests, python3, locales, man and groff, the
-#                           package tools (dpkg-dev, lintian), and clang with
-#                           its runtime libraries for the fuzz targets
+#                           package tools (dpkg-dev, lintian), zsh for its
+#                           completion's test, clang with its runtime
+#                           libraries for the clang build and the fuzz
+#                           targets, and GNU units for the comparison of the
+#                           catalogues
 #   tools/deps.sh --bench   also what bench/run.sh and bench/process.sh need:
 #                           Google Benchmark, GNU units, python3
 # The options may be combined.
@@ -20,7 +23,7 @@ set -euo pipefail
 want=(g++ cmake make pkg-config libncurses-dev nlohmann-json3-dev)
 for option in "$@"; do
   case $option in
-    --test) want+=(libgtest-dev tmux ncurses-term python3 locales groff-base man-db dpkg-dev lintian clang) ;;
+    --test) want+=(libgtest-dev tmux ncurses-term python3 locales groff-base man-db dpkg-dev lintian zsh clang units) ;;
     --bench) want+=(libbenchmark-dev units python3) ;;
     *) echo "usage: tools/deps.sh [--test] [--bench]" >&2; exit 2 ;;
   esac

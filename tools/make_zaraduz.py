@@ -530,21 +530,41 @@ def catalogue_lists(catalogues):
     return "\n".join(parts)
 
 
+NOT_SOURCES = {"composed from its units", "SI prefix", "SI coherent unit"}
+
+
+def sources(heading):
+    """The documents a category's units rest on, each named once in the order
+    met: a unit's source without its remarks in parentheses (but for a year)
+    and without the kind of unit after the document's name."""
+    found = []
+    for unit in heading.units:
+        text, before = unit.source, None
+        while text != before:  # innermost remarks first: "(Btu (IT) per W·h)"
+            before, text = text, re.sub(r"\s*\((?!\d{4}\))[^()]*\)", "", text)
+        for part in text.split(";"):
+            part = re.sub(r",\s*(base unit|derived unit|defining constant)$", "", part.strip())
+            if part and part not in NOT_SOURCES and part not in found:
+                found.append(part)
+    return "; ".join(found) or "composed from its units"
+
+
 def category_list(headings):
-    """The Markdown table of the categories: number, name, common unit and
-    number of units (an alias names the category whose units it shows)."""
-    rows = ["| No. | Category | Example symbol | Common unit | Units |",
-            "| ---: | --- | --- | --- | ---: |"]
+    """The Markdown table of the categories: number, name, common unit,
+    number of units and the sources of its units (an alias names the
+    category whose units it shows)."""
+    rows = ["| No. | Category | Example symbol | Common unit | Units | Sources |",
+            "| ---: | --- | --- | --- | ---: | --- |"]
     shown = {}
     for number, heading in enumerate(headings, 1):
         if heading.kind == "alias":
             source = shown[heading.symbol]
-            rows.append(f"| {number} | {heading.name} | {heading.symbol} | alias of {source.name} | |")
+            rows.append(f"| {number} | {heading.name} | {heading.symbol} | alias of {source.name} | | |")
             continue
         shown[heading.symbol] = heading
         common = heading.units[0]
         rows.append(f"| {number} | {heading.name} | {heading.symbol} | {common.name}"
-                    f" | {len(heading.units)} |")
+                    f" | {len(heading.units)} | {sources(heading)} |")
     units = sum(len(h.units) for h in headings)
     categories = sum(h.kind == "category" for h in headings)
     rows.append("")

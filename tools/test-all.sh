@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds tovak and runs every test: the plain build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
-# while from its corpus. Fails on the first stage that fails.
+# Builds tovak and runs every test: the plain build, the whole tree built
+# again with clang (its unit tests run), the same suite under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and each fuzz target for a while from its
+# corpus. Fails on the first stage that fails.
 #
 # TOVAK_BUILD_ROOT  where the build directories go (default: the source tree)
 # TOVAK_FUZZ_SECONDS  how long each fuzz target runs (default 60)
@@ -22,6 +23,17 @@ stage "build and test ($root/build)"
 cmake -S . -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_TESTS=ON -DTOVAK_WERROR=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error
+
+# The program and the tests built with clang as well, warnings failing the
+# build as with g++: code one compiler takes and the other refuses fails here.
+# Its unit tests run; the scripted tests, which drive the program from
+# outside, are left to the plain build.
+command -v clang++ >/dev/null || { echo "clang++ not found: tools/deps.sh --test installs it" >&2; exit 1; }
+stage "build with clang and run the unit tests ($root/build-clang)"
+CXX=clang++ cmake -S . -B "$root/build-clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAK_BUILD_TESTS=ON \
+  -DTOVAK_WERROR=ON >/dev/null
+cmake --build "$root/build-clang" -j"$jobs"
+ctest --test-dir "$root/build-clang" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error -L unit
 
 # The sanitizers stop at their first report (halt_on_error, and
 # -fno-sanitize-recover for UBSan): a report fails its test. Leaks are

@@ -9,7 +9,8 @@ inline constexpr int Success = 0;
 // internal error, a failed write of a command for scripts, or --check that
 // found problems.
 inline constexpr int Failure = 1;
-// --check: the catalogue file has problems.
+// --check: the catalogue file has problems, whatever makes the loading
+// screen refuse it included.
 inline constexpr int ProblemsFound = 1;
 // --find: no unit's name or symbol holds the text.
 inline constexpr int NothingFound = 1;
@@ -19,9 +20,11 @@ inline constexpr int CannotStart = 2;
 // A command for scripts asked for what is not there or cannot be: a bad
 // option value, no such category, unit or line (a usage error too).
 inline constexpr int BadRequest = CannotStart;
-// --list, --table or --check: the catalogue cannot be loaded.
+// --list, --table, --unit, --find or --batch: the catalogue cannot be
+// loaded; --check: the file cannot be read at all.
 inline constexpr int CatalogueUnusable = 3;
-// --table: a data error (a zero value, an overflow of the amount given).
+// --table, --unit or --batch: a data error (a zero value, an amount given
+// beyond the range, an overflow in the text format).
 inline constexpr int DataError = 4;
 // Ctrl+C in a typed entry ("*Break*"), as for an interrupt.
 inline constexpr int Break = 130;

@@ -29,13 +29,18 @@ struct BatchRun {
   // A refused request: one line on standard error naming its input line.
   void refuse(int line, const Refusal& refusal) {
     result.status = std::max(result.status, refusal.status);
-    result.err += refusalLine("batch line " + std::to_string(line) + ": " + refusal.message);
+    tell(line, refusal.message);
+  }
+  // A line on standard error naming the input line.
+  void tell(int line, const std::string& message) {
+    result.err += refusalLine("batch line " + std::to_string(line) + ": " + message);
   }
 };
 
 void answerTables(BatchRun& run, const CommandLine& request, int line) {
   const TablesAnswer answer = requestedTables(run.catalogue, request, run.command.format == OutputFormat::Text);
   for (const ScriptTable& table : answer.tables) {
+    for (const std::string& note : table.notes) run.tell(line, note);
     run.result.out += tableRows(table, run.command.format, run.command.encoding, LeadColumns::RequestAndCategory, line);
   }
   for (const Refusal& refusal : answer.refusals) run.refuse(line, refusal);

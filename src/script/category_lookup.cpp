@@ -5,6 +5,7 @@
 
 #include "text/cp437.h"
 #include "text/strings.h"
+#include "text/unit_forms.h"
 
 namespace tovak {
 namespace {
@@ -32,10 +33,20 @@ std::string categoryCandidates(const UnitCatalogue& catalogue, const std::vector
   return candidateList(items);
 }
 
-// The first category whose example symbol is `symbol`, or 0.
+// The first category whose example symbol is `symbol` (code page 437), or 0.
 int16_t byExampleSymbol(const UnitCatalogue& catalogue, std::string_view symbol) {
   for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
     if (catalogue.category(n).exampleSymbol == symbol) return n;
+  }
+  return 0;
+}
+
+// The first category whose example symbol has the keyboard form of `typed`
+// (UTF-8), or 0: m2 and m^2 for m², kWh/100km for kW·h/100 km.
+int16_t byExampleSymbolForm(const UnitCatalogue& catalogue, std::string_view typed) {
+  const std::string wanted = symbolForm(typed);
+  for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
+    if (symbolForm(cp437StringToUtf8(catalogue.category(n).exampleSymbol)) == wanted) return n;
   }
   return 0;
 }
@@ -99,6 +110,7 @@ CategoryLookup findCategory(const UnitCatalogue& catalogue, std::string_view typ
                    "; choose one by its number"};
   }
   if (const int16_t symbol = byExampleSymbol(catalogue, cp437); symbol > 0) return {symbol, ""};
+  if (const int16_t symbol = byExampleSymbolForm(catalogue, typed); symbol > 0) return {symbol, ""};
   if (beginning.size() == 1) return {beginning.front(), ""};
   if (beginning.size() > 1) {
     return {0, quoted + " begins several category names: " + categoryCandidates(catalogue, beginning) +

@@ -29,8 +29,9 @@ struct CategoryLookup {
 // `typed` (UTF-8) made of digits alone is a category number. Anything else is
 // a name, compared with the names of the catalogue without regard to the case
 // of a-z and with a trailing " !!" ignored on both sides: an exact match wins;
-// then the first category whose example symbol is `typed` byte for byte;
-// otherwise the one name that begins with it. No match, or a beginning
+// then the first category whose example symbol is `typed` byte for byte,
+// then the first whose example symbol has its keyboard form
+// (text/unit_forms.h: m2 for m²); otherwise the one name that begins with it. No match, or a beginning
 // shared by several names, is an error that lists the candidates.
 CategoryLookup findCategory(const UnitCatalogue& catalogue, std::string_view typed);
 

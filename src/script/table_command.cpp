@@ -30,6 +30,9 @@ ScriptResult tablesOutput(UnitCatalogue& catalogue, const CommandLine& command) 
   if (!command.allTables && !answer.refusals.empty()) return refused(answer.refusals.front());
   ScriptResult result{ExitStatus::Success, formatTables(answer.tables, command.allTables, command.format,
                                                         command.encoding), ""};
+  for (const ScriptTable& table : answer.tables) {
+    for (const std::string& note : table.notes) result.err += refusalLine(note);
+  }
   for (const Refusal& refusal : answer.refusals) {
     result.status = std::max(result.status, refusal.status);
     result.err += refusalLine(refusal);

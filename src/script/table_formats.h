@@ -38,6 +38,9 @@ struct ScriptTable {
   // The rows a disk printout of the table holds, code page 437, without
   // their line ends (the text format only).
   std::vector<std::string> printoutRows;
+  // The units taken by a loose match: one line each for standard error,
+  // without "tovak: " and without a line end.
+  std::vector<std::string> notes;
 };
 
 // A unit whose name or symbol holds the text looked for.

@@ -161,8 +161,10 @@ TableFit fitRequest(UnitCatalogue& catalogue, TableState& table, const CommandLi
   return fit;
 }
 
-// The lines that --to keeps, in its order; every line without it.
-std::vector<int16_t> keptLines(const UnitCatalogue& catalogue, const TableState& table, const CommandLine& request) {
+// The lines that --to keeps, in its order; every line without it. A unit
+// taken by a loose match adds its note to `notes`.
+std::vector<int16_t> keptLines(const UnitCatalogue& catalogue, const TableState& table, const CommandLine& request,
+                               std::vector<std::string>& notes) {
   std::vector<int16_t> kept;
   if (request.to.empty()) {
     for (int16_t line = 1; table.firstIndex + line < table.endIndex; ++line) kept.push_back(line);
@@ -171,6 +173,7 @@ std::vector<int16_t> keptLines(const UnitCatalogue& catalogue, const TableState&
   for (const std::string& unit : request.to) {
     const UnitLookup found = findUnit(catalogue, table, unit);
     if (found.line == 0) throw Refusal{ExitStatus::BadRequest, "--to: " + found.error};
+    if (!found.note.empty()) notes.push_back(found.note);
     kept.push_back(found.line);
   }
   return kept;
@@ -222,7 +225,7 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
     if (printout) result.printoutRows.push_back(channelBottomRow());
     return result;
   }
-  for (const int16_t line : keptLines(catalogue, table, request)) {
+  for (const int16_t line : keptLines(catalogue, table, request, result.notes)) {
     result.lines.push_back(all[static_cast<size_t>(line - 1)]);
     if (printout) result.printoutRows.push_back(rows[static_cast<size_t>(line - 1)]);
   }
@@ -245,6 +248,15 @@ ScriptTable tableOf(UnitCatalogue& catalogue, int16_t chosen, int16_t line, cons
   }
 }
 
+// The table of the unit found, with the note of a loose match first.
+ScriptTable tableOfUnit(UnitCatalogue& catalogue, const UnitLookup& found, const CommandLine& request,
+                        bool printout) {
+  if (found.line == 0) throw Refusal{ExitStatus::BadRequest, found.error};
+  ScriptTable table = tableOf(catalogue, found.category, found.line, request, printout);
+  if (!found.note.empty()) table.notes.insert(table.notes.begin(), found.note);
+  return table;
+}
+
 }  // namespace
 
 std::string withoutBlanks(const std::string& text) {
@@ -255,19 +267,18 @@ std::string withoutBlanks(const std::string& text) {
 
 ScriptTable requestedTable(UnitCatalogue& catalogue, const CommandLine& request, bool printout) {
   if (request.category.empty() && request.unit) {
-    const UnitLookup found = findUnitAnywhere(catalogue, *request.unit);
-    if (found.line == 0) throw Refusal{ExitStatus::BadRequest, found.error};
-    return tableOf(catalogue, found.category, found.line, request, printout);
+    // With --to, the first category that holds the unit and every --to unit.
+    const UnitLookup found = request.to.empty() ? findUnitAnywhere(catalogue, *request.unit)
+                                                : findUnitWith(catalogue, *request.unit, request.to);
+    return tableOfUnit(catalogue, found, request, printout);
   }
   const CategoryLookup category = findCategory(catalogue, request.category);
   if (category.number == 0) throw Refusal{ExitStatus::BadRequest, category.error};
-  int16_t line = 0;
   if (request.unit) {
-    const UnitLookup found = findUnit(catalogue, locatedTable(catalogue, category.number), *request.unit);
-    if (found.line == 0) throw Refusal{ExitStatus::BadRequest, found.error};
-    line = found.line;
+    return tableOfUnit(catalogue, findUnit(catalogue, locatedTable(catalogue, category.number), *request.unit),
+                       request, printout);
   }
-  return tableOf(catalogue, category.number, line, request, printout);
+  return tableOf(catalogue, category.number, 0, request, printout);
 }
 
 TablesAnswer requestedTables(UnitCatalogue& catalogue, const CommandLine& request, bool printout) {

@@ -23,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 COMPLETION = os.path.normpath(os.path.join(HERE, "..", "..", "completions", "tovak"))
 
 CATALOGUE = (
-    b"LENGTH !!,m\r\nmetre,m,1\r\n///\r\n"
+    b"LENGTH !!,m\r\nmetre,m,1\r\nfoot (US survey),ft (US),0.3048006\r\nmillimetre,mm,0.001\r\n///\r\n"
     b"MASS !!,kg\r\nkilogram,kg,1\r\n///\r\n"
     b"MASS FLOW RATE,kg/s\r\nkilogram per second,kg/s,1\r\n///\r\n"
     b"\"VOLUME (CAPACITY), LIQUID\",l\r\nlitre,l,1\r\n///\r\n"
@@ -83,6 +83,44 @@ def shell_words(reply):
     return out.stdout.rstrip("\n").split("\n")
 
 
+def check_units(run, catalogue):
+    """After --unit and --to: the symbols of the category on the line (that of
+    --table, or for --to that of --unit), otherwise of every category; as
+    typed, else in any case; as shell words."""
+    every = ["m", "ft\\ \\(US\\)", "mm", "kg", "kg/s", "l", "km/h"]
+    for option in ("--unit", "--to"):
+        assert run("-c", catalogue, option, "") == every, (option, run("-c", catalogue, option, ""))
+        assert run("-c", catalogue, "-t", "length", option, "") == ["m", "ft\\ \\(US\\)", "mm"], option
+        assert run("-c", catalogue, "--table=mass", option, "k") == ["kg"], option
+        assert run("-c", catalogue, "-t", "all", option, "kg") == ["kg", "kg/s"], option
+    assert run("-c", catalogue, "--unit", "kilogram\\ per", "--to", "") == ["kg/s"]
+    assert run("-c", catalogue, "--unit", "mm", "--to", "f") == ["ft\\ \\(US\\)"]
+    # As typed first (m is not mm's beginning in any case alone), then in any
+    # case; after an opening quote, and the escaped blank of bash.
+    assert run("-c", catalogue, "--unit", "m") == ["m", "mm"], run("-c", catalogue, "--unit", "m")
+    assert run("-c", catalogue, "--unit", "KM") == ["km/h"], run("-c", catalogue, "--unit", "KM")
+    assert run("-c", catalogue, "--to", "ft\\ ") == ["ft\\ \\(US\\)"], run("-c", catalogue, "--to", "ft\\ ")
+    assert run("-c", catalogue, "--to", "'ft") == ["ft (US)"], run("-c", catalogue, "--to", "'ft")
+    assert run("-c", catalogue, "--to=kg") == ["--to=kg", "--to=kg/s"], run("-c", catalogue, "--to=kg")
+    # A category or unit that is not there, or a catalogue that is not: nothing.
+    assert run("-c", catalogue, "-t", "nothing", "--to", "") == []
+    assert run("-c", catalogue + ".missing", "--unit", "") == []
+
+
+def check_standard_catalogue(run, directory):
+    """The standard catalogue, step by step as bash completes: it inserts the
+    candidates' common beginning, the user types on after it."""
+    first = run("--table", "elec", cwd=directory)
+    assert len(first) > 1, first
+    inserted = os.path.commonprefix(first)
+    assert inserted == "ELECTRIC\\ ", (inserted, first)
+    assert run("--table", inserted + "RESISTA", cwd=directory) == ["ELECTRIC\\ RESISTANCE"]
+    assert run("--table", "mass\\ f", cwd=directory) == ["MASS\\ FLOW\\ RATE"]
+    assert "fur" in run("--unit", "fu", cwd=directory), run("--unit", "fu", cwd=directory)
+    to = run("--unit", "in", "--to", "ft", cwd=directory)
+    assert "ft" in to and "kg" not in run("--unit", "in", "--to", "k", cwd=directory), to
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tovak", required=True)
@@ -136,7 +174,11 @@ def main():
             reply = run(*named, "--table", "")
             assert shell_words(reply) == STANDARD_NAMES + ["all"], (named, reply)
         assert shell_words(run("-c", catalogue, "-t", "ma")) == ["MASS", "MASS FLOW RATE"]
-        assert run("-c", catalogue, "-t", "MASS\\ F") == [], "an escaped word is not matched"
+        # The word as bash leaves it after inserting a common beginning with
+        # a blank: the backslash stands for the blank.
+        assert run("-c", catalogue, "-t", "MASS\\ F") == ["MASS\\ FLOW\\ RATE"], run("-c", catalogue, "-t", "MASS\\ F")
+        assert run("-c", catalogue, "-t", "mass\\ f") == ["MASS\\ FLOW\\ RATE"]
+        assert run("-c", catalogue, "-t", "Speed\\ \\*") == ["Speed\\ \\*\\ fast"]
         assert run("-c", catalogue, "-t", "spe") == ["Speed\\ \\*\\ fast"], run("-c", catalogue, "-t", "spe")
         # After an opening quote the names go as they are.
         assert run("-c", catalogue, "--table", '"vol') == ["VOLUME (CAPACITY), LIQUID"]
@@ -159,8 +201,11 @@ def main():
         assert run("--check", os.path.join(work, "my")) == [catalogue], run("--check", os.path.join(work, "my"))
         assert run("-c", os.path.join(work, "ZAR")) == [os.path.join(work, "ZARADUZ")]
         assert set(run("em")) == {"empty"}, run("em")
-        for option in ("--line", "--amount", "--unit", "--to", "--find"):
+        for option in ("--line", "--amount", "--find"):
             assert run(option, "") == [], option
+
+        check_units(run, catalogue)
+        check_standard_catalogue(run, empty)
     print("ok")
 
 

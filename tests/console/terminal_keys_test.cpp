@@ -410,7 +410,10 @@ TEST(KeyCapabilities, FunctionKeysHaveThePcScanCodes) {
       {"kf58", Key::extended(113)}, {"kf59", Key::extended(139)}, {"kf60", Key::extended(140)},
       {"kf61", std::nullopt},       {"kf63", std::nullopt},
   };
-  for (const auto& [name, key] : cases) {
+  for (const auto& [capabilityName, key] : cases) {
+    // clang before 16 cannot capture a structured binding: the lambda
+    // captures a plain copy of the name.
+    const char* const name = capabilityName;
     SCOPED_TRACE(name);
     const auto& all = keyCapabilities();
     const auto found = std::find_if(all.begin(), all.end(),

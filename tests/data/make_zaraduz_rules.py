@@ -72,7 +72,8 @@ class Writes(unittest.TestCase):
     def test_numbers_are_the_shortest_text_of_the_nearest_double(self):
         cases = [("1/3", "0.3333333333333333"), ("2^60", "1.152921504606847E+18"),
                  ("1E-4", "0.0001"), ("123456789012345", "123456789012345"), ("1E15", "1E+15"),
-                 ("0.1+0.2", "0.3")]
+                 ("0.1+0.2", "0.3"), ("10^-3", "0.001"), ("2.5*10^-3", "0.0025"),
+                 ("2^-10*1024", "1"), ("-10^-3+1", "0.999"), ("(10^-3)^2", "1E-6")]
         for definition, text in cases:
             with self.subTest(definition):
                 value = make_zaraduz.Evaluator({}).expression(definition)
@@ -200,8 +201,8 @@ class DocumentsTheCategories(unittest.TestCase):
 
     def test_list_names_common_unit_count_and_aliases(self):
         listing = make_zaraduz.category_list(self.catalogues()[0].headings)
-        self.assertIn("| 1 | LENGTH !! | m | metre | 2 |", listing)
-        self.assertIn("| 2 | DISTANCE | m | alias of LENGTH !! | |", listing)
+        self.assertIn("| 1 | LENGTH !! | m | metre | 2 | source |", listing)
+        self.assertIn("| 2 | DISTANCE | m | alias of LENGTH !! | | |", listing)
         self.assertIn("1 category and 1 alias (2 of the 76 headings); 2 units and 2 end marks"
                       " (4 of the 1199 lines).", listing)
 
@@ -211,7 +212,21 @@ class DocumentsTheCategories(unittest.TestCase):
         listing = make_zaraduz.catalogue_lists(self.catalogues(rows))
         self.assertIn("### ZARADUZ: what it holds\n\n| No. |", listing)
         self.assertIn("### TRADE: engineering and trade\n\n| No. |", listing)
-        self.assertIn("| 1 | MASS | kg | kilogram | 1 |", listing)
+        self.assertIn("| 1 | MASS | kg | kilogram | 1 | source |", listing)
+
+    def test_sources_are_named_once_without_their_remarks(self):
+        L = "LENGTH !!"
+        rows = [heading(L, "m"),
+                ("unit", L, "m", "metre", "m", "1", "SI Brochure 9th ed. (2019), base unit"),
+                ("unit", L, "ft", "foot", "ft", "0.3048", "1959 agreement (0.3048 m; exact)"),
+                ("unit", L, "yd", "yard", "yd", "3*ft", "1959 agreement; NIST (yard (3 ft))"),
+                ("unit", L, "km", "kilometre", "km", "1000", "SI prefix")]
+        heading_ = self.catalogues(rows)[0].headings[0]
+        self.assertEqual(make_zaraduz.sources(heading_),
+                         "SI Brochure 9th ed. (2019); 1959 agreement; NIST")
+        only_composed = [heading(L, "m"), ("unit", L, "m", "metre", "m", "1", "SI prefix")]
+        self.assertEqual(make_zaraduz.sources(self.catalogues(only_composed)[0].headings[0]),
+                         "composed from its units")
 
     def test_list_replaces_only_the_text_between_the_markers(self):
         readme = (f"# Top\n{make_zaraduz.LIST_BEGIN}\nold list\n{make_zaraduz.LIST_END}\nafter\n")

@@ -233,12 +233,13 @@ TEST_F(StandardCatalogue, CoversTheQuantitiesPeopleLookFor) {
       "cd/m\xFD", "lx",    "Bq",     "Gy",        "Sv",      "mol",     "B",       "B/s",
       "L/100 km", "\xF8" "C", "mm",     "mL",     "min/km",
       // ratios, counts, dose rates, energy density, U-value (with the R-value), radiant
-      // exposure, resistivity, conductivity, current density, molar mass,
-      // specific volume, thermal expansion, resolution and dioptres, power to
-      // weight, luminous efficacy, angular acceleration, electric cars
+      // exposure, resistivity, conductivity, current density, specific
+      // volume, thermal expansion, resolution and dioptres, power to weight,
+      // luminous efficacy, angular acceleration, electric cars, application
+      // rates by volume, heat pump and air conditioner efficiency
       "1", "ea", "Gy/s", "Sv/s", "J/m3", "W/(m\xFD\xFAK)", "J/m\xFD",
-      "\xEA\xFAm", "S/m", "A/m\xFD", "kg/mol", "m3/kg", "1/K", "m-1", "W/kg", "lm/W",
-      "rad/s\xFD", "kW\xFAh/100 km"};
+      "\xEA\xFAm", "S/m", "A/m\xFD", "m3/kg", "1/K", "m-1", "W/kg", "lm/W",
+      "rad/s\xFD", "kW\xFAh/100 km", "L/ha", "COP"};
   std::set<std::string> present;
   for (int p = 1; p <= catalogue->categoryCount; ++p)
     present.insert(catalogue->category(p).exampleSymbol);

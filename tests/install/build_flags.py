@@ -5,6 +5,8 @@ compile and link commands that CMake writes (nothing is compiled).
   - CPPFLAGS, CXXFLAGS and LDFLAGS that the environment sets are used as
     given, a _FORTIFY_SOURCE level included; dpkg-buildflags fills in only
     the ones left unset.
+  - Without a build type, CXXFLAGS alone choose -O and -g (the build type
+    None); without CXXFLAGS too, the build is RelWithDebInfo.
   - The tests are built when GoogleTest is found, or when asked for, and the
     configure says which.
 
@@ -25,13 +27,15 @@ SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
 PACKAGER_VARIABLES = ("CPPFLAGS", "CXXFLAGS", "LDFLAGS", "DEB_BUILD_MAINT_OPTIONS")
 
 
-def configure(cmake, work, name, env_flags, *options):
+def configure(cmake, work, name, env_flags, *options, build_type="RelWithDebInfo"):
     """Configures the source into WORK/NAME with only ENV_FLAGS of the
-    packager's variables set; returns the configure's output and the tree."""
+    packager's variables set, for BUILD_TYPE (None: no build type given);
+    returns the configure's output and the tree."""
     tree = os.path.join(work, name)
     env = {k: v for k, v in os.environ.items() if k not in PACKAGER_VARIABLES}
     env.update(env_flags)
-    result = subprocess.run([cmake, "-S", SOURCE_DIR, "-B", tree, "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+    chosen = [] if build_type is None else [f"-DCMAKE_BUILD_TYPE={build_type}"]
+    result = subprocess.run([cmake, "-S", SOURCE_DIR, "-B", tree, *chosen,
                              "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", *options],
                             capture_output=True, text=True, env=env, timeout=300)
     assert result.returncode == 0, result.stdout + result.stderr
@@ -91,6 +95,28 @@ def check_filled_flags(cmake, work):
         assert flag in link, (flag, link)
 
 
+def optimisation(words):
+    """The -O and -g words and -DNDEBUG of a command, in their order."""
+    return [w for w in words if re.match(r"-O|-g$|-DNDEBUG$", w)]
+
+
+def check_build_type(cmake, work):
+    """No build type given: a packager's CXXFLAGS stand alone (the build type
+    None, as dh passes it), so that DEB_BUILD_OPTIONS=noopt's -O0 is the
+    level compiled with; without CXXFLAGS the build is RelWithDebInfo. A build
+    type given keeps its flags after CXXFLAGS."""
+    out, tree = configure(cmake, work, "noopt", {"CXXFLAGS": "-O0 -g"}, "-DTOVAK_BUILD_TESTS=OFF",
+                          build_type=None)
+    assert optimisation(compile_flags(tree)) == ["-O0", "-g"], compile_flags(tree)
+    assert "the build type None" in out, out
+    _, tree = configure(cmake, work, "no-type", {}, "-DTOVAK_BUILD_TESTS=OFF", build_type=None)
+    words = compile_flags(tree)
+    assert optimisation(words)[-3:] == ["-O2", "-g", "-DNDEBUG"], words
+    _, tree = configure(cmake, work, "typed", {"CXXFLAGS": "-O0 -g"}, "-DTOVAK_BUILD_TESTS=OFF",
+                        build_type="Release")
+    assert optimisation(compile_flags(tree)) == ["-O0", "-g", "-O3", "-DNDEBUG"], compile_flags(tree)
+
+
 def check_test_choice(cmake, work):
     """AUTO builds the tests where GoogleTest is found and says so; where it
     is not, it says that and registers none; OFF leaves them out."""
@@ -116,6 +142,7 @@ def main():
     try:
         check_given_flags(args.cmake, work)
         check_filled_flags(args.cmake, work)
+        check_build_type(args.cmake, work)
         check_test_choice(args.cmake, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -2,9 +2,9 @@
 prefix (with a blank in its path) puts the program in P/bin, the standard
 catalogue in P/share/tovak, the compressed manual page in P/share/man/man1,
 the copyright file, the changelog and the standard catalogue's notes in
-P/share/doc/tovak and the bash completion in
-P/share/bash-completion/completions; the manual page renders without a
-warning; and the installed program, started
+P/share/doc/tovak, the bash completion in P/share/bash-completion/completions
+and the zsh one in P/share/zsh/site-functions; the manual page renders
+without a warning; and the installed program, started
 from a directory without a catalogue (once directly, once through a
 symbolic link elsewhere), loads the catalogue of its own prefix on Enter
 alone.
@@ -51,9 +51,12 @@ def check_files(prefix):
     for name in ("copyright", "changelog.gz", "README.md.gz"):
         path = os.path.join(prefix, "share", "doc", "tovak", name)
         assert os.path.isfile(path), f"no {name} at {path}"
-    completion = os.path.join(prefix, "share", "bash-completion", "completions", "tovak")
-    with open(completion, "rb") as installed, open(os.path.join(SOURCE_DIR, "completions", "tovak"), "rb") as source:
-        assert installed.read() == source.read(), f"the completion at {completion} differs"
+    # The completions: bash's where bash-completion looks, zsh's in zsh's
+    # site folder (a prefix other than /usr).
+    for place, name in ((("bash-completion", "completions"), "tovak"), (("zsh", "site-functions"), "_tovak")):
+        completion = os.path.join(prefix, "share", *place, name)
+        with open(completion, "rb") as installed, open(os.path.join(SOURCE_DIR, "completions", name), "rb") as source:
+            assert installed.read() == source.read(), f"the completion at {completion} differs"
     return program, page
 
 

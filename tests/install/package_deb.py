@@ -1,6 +1,6 @@
 """The Debian package that `cpack -G DEB` makes. A package installs under
 /usr, so it is made from a build of its own, configured for that prefix as
-the README says (-DCMAKE_INSTALL_PREFIX=/usr, no tests), under
+docs/packaging.md says (-DCMAKE_INSTALL_PREFIX=/usr, no tests), under
 BUILD_DIR/package-builds/; its compiler, build type, maintainer and runtime
 option are those of BUILD_DIR. Each check unpacks the package with
 dpkg-deb -x in a temporary directory; nothing is installed into or removed
@@ -62,7 +62,8 @@ SKIPPED = 77
 FILES = ("./usr/bin/tovak", "./usr/share/man/man1/tovak.1.gz",
          "./usr/share/doc/tovak/copyright", "./usr/share/doc/tovak/changelog.gz",
          "./usr/share/doc/tovak/README.md.gz",
-         "./usr/share/bash-completion/completions/tovak") + tuple(
+         "./usr/share/bash-completion/completions/tovak",
+         "./usr/share/zsh/vendor-completions/_tovak") + tuple(
              f"./usr/share/tovak/{name}" for name in x.SHIPPED_CATALOGUES)
 # The settings of the test build that its package build takes over.
 INHERITED = ("CMAKE_BUILD_TYPE", "CMAKE_CXX_COMPILER", "TOVAK_MAINTAINER", "TOVAK_STATIC_RUNTIME",
@@ -90,7 +91,7 @@ def package_build(build, name):
 
 def build_package(cmake, cpack, build, name, epoch=None):
     """Configures and builds the package build NAME from the source, as the
-    README's package command does, and makes its package; returns its path."""
+    package command of docs/packaging.md does, and makes its package; returns its path."""
     tree = package_build(build, name)
     settings = [f"-D{key}={cache_value(build, key)}" for key in INHERITED
                 if cache_value(build, key) is not None]
@@ -255,8 +256,10 @@ def check_contents(package, work, build):
     listing = run("dpkg-deb", "-c", package)
     for path in FILES:
         assert re.search(r" " + re.escape(path) + r"$", listing, re.M), listing
-    # bash-completion sources the completion; it is no program of its own.
-    assert re.search(r"^-rw-r--r-- .* \./usr/share/bash-completion/completions/tovak$", listing, re.M), listing
+    # bash-completion sources the completion, zsh autoloads its own; neither
+    # is a program of its own.
+    for path in ("bash-completion/completions/tovak", "zsh/vendor-completions/_tovak"):
+        assert re.search(r"^-rw-r--r-- .* \./usr/share/" + re.escape(path) + "$", listing, re.M), listing
     tree = unpack(package, work)
     for name in x.SHIPPED_CATALOGUES:
         with open(os.path.join(tree, "usr", "share", "tovak", name), "rb") as f:

@@ -6,7 +6,7 @@
 #   install_to_prefix     cmake --install into a temporary prefix, then the
 #                         installed program under tmux from another directory
 #   package_deb_make      a build of its own for the package (configured for
-#                         /usr, as the README's package command), and cpack -G DEB
+#                         /usr, as the package command of docs/packaging.md), and cpack -G DEB
 #   package_deb_contents  the package's files, documents, program and Depends
 #   package_deb_run       the package unpacked into a temporary directory, and
 #                         its program run from there under tmux

@@ -241,6 +241,8 @@ TEST_F(TableCommand, EveryErrorHasItsStatusOneLineAndNoOutput) {
       {{"--table", "time", "--unit", "m"}, 2,
        "tovak: 'm' names several units of TIME: 2 minute [min], 3 Minute of arc [MIN], 4 milli [ms], "
        "5 mega second [Ms]; give the symbol, more of the name, or --line\n"},
+      // A symbol in another case is never taken: the case carries its meaning.
+      {{"--unit", "FT", "--to", "m", "--format", "value"}, 2, "tovak: 'FT' is no symbol; did you mean ft (foot)?\n"},
       {{"--table", "time", "--unit", "hour"}, 2,
        "tovak: no unit of TIME is named 'hour' or has it as its symbol (tovak --find shows where a unit is)\n"},
       {{"--unit", "furlong"}, 2,
@@ -477,12 +479,12 @@ TEST_F(TableCommand, UnitsAndRowsByName) {
   struct Case {
     std::vector<std::string> words;
     std::string out;
+    std::string err = "";  // a unit taken by the beginning of its name is said so
   };
   const Case cases[] = {
-      // A symbol as it stands, then in any case; LENGTH is the first
-      // category that holds it.
+      // A symbol as it stands; LENGTH is the first category that holds it.
+      // In another case it is refused (see the errors): FT is no symbol.
       {{"--unit", "ft", "--amount", "12", "--to", "in", "--format", "value"}, "144\n"},
-      {{"--unit", "FT", "--to", "m", "--format", "value"}, "0.3048\n"},
       {{"--unit", "\xC2\xB5m", "--to", "m", "--format", "value"}, "1e-06\n"},
       // min and MIN are two units; MIN in any case would be both.
       {{"--table", "time", "--unit", "min", "--to", "s", "--format", "value"}, "60\n"},
@@ -490,8 +492,10 @@ TEST_F(TableCommand, UnitsAndRowsByName) {
       // A name as it stands in any case before a name's beginning: kilogram
       // is MASS's, though "kilogram per second" begins with it.
       {{"--unit", "KILOGRAM", "--to", "g", "--format", "value"}, "1000\n"},
-      {{"--unit", "kilogram p", "--amount", "2", "--to", "kg/s", "--format", "value"}, "2\n"},
-      {{"--table", "time", "--unit", "minute of", "--to", "minute", "--format", "value"}, "1.6666666e+38\n"},
+      {{"--unit", "kilogram p", "--amount", "2", "--to", "kg/s", "--format", "value"}, "2\n",
+       "tovak: 'kilogram p' taken as kilogram per second [kg/s]\n"},
+      {{"--table", "time", "--unit", "minute of", "--to", "minute", "--format", "value"}, "1.6666666e+38\n",
+       "tovak: 'minute of' taken as Minute of arc [MIN]\n"},
       // The first category in chooser order: MASS, not its alias WEIGHT.
       {{"--unit", "kg", "--to", "kg", "--format", "csv"}, "line,amount,name,symbol,basis,per\r\n2,1,kilogram,kg,1,0\r\n"},
       {{"--table", "weight", "--unit", "g", "--to", "kg", "--format", "csv"},
@@ -510,7 +514,7 @@ TEST_F(TableCommand, UnitsAndRowsByName) {
     SCOPED_TRACE(joined(c.words));
     const ScriptResult result = runSmall(c.words);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, c.out);
   }
 }
