@@ -8,13 +8,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <string>
+#include <system_error>
 
 namespace tovak {
 namespace {
 
 using Wide = long double;
 
+// A number of the arithmetic as the decimal it stands for.
 Wide widen(double value) { return decimalOf(value); }
 
 // The factor's parts; a unit filled without them (numerator 0) has only
