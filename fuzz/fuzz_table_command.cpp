@@ -3,7 +3,7 @@
 // (0 to 7), each ended by a NUL byte; the rest is the catalogue, which the
 // command reads from a file of its own (an option that names another
 // catalogue file is not run). Every run ends in a result or a clean refusal:
-// status 0 with output and nothing on standard error, or status 2, 3 or 4
+// status 0 with output and at most notes on standard error, or status 2, 3 or 4
 // with no output and one line on standard error. Status 1 (an internal
 // error) is a fault; with --table all, status 4 comes with the tables that
 // could be written. JSON output must parse, every CSV row must have the
@@ -84,7 +84,12 @@ std::string backToCp437(const std::string& utf8) {
 void checkResult(const tovak::ScriptResult& result, bool all) {
   require(result.status != 1);
   if (result.status == 0) {
-    require(result.err.empty());
+    // An answer may come with notes (a unit taken by a loose match), each
+    // one line of its own.
+    for (size_t at = 0; at < result.err.size(); at = result.err.find('\n', at) + 1) {
+      require(std::string_view(result.err).substr(at).starts_with("tovak: "));
+    }
+    require(result.err.empty() || result.err.ends_with("\n"));
     return;
   }
   require(result.status == 2 || result.status == 3 || result.status == 4);

@@ -64,28 +64,6 @@ char* writeRowStart(char* out, int16_t number, const CategoryEntry& entry) {
 
 }  // namespace
 
-// The 47 characters alone.
-std::string nameAndSymbol(std::string_view name, std::string_view symbol) {
-  std::string field;
-  field.reserve(NameAndSymbolWidth);
-  appendNameAndSymbol(field, name, symbol);
-  return field;
-}
-
-// The name and symbol appended.
-void appendNameAndSymbol(std::string& out, std::string_view name, std::string_view symbol) {
-  const size_t start = out.size();
-  out.resize(start + NameAndSymbolWidth);
-  writeNameAndSymbol(out.data() + start, name, symbol);
-}
-
-// The row start alone.
-std::string chooserRowStart(int16_t number, const CategoryEntry& entry) {
-  std::string row;
-  appendChooserRowStart(row, number, entry);
-  return row;
-}
-
 // The row start appended: room for the longest is made first.
 void appendChooserRowStart(std::string& out, int16_t number, const CategoryEntry& entry) {
   const size_t start = out.size();

@@ -12,14 +12,11 @@ namespace tovak {
 // Width of the name, the dots and the example symbol together.
 inline constexpr int NameAndSymbolWidth = 47;
 
-// The name, dots and symbol in exactly 47 characters. When the two together
-// are longer, the name is cut so that the symbol still shows at the right;
-// a symbol longer than the whole width shows its first 47 characters.
-std::string nameAndSymbol(std::string_view name, std::string_view symbol);
-void appendNameAndSymbol(std::string& out, std::string_view name, std::string_view symbol);
-
-// The row from its left border to the " ║" after the symbol (columns 10-65).
-std::string chooserRowStart(int16_t number, const CategoryEntry& entry);
+// Appends the row from its left border to the " ║" after the symbol
+// (columns 10-65): the number, then the name, dots and symbol in exactly 47
+// characters. When name and symbol together are longer, the name is cut so
+// that the symbol still shows at the right; a symbol longer than the whole
+// width shows its first 47 characters.
 void appendChooserRowStart(std::string& out, int16_t number, const CategoryEntry& entry);
 // Appends the whole row (columns 10-70) as the chooser prints it in pieces:
 // the row start, the number's free form, blanks up to column 70 and the

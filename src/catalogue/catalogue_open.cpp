@@ -93,7 +93,16 @@ ReadResult readAll(int fd, std::uintmax_t expected) {
 // and so is a file larger than the bound, before anything of it is read.
 ReadResult readRegularFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return failed(readFailureCode(errno));
+  if (fd < 0) {
+    const int error = errno;
+    // A socket cannot be opened (ENXIO, as for a missing device), but it
+    // is no disk that is not ready: it is a name that is not a file, like
+    // a directory or a pipe.
+    struct stat status {};
+    if (error == ENXIO && ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode))
+      return failed(ErrorCode::PathFileAccessError);
+    return failed(readFailureCode(error));
+  }
   struct stat status {};
   ReadResult result = failed(ErrorCode::PathFileAccessError);
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
@@ -112,13 +121,6 @@ ReadResult readRegularFile(const std::string& path) {
   }
   ::close(fd);
   return result;
-}
-
-// The directory part of a path, "." for a bare name.
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Reads the file as named, each part of the name matched without regard to

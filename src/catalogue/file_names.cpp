@@ -1,6 +1,8 @@
 // The rules for the program's file names.
 #include "catalogue/file_names.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cwchar>
 #include <optional>
@@ -70,6 +72,18 @@ std::string hostPath(std::string_view name) {
     }
   }
   return path;
+}
+
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool linkMayBeFollowed(uid_t linkOwner, mode_t directoryMode, uid_t directoryOwner,
+                       uid_t follower) {
+  const bool shared = (directoryMode & S_ISVTX) != 0 && (directoryMode & S_IWOTH) != 0;
+  return !shared || linkOwner == follower || linkOwner == directoryOwner;
 }
 
 }  // namespace tovak

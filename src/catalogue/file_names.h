@@ -3,6 +3,8 @@
 // encoding a typed name takes on the way to the file system.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,5 +35,18 @@ bool isNullDeviceName(std::string_view name);
 // (in UTF-8, é is the two bytes of U+00E9). A character the encoding cannot
 // write becomes '?' (isForbiddenFileName refuses such a name first).
 std::string hostPath(std::string_view name);
+
+// The directory part of a path, "." for a bare name and "/" for a name
+// directly under the root.
+std::string directoryOf(const std::string& path);
+
+// Whether `follower` may follow a link owned by `linkOwner` that stands in
+// a directory of `directoryMode` owned by `directoryOwner`, by the rule that
+// Linux applies with fs.protected_symlinks: in a directory that is sticky
+// and writable by all (such as /tmp), only a link of the follower's own or
+// of the directory's owner is followed, since anyone may have planted any
+// other there.
+bool linkMayBeFollowed(uid_t linkOwner, mode_t directoryMode, uid_t directoryOwner,
+                       uid_t follower);
 
 }  // namespace tovak

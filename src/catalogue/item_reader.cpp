@@ -115,10 +115,7 @@ void ItemReader::takeSeparator() {
   }
 }
 
-// A string item, quoted when its first byte after the blanks is a quote.
-Bytes ItemReader::readString() { return Bytes(readStringView()); }
-
-// The same, as a view into the bytes (or into a joined copy of them).
+// A string item, as a view into the bytes (or into a joined copy of them).
 std::string_view ItemReader::readStringView() {
   skipBlanks();
   last_ = {spanOffset(pos_), ItemSpan::NotRead};

@@ -45,9 +45,9 @@ class ItemReader {
   // start). Inline: asked about 10,000 times in a load of the standard
   // catalogue; as a call it cost 130,000 instructions of a --table process.
   bool atEnd() const { return pos_ >= bytes_.size(); }
-  // Raise error 62 when the end is reached before the item begins.
-  Bytes readString();
-  // The same text as a view, valid as long as the reader lives.
+  // A string item, quoted when its first byte after the blanks is a quote,
+  // as a view valid as long as the reader lives. Raise error 62 when the
+  // end is reached before the item begins.
   std::string_view readStringView();
   // Also raises error 6 for a value beyond the range of a double.
   double readNumber();

@@ -199,15 +199,21 @@ void FrameWriter::clear() {
 }
 
 // The cells of a row that differ from what the terminal shows, in
-// stretches split at runs of more than LongestResent unchanged cells. The
-// last cell of the screen is left out where writing it would scroll.
+// stretches split at runs of more than LongestResent unchanged cells. Where
+// writing the last cell of the screen would scroll the terminal, it is
+// drawn by an insert, or left out where the terminal cannot insert.
 void FrameWriter::writeRow(const Screen& screen, int row) {
   const Cell* shown = shown_[static_cast<size_t>(row - 1)].data();
   const Cell* cells = screen.rowCells(row).data();
   RowMask changed = changedCells(cells, shown);
-  if (row == ScreenRows && codes_.lastCellWraps) {
-    changed &= ~(static_cast<RowMask>(1) << (ScreenColumns - 1));
+  bool insertLast = false;
+  if (row == ScreenRows && codes_.lastCellWraps && lastCellEndsWindow_) {
+    constexpr RowMask lastBit = static_cast<RowMask>(1) << (ScreenColumns - 1);
+    insertLast = (changed & lastBit) != 0 && canInsert();
+    // The insert writes the cell before the last one as well.
+    changed &= insertLast ? ~(lastBit | lastBit >> 1) : ~lastBit;
   }
+  if (insertLast) insertLastCell(cells);
   if (changed == 0) return;
   const RowMask gaps = longGaps(changed);
   // Each stretch runs from its first changed cell to the last one before a
@@ -317,6 +323,45 @@ void FrameWriter::writeStretch(const Cell* cells, int row, int first, int last) 
   }
   std::memcpy(shown_[static_cast<size_t>(row - 1)].data() + first - 1, cells + first - 1,
               count * sizeof(Cell));
+}
+
+// Row 25's last two cells: the last one's glyph written in the cell before
+// it, then the glyph of that cell inserted in front, which moves the last
+// one into place; the cursor never reaches the end of the row.
+void FrameWriter::insertLastCell(const Cell* cells) {
+  const Cell& before = cells[ScreenColumns - 2];
+  const Cell& last = cells[ScreenColumns - 1];
+  resetBeforeMove();
+  putMove(ScreenRows, ScreenColumns - 1);
+  putCell(last);
+  resetBeforeMove();
+  putMove(ScreenRows, ScreenColumns - 1);
+  const bool oneCharacter = !codes_.insertCharacter.empty();
+  put(oneCharacter ? codes_.insertCharacter : codes_.enterInsertMode);
+  putCell(before);
+  if (!oneCharacter) put(codes_.exitInsertMode);
+  Cell* shown = shown_[ScreenRows - 1].data();
+  shown[ScreenColumns - 2] = before;
+  shown[ScreenColumns - 1] = last;
+}
+
+// One cell at the cursor, in its colours.
+void FrameWriter::putCell(const Cell& cell) {
+  if (!currentKnown_ || !(cell.colours == current_)) {
+    putColours(cell.colours);
+    current_ = cell.colours;
+    currentKnown_ = true;
+  }
+  const Glyph& glyph = glyphs_[cell.code];
+  put(std::string_view(glyph.bytes, glyph.size));
+}
+
+// The colours reset before a move, where moves need that.
+void FrameWriter::resetBeforeMove() {
+  if (codes_.moveNeedsReset && currentKnown_) {
+    put(codes_.resetColours);
+    currentKnown_ = false;
+  }
 }
 
 void FrameWriter::showFrom(int row) {

@@ -28,7 +28,16 @@ struct TerminalCodes {
   std::string clearScreen;
   std::string resetColours;  // sent before a cursor move when moves need it
   bool moveNeedsReset = false;
-  bool lastCellWraps = false;           // writing row 25, column 80 would scroll the screen
+  // Writing the last column of the terminal's last row would scroll it
+  // (`am` without `xenl`).
+  bool lastCellWraps = false;
+  // Where it would, the last cell is drawn by writing its glyph one cell
+  // to the left and inserting the glyph of that cell in front of it: with
+  // one character inserted (`ich1`, or `ich` of 1), else in insert mode
+  // (`smir` ... `rmir`). Both empty: the last cell is left out.
+  std::string insertCharacter;
+  std::string enterInsertMode;
+  std::string exitInsertMode;
   std::string hideCursor;               // empty where the terminal cannot
   std::string showCursor;               // the cursor shown, as an underline where the terminal can
   std::array<std::string, 256> glyphs;  // the bytes shown for each code
@@ -50,6 +59,10 @@ class FrameWriter {
   // window one row short); the rows above it are not sent, and a cursor on
   // them is hidden. The next frame should be whole.
   void showFrom(int row);
+  // Whether the model's last cell (row 25, column 80) is the last cell of
+  // the terminal's window, which it is unless the window is wider or
+  // taller than the screen shown.
+  void lastCellEndsWindow(bool ends) { lastCellEndsWindow_ = ends; }
   // The last terminal row that shows something (a glyph, or a colour other
   // than normal), 0 when all is blank.
   int lastUsedRow() const;
@@ -58,6 +71,12 @@ class FrameWriter {
   void clear();
   void writeRow(const Screen& screen, int row);
   void writeStretch(const Cell* cells, int row, int first, int last);
+  bool canInsert() const {
+    return !codes_.insertCharacter.empty() || !codes_.enterInsertMode.empty();
+  }
+  void insertLastCell(const Cell* cells);
+  void putCell(const Cell& cell);
+  void resetBeforeMove();
   void putMove(int row, int column);
   const std::string& coloursFor(Colours colours);
   void putColours(Colours colours);
@@ -104,6 +123,7 @@ class FrameWriter {
   bool cursorShown_ = false;
   bool cursorKnown_ = false;
   int firstRow_ = 1;  // the model row on the terminal's first row
+  bool lastCellEndsWindow_ = true;
   // The screen of the last frame and its generation then; the next frame
   // compares only the rows changed since, unless compareAll_.
   const Screen* seenScreen_ = nullptr;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/key_notation.h"
 
 namespace tovak {
 

@@ -181,6 +181,11 @@ TerminalCodes terminalCodes(const Terminfo& info, const GlyphTable& glyphs) {
   codes.resetColours = info.text("sgr0");
   codes.moveNeedsReset = !info.flag("msgr");
   codes.lastCellWraps = info.flag("am") && !info.flag("xenl");
+  codes.insertCharacter = !info.text("ich1").empty() ? info.text("ich1") : info.filled("ich", 1);
+  if (!info.text("smir").empty() && !info.text("rmir").empty()) {
+    codes.enterInsertMode = info.text("smir");
+    codes.exitInsertMode = info.text("rmir");
+  }
   codes.glyphs = glyphBytes(glyphs);
   codes.hideCursor = info.text("civis");
   // The cursor shown as a blinking underline, like a PC's, where the
@@ -347,6 +352,7 @@ void TerminalBackend::Impl::fitWindow() {
     return;
   }
   writer->showFrom(rows < WindowRowsWanted ? 2 : 1);
+  writer->lastCellEndsWindow(columns == ScreenColumns && rows <= WindowRowsWanted);
 }
 
 // The request for a larger window, alone, from the top left, in the

@@ -150,8 +150,6 @@ std::vector<int> endingSignals() {
   return signals;
 }
 
-std::vector<int> ignoredSignals() { return {IgnoredSignals.begin(), IgnoredSignals.end()}; }
-
 void installTerminalSignals(const std::string& restoreBytes, const termios& mode) {
   restoreLength = std::min(restoreBytes.size(), sizeof restoreBuffer);
   std::memcpy(restoreBuffer, restoreBytes.data(), restoreLength);

@@ -47,10 +47,9 @@ int signalWakeFd();
 // Empties the self-pipe.
 void clearSignalWake();
 
-// The signals that end the program in an orderly way, and those it ignores
-// (both as the handlers treat them; for tests and documentation).
+// The signals that end the program in an orderly way (as the handlers
+// treat them).
 std::vector<int> endingSignals();
-std::vector<int> ignoredSignals();
 
 // A process group that a handler which ends the program at once kills
 // first (the print spooler's, while it runs); 0 for none.

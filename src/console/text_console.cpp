@@ -50,10 +50,11 @@ std::string TextConsole::pollKey() {
 // keyboard once.
 void TextConsole::drainKeys() { drainPending_ = true; }
 
+// A drain asked for: pollKey until it gives nothing.
 void TextConsole::discardTypedAhead() {
   if (!drainPending_) return;
   drainPending_ = false;
-  while (backend_.pollKey()) {
+  while (!pollKey().empty()) {
   }
 }
 

@@ -31,6 +31,10 @@ const char* const CloseWhere = "closing the output channel";
 const char* const NotAFileWhere = "opening the output channel: the name is not that of a file";
 const char* const CatalogueWhere =
     "opening the output channel: the name is that of the catalogue file in use";
+const char* const PlantedLinkWhere =
+    "opening the output channel: the name is a link that another user left in a shared directory";
+const char* const BecameLinkWhere =
+    "opening the output channel: the name became a link while it was opened";
 
 // What an open channel writes to.
 struct OpenSink {
@@ -108,26 +112,53 @@ bool isNullTarget(const struct stat& status, const struct statfs& system,
   return false;
 }
 
+// True when the path's last part is a link that the kernel's rule for
+// shared directories would not follow (whether or not this system applies
+// it): the printout refuses it, so that a link planted in /tmp by another
+// user cannot make it overwrite a file of this user's.
+bool isPlantedLink(const std::string& path) {
+  struct stat link {};
+  struct stat directory {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+  if (::stat(directoryOf(path).c_str(), &directory) != 0) return false;
+  return !linkMayBeFollowed(link.st_uid, directory.st_mode, directory.st_uid, ::geteuid());
+}
+
+// True when the path's last part is a link.
+bool isLink(const std::string& path) {
+  struct stat link {};
+  return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+}
+
 // A disk file, created anew or emptied. The name is looked at before it is
 // opened and the file again after (the name may have changed in between);
-// only then is it emptied, so a refused name loses nothing. The directories
-// of the path are matched without regard to case; the file keeps the name
-// as typed.
+// only then is it emptied, so a refused name loses nothing. A link planted
+// in a shared directory is refused, and so is a name that became a link
+// while it was opened. The directories of the path are matched without
+// regard to case; the file keeps the name as typed.
 OpenSink openDiskFile(const std::string& name, const FileIdentity& protectedFile) {
   const PathMatch match = matchPathParts(name, false);
   if (match.code != 0) raiseError(match.code, OpenWhere);
   const std::string& path = match.path;
+  if (isPlantedLink(path)) raiseError(ErrorCode::PathFileAccessError, PlantedLinkWhere);
+  const bool followsLink = isLink(path);
   struct stat status {};
   struct statfs system {};
   if (::stat(path.c_str(), &status) == 0 && ::statfs(path.c_str(), &system) == 0 &&
       isNullTarget(status, system, protectedFile))
     return makeSink(Sink::Null);
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followsLink ? 0 : O_NOFOLLOW);
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int error = errno;
+    // Refused as a link: the last part, unless the directories loop.
+    struct stat directory {};
+    if (error == ELOOP && !followsLink && ::stat(directoryOf(path).c_str(), &directory) == 0)
+      raiseError(ErrorCode::PathFileAccessError, BecameLinkWhere);
     const bool exists = ::lstat(path.c_str(), &status) == 0;
     raiseError(fileOpenFailureCode(error, exists), OpenWhere);
   }
@@ -173,6 +204,8 @@ int closeDescriptor(int fd) {
 
 struct OutputChannel::Impl {
   OpenSink open;
+  bool framed = false;  // a frame was sent since the channel opened
+  WaitClock::time_point lastFrame{};
 };
 
 // A closed channel named "NUL".
@@ -208,12 +241,12 @@ void OutputChannel::open() {
 
 // Sends text to the open channel; a disk file or device gets it at once.
 void OutputChannel::write(std::string_view text) {
-  if (!impl_) raiseError(ErrorCode::BadFileNameOrNumber, WriteWhere);
+  if (!isOpen()) raiseError(ErrorCode::BadFileNameOrNumber, WriteWhere);
   OpenSink& channel = impl_->open;
   switch (channel.sink) {
     case Sink::Null: return;
     case Sink::File:
-      if (console != nullptr) console->showNow();  // a slow disk may keep the write
+      if (console != nullptr) showBeforeDiskWrite();  // a slow disk may keep the write
       if (const int error = writeAll(channel.fd, text, channel.guardPipe); error != 0)
         raiseError(fileWriteFailureCode(error), WriteWhere);
       break;
@@ -229,6 +262,15 @@ void OutputChannel::write(std::string_view text) {
   if (afterWrite) afterWrite();
 }
 
+// Sends the screen unless a frame went less than DiskFrameInterval ago.
+void OutputChannel::showBeforeDiskWrite() {
+  const WaitClock::time_point now = clock();
+  if (impl_->framed && now - impl_->lastFrame < DiskFrameInterval) return;
+  console->showNow();
+  impl_->framed = true;
+  impl_->lastFrame = now;
+}
+
 // The text and CR LF, in one write; nothing is built for the null device.
 void OutputChannel::writeLine(std::string_view text) {
   if (discards()) return;
@@ -241,7 +283,7 @@ void OutputChannel::writeLine(std::string_view text) {
 
 // Closes the channel; a failure is raised after the channel is closed.
 void OutputChannel::close() {
-  if (!impl_) return;
+  if (!isOpen()) return;
   const std::unique_ptr<Impl> closing = std::move(impl_);  // closed from here on, whatever follows
   const OpenSink& channel = closing->open;
   switch (channel.sink) {

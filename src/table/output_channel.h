@@ -16,6 +16,11 @@
 
 namespace tovak {
 
+// During a disk printout the screen is sent before a write only when this
+// long has passed since the last frame: the screen stays current while a
+// slow disk keeps a write, without a frame for every row of the table.
+inline constexpr std::chrono::milliseconds DiskFrameInterval{100};
+
 class OutputChannel {
  public:
   OutputChannel();
@@ -36,9 +41,13 @@ class OutputChannel {
   // Called after each write has reached the destination (for observers).
   std::function<void()> afterWrite;
   // The console whose screen is sent before each write or wait that may
-  // block, and which answers the keyboard and signals while the channel
-  // waits for a printer or the spooler; without one the channel just waits.
+  // block (before the writes to a disk file at most once per
+  // DiskFrameInterval), and which answers the keyboard and signals while the
+  // channel waits for a printer or the spooler; without one the channel
+  // just waits.
   TextConsole* console = nullptr;
+  // The clock that spaces the frames of a disk printout (tests set their own).
+  std::function<WaitClock::time_point()> clock = [] { return WaitClock::now(); };
 
   // Closes channel 1 if open, then opens channelName for output. A disk file
   // must be a regular file or a new name (anything else: code 75, the null
@@ -62,6 +71,7 @@ class OutputChannel {
  private:
   // How the channel waits: through the console when it has one.
   DeviceWait deviceWait();
+  void showBeforeDiskWrite();
 
   struct Impl;
   std::unique_ptr<Impl> impl_;  // set while channel 1 is open

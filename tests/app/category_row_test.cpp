@@ -11,6 +11,19 @@
 namespace tovak {
 namespace {
 
+// The row start alone.
+std::string chooserRowStart(int16_t number, const CategoryEntry& entry) {
+  std::string row;
+  appendChooserRowStart(row, number, entry);
+  return row;
+}
+
+// The name, dots and symbol of a row start: its 47 characters after the
+// bar, the number and the bar with its blank.
+std::string nameAndSymbol(const std::string& name, const std::string& symbol) {
+  return chooserRowStart(1, CategoryEntry{name, symbol}).substr(7, NameAndSymbolWidth);
+}
+
 TEST(CategoryRow, NameDotsAndSymbolFillFortySevenCharacters) {
   struct Case {
     std::string name, symbol, expected;
@@ -29,8 +42,8 @@ TEST(CategoryRow, NameDotsAndSymbolFillFortySevenCharacters) {
     SCOPED_TRACE(c.name + " / " + c.symbol);
     EXPECT_EQ(nameAndSymbol(c.name, c.symbol), c.expected);
     std::string row = "row ";
-    appendNameAndSymbol(row, c.name, c.symbol);
-    EXPECT_EQ(row, "row " + c.expected);
+    appendChooserRowStart(row, 1, CategoryEntry{c.name, c.symbol});
+    EXPECT_EQ(row, "row " + chooserRowStart(1, CategoryEntry{c.name, c.symbol}));
   }
 }
 

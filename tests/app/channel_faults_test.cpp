@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/cycle_run.h"
-#include "console/keys.h"
+#include "console/key_notation.h"
 #include "support/screen_texts.h"
 #include "support/test_support.h"
 

@@ -2,10 +2,13 @@
 // fallback directories of the shipped files, and the codes of failures.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <cstring>
 
 #include <filesystem>
 #include <string>
@@ -149,6 +152,13 @@ TEST_F(OpenCatalogue, FallbackDirectoriesAreWorkedOutOnlyWhenNeeded) {
 TEST_F(OpenCatalogue, EveryFailureGivesAWrongFileCode) {
   fs::create_directory(work.path() / "folder");
   work.write("plain", "x");
+  ASSERT_EQ(::mkfifo((work.path() / "fifo").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket");  // in the working directory
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(sock);
   struct Case {
     std::string name;
     int code;
@@ -162,7 +172,11 @@ TEST_F(OpenCatalogue, EveryFailureGivesAWrongFileCode) {
       {"PLAIN/", ErrorCode::PathNotFound},
       {"folder", ErrorCode::PathFileAccessError},
       {"FOLDER", ErrorCode::PathFileAccessError},
-      {"/dev/null", ErrorCode::PathFileAccessError},  // not a plain file
+      // Not plain files; none of them a failing device.
+      {"/dev/null", ErrorCode::PathFileAccessError},
+      {"/dev/zero", ErrorCode::PathFileAccessError},
+      {"fifo", ErrorCode::PathFileAccessError},
+      {"socket", ErrorCode::PathFileAccessError},
       {"a;b", ErrorCode::BadFileName},
       {"LPT1:", ErrorCode::BadFileName},
       {"tab\tname", ErrorCode::BadFileName},

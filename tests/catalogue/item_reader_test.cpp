@@ -39,7 +39,7 @@ void expectItems(const std::vector<Case>& cases) {
       SCOPED_TRACE("item " + show(expected));
       ASSERT_FALSE(reader.atEnd());
       if (const auto* text = std::get_if<std::string>(&expected)) {
-        EXPECT_EQ(reader.readString(), *text);
+        EXPECT_EQ(reader.readStringView(), *text);
       } else {
         EXPECT_EQ(reader.readNumber(), std::get<double>(expected));
       }
@@ -132,7 +132,7 @@ TEST(ItemReader, ReadingPastTheEndIsError62) {
   for (const PastEnd& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes) + (c.number ? " as a number" : " as a text"));
     ItemReader reader(c.bytes);  // blanks before the end are not the end yet
-    EXPECT_EQ(raisedCode([&] { c.number ? (void)reader.readNumber() : (void)reader.readString(); }),
+    EXPECT_EQ(raisedCode([&] { c.number ? (void)reader.readNumber() : (void)reader.readStringView(); }),
               ErrorCode::InputPastEnd);
   }
 }
@@ -165,14 +165,14 @@ TEST(ItemReader, LastItemSpansTheItemInTheBytesRead) {
   for (const Span& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
     ItemReader reader(c.bytes);
-    c.number ? (void)reader.readNumber() : (void)reader.readString();
+    c.number ? (void)reader.readNumber() : (void)reader.readStringView();
     EXPECT_EQ(reader.lastItem().at, c.at);
     EXPECT_EQ(reader.lastItem().end, c.end);
     EXPECT_EQ(reader.position(), c.next);
   }
   ItemReader reader("m,   ");
-  reader.readString();
-  EXPECT_EQ(raisedCode([&] { reader.readString(); }), ErrorCode::InputPastEnd);
+  reader.readStringView();
+  EXPECT_EQ(raisedCode([&] { reader.readStringView(); }), ErrorCode::InputPastEnd);
   EXPECT_EQ(reader.lastItem().at, 5u);
   EXPECT_EQ(reader.lastItem().end, ItemSpan::NotRead);
 }

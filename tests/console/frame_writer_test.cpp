@@ -106,17 +106,44 @@ TEST(FrameWriterTest, MovesAfterColoursResetThemWhereTheTerminalNeedsIt) {
   EXPECT_EQ(sent.writer.frame(sent.screen, false), "<2,1><7/0>a<R><4,1><7/0>b<R><4,2>");
 }
 
-TEST(FrameWriterTest, TheLastCellIsLeftOutWhereWritingItWouldScroll) {
-  for (bool wraps : {false, true}) {
-    SCOPED_TRACE(wraps);
+// Where writing the last cell would scroll the terminal, it is drawn by
+// inserting the cell before it in front of its glyph, or left out where the
+// terminal cannot insert; in a window larger than the screen it cannot
+// scroll and is written as it is.
+TEST(FrameWriterTest, TheLastCellIsInsertedOrLeftOutWhereWritingItWouldScroll) {
+  struct Case {
+    const char* what;
+    bool wraps;
+    const char* insertCharacter;
+    bool insertMode;
+    bool endsWindow;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"no wrap at the last cell", false, "<ICH>", true, true, "<25,79>yz<1,1>"},
+      {"no way to insert", true, "", false, true, "<25,79>y<1,1>"},
+      {"one character inserted", true, "<ICH>", true, true, "<25,79>z<25,79><ICH>y<1,1>"},
+      {"insert mode", true, "", true, true, "<25,79>z<25,79><SMIR>y<RMIR><1,1>"},
+      {"a larger window", true, "<ICH>", true, false, "<25,79>yz<1,1>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TerminalCodes codes = fakeCodes();
-    codes.lastCellWraps = wraps;
+    codes.lastCellWraps = c.wraps;
+    codes.insertCharacter = c.insertCharacter;
+    if (c.insertMode) {
+      codes.enterInsertMode = "<SMIR>";
+      codes.exitInsertMode = "<RMIR>";
+    }
     Sent sent(codes);
+    sent.writer.lastCellEndsWindow(c.endsWindow);
     sent.screen.resetPrintWindow();
     sent.screen.moveCursor(25, 79);
     sent.screen.printText("yz");
     sent.screen.moveCursor(1, 1);
-    EXPECT_EQ(sent.writer.frame(sent.screen, false), wraps ? "<25,79>y<1,1>" : "<25,79>yz<1,1>");
+    EXPECT_EQ(sent.writer.frame(sent.screen, false), c.sent);
+    // The terminal is known to show both cells now.
+    EXPECT_EQ(sent.writer.frame(sent.screen, false), "<1,1>");
   }
 }
 

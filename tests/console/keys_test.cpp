@@ -1,5 +1,5 @@
 // The key notation of the scripted tests and the queue of typed keys.
-#include "console/keys.h"
+#include "console/key_notation.h"
 
 #include <gtest/gtest.h>
 

@@ -51,13 +51,13 @@ TEST_F(TerminalSignals, EveryEndingSignalIsCaughtAndPutBackAfterwards) {
   }
   install();
   for (int sig : ending) EXPECT_NE(handlerOf(sig), SIG_DFL) << sig;
-  for (int sig : ignoredSignals()) EXPECT_NE(handlerOf(sig), SIG_DFL) << sig;
+  for (int sig : {SIGPIPE, SIGXFSZ}) EXPECT_NE(handlerOf(sig), SIG_DFL) << sig;
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS}) EXPECT_NE(handlerOf(sig), SIG_DFL) << sig;
   removeTerminalSignals();
   installed_ = false;
   disarmTerminalRestore();
   for (int sig : ending) EXPECT_EQ(handlerOf(sig), SIG_DFL) << sig;
-  for (int sig : ignoredSignals()) EXPECT_EQ(handlerOf(sig), SIG_DFL) << sig;
+  for (int sig : {SIGPIPE, SIGXFSZ}) EXPECT_EQ(handlerOf(sig), SIG_DFL) << sig;
 }
 
 // A signal ignored when the program starts (nohup, a background job) stays

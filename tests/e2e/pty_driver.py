@@ -1,7 +1,7 @@
 """Runs tovak on a bare pseudo-terminal, with a small terminal emulator of
 its own in place of tmux, for the terminal types whose sequences that
 emulator knows (linux, vt100, vt220, ansi, xterm: cursor addressing,
-clearing, colours, modes). A run offers what TovakRun offers most tests:
+clearing, colours, modes; and vt52's own moves and clears). A run offers what TovakRun offers most tests:
 keys(), type(), wait_for(), screen(), text(), wait_exit(), and the bytes
 the program wrote (output).
 
@@ -27,6 +27,9 @@ import termios
 
 DEFAULT_TIMEOUT = 10.0
 
+# Terminal types with `am` but without `xenl`.
+EAGER_WRAP_TERMS = ("ansi", "sun", "pcansi", "cons25")
+
 KEYS = {"Enter": b"\r", "Escape": b"\x1b", "Space": b" ", "C-c": b"\x03", "C-z": b"\x1a", "F1": b"\x1bOP",
         "BSpace": b"\x7f"}
 
@@ -34,11 +37,17 @@ KEYS = {"Enter": b"\r", "Escape": b"\x1b", "Space": b" ", "C-c": b"\x03", "C-z":
 class Emulator:
     """A grid of characters fed with the terminal's bytes: printable text
     with a pending wrap at the last column, CR, LF (scrolling at the
-    bottom), BS, and the CSI sequences H, f, J, K, d, G; every other escape
-    sequence is taken whole and ignored."""
+    bottom), BS, and the CSI sequences H, f, J, K, d, G and @ (insert
+    blanks); every other escape sequence is taken whole and ignored. As a
+    VT52 (`vt52`) it takes that terminal's escapes instead: ESC Y row column
+    (each plus 32), ESC H, ESC J, ESC K and ESC A, B, C, D. With
+    `eager_wrap` (a terminal with `am` but not `xenl`, such as ansi) a
+    character in the last column moves the cursor to the next line at once,
+    scrolling on the last row."""
 
-    def __init__(self, columns, rows):
+    def __init__(self, columns, rows, vt52=False, eager_wrap=False):
         self.columns, self.rows = columns, rows
+        self.vt52, self.eager_wrap = vt52, eager_wrap
         self.grid = [[" "] * columns for _ in range(rows)]
         self.x = self.y = 0
         self.wrap = False
@@ -66,6 +75,8 @@ class Emulator:
         if i + 1 >= len(text):
             return None
         kind = text[i + 1]
+        if self.vt52:
+            return self._vt52_escape(text, i)
         if kind == "[":
             match = re.compile(r"\x1b\[([0-?]*)([ -/]*)([@-~])").match(text, i)
             if match is None:
@@ -74,6 +85,30 @@ class Emulator:
             return match.end()
         if kind in "()":
             return i + 3 if i + 2 < len(text) else None
+        return i + 2
+
+    def _vt52_escape(self, text, i):
+        kind = text[i + 1]
+        if kind == "Y":
+            if i + 3 >= len(text):
+                return None
+            self.y = min(max(ord(text[i + 2]) - 32, 0), self.rows - 1)
+            self.x = min(max(ord(text[i + 3]) - 32, 0), self.columns - 1)
+            self.wrap = False
+            return i + 4
+        if kind == "H":
+            self.x = self.y = 0
+        elif kind == "J":
+            self.grid[self.y][self.x:] = [" "] * (self.columns - self.x)
+            for row in range(self.y + 1, self.rows):
+                self.grid[row] = [" "] * self.columns
+        elif kind == "K":
+            self.grid[self.y][self.x:] = [" "] * (self.columns - self.x)
+        elif kind in "ABCD":
+            dy, dx = {"A": (-1, 0), "B": (1, 0), "C": (0, 1), "D": (0, -1)}[kind]
+            self.y = min(max(self.y + dy, 0), self.rows - 1)
+            self.x = min(max(self.x + dx, 0), self.columns - 1)
+        self.wrap = False
         return i + 2
 
     def _csi(self, params, intermediate, final):
@@ -104,6 +139,9 @@ class Emulator:
                 self.grid[row] = [" "] * self.columns
         elif final == "K":
             self.grid[self.y][self.x:] = [" "] * (self.columns - self.x)
+        elif final == "@":
+            row = self.grid[self.y]
+            row[self.x:] = ([" "] * arg(0) + row[self.x:])[:self.columns - self.x]
 
     def _line_feed(self):
         if self.y == self.rows - 1:
@@ -128,7 +166,10 @@ class Emulator:
                 self.x, self.wrap = 0, False
                 self._line_feed()
             self.grid[self.y][self.x] = ch
-            if self.x == self.columns - 1:
+            if self.x == self.columns - 1 and self.eager_wrap:
+                self.x = 0
+                self._line_feed()
+            elif self.x == self.columns - 1:
                 self.wrap = True
             else:
                 self.x += 1
@@ -148,7 +189,8 @@ class PtyRun:
         self.catalogue, self.files = catalogue, dict(files or {})
         self.locale, self.extra_env, self.args = locale, dict(extra_env or {}), list(args)
         self.output = bytearray()
-        self.emulator = Emulator(width, height)
+        self.emulator = Emulator(width, height, vt52=term == "vt52",
+                                 eager_wrap=term in EAGER_WRAP_TERMS)
         self.status = None
 
     def __enter__(self):

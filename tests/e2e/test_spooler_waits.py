@@ -7,7 +7,8 @@ program and stand-in spoolers `lp` first on PATH:
 - Ctrl+C during the wait gives *Break* and status 130;
 - SIGTERM, SIGHUP and SIGINT during the wait end the program by the signal;
 - Ctrl+Z and SIGTSTP during the wait stop the program as a job; after `fg`
-  the wait goes on and the copy is printed;
+  the wait goes on and the copy is printed, and the time stopped does not
+  count towards the deadline;
 - a spooler that fails has the first line of what it said in the report;
 - at the deadline, and at every other end, the spooler and what it started
   are gone, a child that started a session of its own included; a crash
@@ -18,6 +19,7 @@ import shutil
 import signal
 import sys
 import tempfile
+import time
 import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -45,6 +47,10 @@ SLOW = """touch started
 sleep 2
 cat > received
 """
+
+# Works for four seconds, takes the copy, says so and works a little more:
+# what it says ends one wait, and the next one starts before it ends.
+SLOWER = SLOW.replace("sleep 2", "sleep 4") + "echo taken\nsleep 0.5\n"
 
 # Takes the copy and refuses it, saying why.
 REFUSING = """cat > /dev/null
@@ -190,6 +196,25 @@ def suspended_while_waiting(binary, top):
             assert run.shell_status() == 0
 
 
+def stopped_past_the_deadline(binary, top):
+    """A deadline of 3 s, a spooler that takes the copy after 4 s, and the
+    program stopped for 3 s meanwhile: the deadline moves on by the time
+    stopped (to 6 s), and the printout succeeds."""
+    env = spooler_env(top, "slower", SLOWER, deadline="3")
+    with e2e.TovakRun(binary, catalogue=catalogue(), extra_env=env, shell="bash") as run:
+        print_to_lpt1(run)
+        run.wait_until(lambda: os.path.exists(os.path.join(run.dir, "started")),
+                       "the spooler to start")
+        run.keys("C-z")
+        run.wait_until(lambda: "Stopped" in run.text(), "the shell to report the stopped job")
+        time.sleep(3)
+        run.type("fg")
+        run.keys("Enter")
+        run.wait_for("Scroll       Space Bar")
+        assert "ERROR" not in run.text(), run.framed_screen()
+        assert run.read_file("received").count(b"unit 20") == 1
+
+
 def main():
     binary = e2e.program_from_args()
     e2e.skip_where_a_printer_is()
@@ -199,7 +224,7 @@ def main():
     top = tempfile.mkdtemp(prefix="tovak-lp-")
     try:
         for test in (screen_and_break, ending_signals, a_crash, the_deadline, what_the_spooler_said,
-                     suspended_while_waiting):
+                     suspended_while_waiting, stopped_past_the_deadline):
             print(test.__name__)
             test(binary, top)
     except Exception:

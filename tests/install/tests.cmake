@@ -15,11 +15,16 @@
 #   package_deb_reproducible  a second build elsewhere gives the same bytes
 #   package_deb_lintian   lintian on the package: no error, no warning
 #                         (skipped without lintian)
+#   unused_code           a build of its own, linked with --gc-sections: no
+#                         function of the program that only the tests reach
 # The package builds run alone, so that their compiling never slows the
 # timed tests beside them.
 tovak_add_python_test(build_flags ${CMAKE_CURRENT_LIST_DIR}/build_flags.py
   ARGS --cmake ${CMAKE_COMMAND}
   PROPERTIES TIMEOUT 300 LABELS install SKIP_RETURN_CODE 77)
+tovak_add_python_test(unused_code ${CMAKE_CURRENT_LIST_DIR}/unused_code.py
+  ARGS --cmake ${CMAKE_COMMAND}
+  PROPERTIES TIMEOUT 900 LABELS install SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
 tovak_add_python_test(install_to_prefix ${CMAKE_CURRENT_LIST_DIR}/install_run.py
   ARGS --build ${PROJECT_BINARY_DIR} --cmake ${CMAKE_COMMAND}
   PROPERTIES TIMEOUT 120 LABELS install)

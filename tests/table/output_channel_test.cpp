@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue/file_names.h"
 #include "catalogue/io_fixtures.h"
 #include "console/headless.h"
 #include "console/text_console.h"
@@ -343,6 +344,70 @@ TEST_F(OutputChannelTest, OnlyARegularFileOrANewNameTakesACopy) {
   EXPECT_EQ(readFile(work.path() / "folder" / "new.txt"), "row\r\n");
 }
 
+// The rule for links in shared directories, as Linux applies it with
+// fs.protected_symlinks: only in a sticky directory writable by all, and
+// there only for a link of neither the follower nor the directory's owner.
+TEST(PlantedLinks, OnlyAStrangersLinkInASharedDirectoryIsRefused) {
+  const uid_t me = 1000, owner = 2000, stranger = 3000;
+  struct Case {
+    uid_t linkOwner;
+    mode_t directoryMode;
+    bool follows;
+  };
+  const Case cases[] = {
+      {stranger, 01777, false}, {me, 01777, true},       {owner, 01777, true},
+      {stranger, 01770, true},  {stranger, 00777, true}, {stranger, 0755, true},
+      {stranger, 01757, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.linkOwner << " " << std::oct << c.directoryMode);
+    EXPECT_EQ(linkMayBeFollowed(c.linkOwner, c.directoryMode, owner, me), c.follows);
+  }
+  EXPECT_EQ(directoryOf("SHARED/report.txt"), "SHARED");
+  EXPECT_EQ(directoryOf("report.txt"), ".");
+  EXPECT_EQ(directoryOf("/report.txt"), "/");
+}
+
+// A link that another user planted in a shared directory (SHARED/report.txt
+// to the user's precious file) is the wrong file: nothing is written through
+// it, whether or not this system protects such links itself. The same link
+// of the directory's owner, or outside a shared directory, is followed.
+TEST_F(OutputChannelTest, APlantedLinkInASharedDirectoryIsTheWrongFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  const uid_t owner = 4321, stranger = 5678;
+  const fs::path shared = work.path() / "SHARED";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chown(shared.c_str(), owner, owner), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const fs::path precious = work.write("precious", "keep");
+  const fs::path link = shared / "report.txt";
+  fs::create_symlink(precious, link);
+  ASSERT_EQ(::lchown(link.c_str(), stranger, stranger), 0);
+  EXPECT_EQ(openOn("SHARED/report.txt"), ErrorCode::PathFileAccessError);
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(readFile(precious), "keep");
+  struct Case {
+    const char* what;
+    uid_t linkOwner;
+    mode_t directoryMode;
+  };
+  const Case followed[] = {
+      {"the directory owner's link", owner, 01777},
+      {"the user's own link", ::geteuid(), 01777},
+      {"a stranger's link in a directory that is not sticky", stranger, 0777},
+  };
+  for (const Case& c : followed) {
+    SCOPED_TRACE(c.what);
+    work.write("precious", "keep");
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.directoryMode), 0);
+    ASSERT_EQ(openOn("SHARED/report.txt"), 0);
+    channel.writeLine("row");
+    channel.close();
+    EXPECT_EQ(readFile(precious), "row\r\n");
+  }
+}
+
 TEST_F(OutputChannelTest, ANameFlippedBetweenAFileAndAPipeIsACopyOrTheWrongFile) {
   // A thread swaps the name between a regular file and a symlink to a named
   // pipe without a reader, as fast as it can, while the channel opens it:
@@ -423,17 +488,41 @@ class ShownScreen : public HeadlessBackend {
   std::string shown;
 };
 
-TEST_F(OutputChannelTest, TheScreenIsSentBeforeEachWriteToADisk) {
-  // A slow disk may keep a write for long: the screen is current before it.
+TEST_F(OutputChannelTest, TheScreenIsSentBeforeDiskWritesOncePerFrameInterval) {
+  // A slow disk may keep a write for long: the screen is current before it,
+  // but a fast one gets no frame for every row.
   ShownScreen backend;
   TextConsole console(backend);
   channel.console = &console;
+  WaitClock::time_point now = WaitClock::now();
+  channel.clock = [&now] { return now; };
+  using std::chrono::milliseconds;
+  struct Step {
+    const char* row;
+    milliseconds after;  // since the row before
+    bool shown;
+  };
+  const Step steps[] = {
+      {"first row", milliseconds(0), true},    {"second row", milliseconds(10), false},
+      {"third row", milliseconds(89), false},  {"fourth row", milliseconds(1), true},
+      {"fifth row", milliseconds(50), false},  {"sixth row", milliseconds(50), true},
+  };
+  static_assert(DiskFrameInterval == milliseconds(100));
   ASSERT_EQ(openOn("copy.txt"), 0);
-  for (const std::string row : {"first row", "second row"}) {
-    console.printLine(row);
-    channel.writeLine(row);
-    EXPECT_NE(backend.shown.find(row), std::string::npos) << row;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.row);
+    now += step.after;
+    console.printLine(step.row);
+    channel.writeLine(step.row);
+    EXPECT_EQ(backend.shown.find(step.row) != std::string::npos, step.shown);
   }
+  channel.close();
+  // The first row of the next printout is shown at once.
+  now += milliseconds(1);
+  ASSERT_EQ(openOn("copy.txt"), 0);
+  console.printLine("again");
+  channel.writeLine("again");
+  EXPECT_NE(backend.shown.find("again"), std::string::npos);
   channel.close();
 }
 
