@@ -231,6 +231,9 @@ const std::vector<Relation> Relations = {
     {"APPLICATION RATE BY VOLUME", "L/m²", 10000, "L/ha", Exact},
     {"HVAC EFFICIENCY (COP, EER, SEER)", "COP", 3.412141633, "EER", 1e-9},
     {"HVAC EFFICIENCY (COP, EER, SEER)", "SEER", 1, "EER", Exact},
+    // A chiller at 0.6 kW/ton moves 12 000 Btu/h for 600 W: EER 20, COP 5.861.
+    {"HVAC EFFICIENCY (COP, EER, SEER)", "kW/ton", 20, "EER", 1e-15, "ZARADUZ", 0.6},
+    {"HVAC EFFICIENCY (COP, EER, SEER)", "kW/ton", 5.861421403444444, "COP", 1e-15, "ZARADUZ", 0.6},
     {"COUNT (DOZEN, GROSS, REAM)", "crore", 100, "lakh", Exact},
     {"COUNT (DOZEN, GROSS, REAM)", "lakh", 1e5, "ea", Exact},
     {"MASS !!", "tola", 11.6638038, "g", Exact},
