@@ -3,7 +3,7 @@
 // (0 to 7), each ended by a NUL byte; the rest is the catalogue, which the
 // command reads from a file of its own (an option that names another
 // catalogue file is not run). Every run ends in a result or a clean refusal:
-// status 0 with output and nothing on standard error, or status 2, 3 or 4
+// status 0 with output and at most notes on standard error, or status 2, 3 or 4
 // with no output and one line on standard error. Status 1 (an internal
 // error) is a fault; with --table all, status 4 comes with the tables that
 // could be written. JSON output must parse, every CSV row must have the
@@ -88,11 +88,13 @@ void checkLines(const std::string& err) {
 }
 
 // Every table (`all`) writes the tables it can and a line for each other;
-// any other command writes its output or one line. A catalogue whose lines
-// end in LF alone is answered with a note on standard error, before it.
+// any other command writes its output or one line, after the note on a
+// catalogue whose lines end in LF alone.
 void checkResult(const tovak::ScriptResult& result, bool all) {
   require(result.status != 1);
   if (result.status == 0) {
+    // An answer may come with notes (a unit taken by a loose match, LF line
+    // ends), each one line of its own.
     checkLines(result.err);
     return;
   }

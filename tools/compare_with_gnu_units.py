@@ -13,6 +13,12 @@ data/README.md lists in its table under "Against GNU units" (by catalogue and
 symbol); any other fails the run, as does a listed convention whose unit no
 longer differs. The units left unpaired are counted and named.
 
+Scales and reciprocal units (values written F@O or F/x) are left out of
+that pairing; each of them that GNU units knows is instead converted over a
+range of readings or amounts (GNU units' tempF(98.6) in K, 1/(30 mpg) in
+liter/(100 km)) and compared with the catalogue's own arithmetic, worked out
+here exactly with fractions. GNU units has no Romer, Newton or Delisle scale.
+
     python3 tools/compare_with_gnu_units.py [--quiet] [--data-dir DIR] [--readme FILE] [CATALOGUE...]
 
 Needs GNU units (Debian package units). Python 3 standard library only.
@@ -23,6 +29,8 @@ import concurrent.futures
 import re
 import shutil
 import sys
+from decimal import Decimal
+from fractions import Fraction
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -259,6 +267,96 @@ def candidates(category, unit, known):
     return list(dict.fromkeys(c for c in ordered if c))
 
 
+# The scales and reciprocal units checked against GNU units: catalogue,
+# the category's example symbol, the unit's symbol, and GNU units' expression (a function of the reading for a scale,
+# the unit whose reciprocal is taken for a reciprocal unit), with the GNU
+# units expression of the category's common unit.
+SCALES = [
+    ("ZARADUZ", "°C", "°C", "tempC", "K"), ("ZARADUZ", "°C", "°F", "tempF", "K"),
+    ("ZARADUZ", "°C", "°R", "tempR", "K"), ("HISTORIC", "°C", "°C", "tempC", "K"),
+    ("HISTORIC", "°C", "°Re", "tempreaumur", "K"),
+]
+RECIPROCALS = [
+    ("ZARADUZ", "L/100 km", "km/L", "km/liter", "liter/(100 km)"),
+    ("ZARADUZ", "L/100 km", "mpg (US)", "mi/usgallon", "liter/(100 km)"),
+    ("ZARADUZ", "L/100 km", "mpg (imp)", "mi/brgallon", "liter/(100 km)"),
+    ("ZARADUZ", "L/100 km", "mi/L", "mi/liter", "liter/(100 km)"),
+    ("ZARADUZ", "L/100 km", "km/gal (US)", "km/usgallon", "liter/(100 km)"),
+    ("ZARADUZ", "L/100 km", "m/m3", "m/m^3", "liter/(100 km)"),
+    ("ZARADUZ", "kW·h/100 km", "km/kW·h", "km/kWh", "kWh/(100 km)"),
+    ("ZARADUZ", "kW·h/100 km", "mi/kW·h", "mi/kWh", "kWh/(100 km)"),
+    ("ZARADUZ", "kW·h/100 km", "MPGe", "mi/(33.705 kWh)", "kWh/(100 km)"),
+    ("ZARADUZ", "W/(m²·K)", "m²·K/W", "m^2 K/W", "W/(m^2 K)"),
+    ("ZARADUZ", "W/(m²·K)", "ft²·h·°F/Btu", "ft^2 hr degF/btu", "W/(m^2 K)"),
+    ("ZARADUZ", "W/(m²·K)", "clo", "clo", "W/(m^2 K)"),
+    ("ZARADUZ", "W/(m²·K)", "tog", "tog", "W/(m^2 K)"),
+    ("ZARADUZ", "min/km", "km/h", "km/hr", "min/km"),
+    ("ZARADUZ", "min/km", "mph", "mph", "min/km"),
+    ("ZARADUZ", "min/km", "m/s", "m/s", "min/km"),
+]
+READINGS = ["-40", "0", "37", "98.6", "100", "1000"]
+AMOUNTS = ["0.01", "1", "12.5", "30", "10000"]
+NOTATION = re.compile(r"(-?[0-9.]+(?:E[-+]?[0-9]+)?)((?:/[0-9.]+(?:E[-+]?[0-9]+)?)*)(@-?[0-9.]+(?:E[-+]?[0-9]+)?|/x)")
+
+
+def notation_units(path):
+    """{(category's example symbol, symbol): (kind, factor, offset)} of the
+    scales and reciprocal units of a catalogue file (one heading, unit or end
+    mark a line, as the shipped ones are written)."""
+    units = {}
+    example, heading_next = None, True
+    for line in path.read_bytes().decode("cp437").split("\r\n"):
+        if heading_next:
+            example, heading_next = line.rpartition(",")[2], False
+            continue
+        if line == "///":
+            heading_next = True
+            continue
+        head, _, value = line.rpartition(",")
+        match = NOTATION.fullmatch(value)
+        if match is None:
+            continue
+        symbol = head.rpartition(",")[2]
+        factor = Fraction(Decimal(match.group(1)))
+        for divisor in match.group(2).split("/")[1:]:
+            factor /= Fraction(Decimal(divisor))
+        tail = match.group(3)
+        offset = Fraction(Decimal(tail[1:])) if tail.startswith("@") else Fraction(0)
+        units[(example, symbol)] = ("scale" if tail.startswith("@") else "reciprocal", factor, offset)
+    return units
+
+
+def notation_differences(data_dir, catalogues):
+    """(catalogue, symbol, GNU expression, amount, relative difference) beyond
+    the agreement, and the count of conversions compared."""
+    jobs = []
+    tables = {name: notation_units(data_dir / name) for name in catalogues}
+    for catalogue, example, symbol, gnu, common in SCALES:
+        if catalogue not in tables:
+            continue
+        kind, factor, offset = tables[catalogue][(example, symbol)]
+        for reading in READINGS:
+            ours = factor * (Fraction(Decimal(reading)) + offset)
+            if ours >= 0:
+                jobs.append((catalogue, symbol, f"{gnu}({reading})", common, reading, ours))
+    for catalogue, example, symbol, gnu, common in RECIPROCALS:
+        if catalogue not in tables:
+            continue
+        kind, factor, _ = tables[catalogue][(example, symbol)]
+        assert kind == "reciprocal", symbol
+        for amount in AMOUNTS:
+            ours = factor / Fraction(Decimal(amount))
+            jobs.append((catalogue, symbol, f"1/({amount} {gnu})", common, amount, ours))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        got = list(pool.map(lambda job: pairs.convert(job[2], job[3]), jobs))
+    out = []
+    for (catalogue, symbol, expression, common, amount, ours), gnu in zip(jobs, got):
+        relative = float("inf") if gnu is None else abs(gnu - float(ours)) / max(abs(float(ours)), 1e-300)
+        if relative > AGREEMENT and not (ours == 0 and gnu is not None and abs(gnu) < 1e-12):
+            out.append((catalogue, symbol, expression, common, relative))
+    return out, len(jobs)
+
+
 def pair(job):
     """(GNU units expression, amount of it in one common unit) of the first
     candidate that GNU units converts from the common unit, or None."""
@@ -274,8 +372,16 @@ def compare(path, known):
     """(differences, unpaired symbols, number of units) of one catalogue file;
     a difference is (symbol, unit name, GNU units expression, relative size)."""
     categories = [c for c in catalogue_lines.read_catalogue(str(path)) if c.units]
+    special = notation_units(path)
+    total = 0  # the units paired here: all but the scales, reciprocal units and readings
     jobs, unpaired = [], []
     for category in categories:
+        # A table of readings, and the scales and reciprocal units of any
+        # table, are compared apart (notation_differences).
+        if any(special.get((category.example, u.symbol), ("",))[0] == "scale" for u in category.units):
+            continue
+        category.units = [u for u in category.units if (category.example, u.symbol) not in special]
+        total += len(category.units)
         common = common_expression(category, known)
         if common is None:
             unpaired += [u.symbol for u in category.units]
@@ -292,7 +398,7 @@ def compare(path, known):
         relative = abs(amount * unit.value - 1)
         if relative > AGREEMENT:
             out.append((unit.symbol, unit.name, gnu, relative))
-    return out, unpaired, sum(len(c.units) for c in categories)
+    return out, unpaired, total
 
 
 def main(argv):
@@ -322,6 +428,12 @@ def main(argv):
             print(f"  {symbol} ({unit}) against {gnu}: {relative:.2g} ({mark})")
         if unpaired and not options.quiet:
             print(f"  unpaired: {', '.join(unpaired)}")
+    found, compared = notation_differences(options.data_dir, options.catalogues)
+    print(f"scales and reciprocal units: {compared} conversions, {compared - len(found)} agree to"
+          f" {AGREEMENT:g}")
+    for catalogue, symbol, expression, common, relative in found:
+        faults += 1
+        print(f"  {catalogue} {symbol}: {expression} in {common}: {relative:.2g} (NOT LISTED)")
     for name, symbol in sorted(c for c in listed - differing if c[0] in options.catalogues):
         print(f"listed in {options.readme.name} but not a difference: {name} {symbol}")
         faults += 1

@@ -61,6 +61,10 @@ class Unit:
     definition: str
     source: str
     value: Fraction = None
+    kind: str = "proportional"  # or "scale" (FACTOR @ OFFSET), "reciprocal" (FACTOR / x)
+    offset: Fraction = None
+    factor_text: str = ""  # the factor's part of the definition
+    offset_text: str = ""
 
 
 @dataclass
@@ -119,12 +123,31 @@ def read_table(path):
                 raise DefinitionError(
                     f"line {number}: unit {ident} is not under its heading {category!r}")
             unit = Unit(number, category, ident, name, symbol, definition, source)
+            split_kind(unit)
             headings[-1].units.append(unit)
         else:
             raise DefinitionError(f"line {number}: unknown kind {kind!r}")
     if not catalogues or catalogues[0].name != STANDARD:
         raise DefinitionError(f"the first catalogue of the table must be {STANDARD}")
     return catalogues
+
+
+RECIPROCAL = re.compile(r"(.*\S)\s*/\s*x\s*")
+
+
+def split_kind(unit):
+    """A definition "FACTOR @ OFFSET" is an offset scale (common = FACTOR x
+    (reading + OFFSET)), one "FACTOR / x" a reciprocal unit (common = FACTOR /
+    amount); any other a proportional unit, the factor the whole of it."""
+    unit.factor_text = unit.definition
+    if "@" in unit.definition:
+        unit.kind = "scale"
+        unit.factor_text, _, unit.offset_text = unit.definition.partition("@")
+        if "@" in unit.offset_text:
+            raise DefinitionError(f"line {unit.line} ({unit.ident}): two '@' in its definition")
+    elif (match := RECIPROCAL.fullmatch(unit.definition)) is not None:
+        unit.kind = "reciprocal"
+        unit.factor_text = match.group(1)
 
 
 TOKEN = re.compile(r"\s*(?:(\d+(?:\.\d*)?(?:[eE][+-]?\d+)?)|([A-Za-z_][A-Za-z0-9_]*)|(\S))")
@@ -165,7 +188,9 @@ class Evaluator:
                 raise DefinitionError(f"line {unit.line}: {ident} is defined in terms of itself")
             self.busy.add(ident)
             try:
-                unit.value = self.expression(unit.definition)
+                unit.value = self.expression(unit.factor_text)
+                if unit.kind == "scale":
+                    unit.offset = self.expression(unit.offset_text)
             except DefinitionError as error:
                 raise DefinitionError(f"line {unit.line} ({ident}): {error}") from None
             self.busy.discard(ident)
@@ -263,6 +288,39 @@ def number_text(value):
     return f"{body}E{power:+d}"
 
 
+def signed_text(value):
+    """number_text for a value of either sign."""
+    if value == 0:
+        return "0"
+    return "-" + number_text(-value) if value < 0 else number_text(value)
+
+
+def factor_text(value, where):
+    """A factor as the catalogue writes it: its shortest decimal when that is
+    exact, else the exact fraction N/D (both parts whole numbers a double
+    holds exactly), so that a scale's readings convert with one rounding."""
+    text = signed_text(value)
+    if Fraction(Decimal(text)) == value:
+        return text
+    if max(abs(value.numerator), value.denominator) > 2**53:
+        raise DefinitionError(f"{where}: factor {value} is no decimal and too long as a fraction")
+    return f"{value.numerator}/{value.denominator}"
+
+
+def value_text(unit, where):
+    """The value item of a unit: its factor, and for a scale "@" and its
+    offset (an exact decimal), for a reciprocal unit "/x"."""
+    if unit.kind == "proportional":
+        return number_text(unit.value)
+    text = factor_text(unit.value, where)
+    if unit.kind == "reciprocal":
+        return text + "/x"
+    offset = signed_text(unit.offset)
+    if Fraction(Decimal(offset)) != unit.offset:
+        raise DefinitionError(f"{where}: offset {unit.offset} is not an exact decimal")
+    return text + "@" + offset
+
+
 def cp437(text, where):
     """The text as code page 437 bytes, refusing what the catalogue cannot hold."""
     if text != text.strip() or not text:
@@ -306,11 +364,11 @@ def check_unit(unit, example):
         raise DefinitionError(f"{where}: a unit may not be named as the end mark")
     if len(name) + len(symbol) > FIELD_ROOM:
         raise DefinitionError(f"{where}: name and symbol longer than {FIELD_ROOM}")
-    if unit.value <= 0:
+    if unit.value == 0 or (unit.value < 0 and unit.kind != "scale"):
         raise DefinitionError(f"{where}: value {unit.value} is not greater than zero")
-    if symbol == example and unit.value != 1:
+    if symbol == example and unit.kind == "proportional" and unit.value != 1:
         raise DefinitionError(f"{where}: the example unit must have the value 1")
-    return name, symbol, number_text(unit.value).encode("ascii")
+    return name, symbol, value_text(unit, where).encode("ascii")
 
 
 def check_units(heading, example):
@@ -324,9 +382,16 @@ def check_units(heading, example):
     if example not in symbols:
         raise DefinitionError(
             f"line {heading.line}: no unit of {heading.name} has the example symbol")
-    if symbols[0] != example:
+    first = heading.units[0]
+    if first.kind != "proportional" or first.value != 1:
         raise DefinitionError(
-            f"line {heading.line}: the common unit of {heading.name} must be its first line")
+            f"line {heading.line}: the common unit of {heading.name} (value 1) must be its first line")
+    example_unit = heading.units[symbols.index(example)]
+    readings = any(u.kind == "scale" for u in heading.units)
+    if symbols[0] != example and not (readings and example_unit.kind == "scale"):
+        raise DefinitionError(
+            f"line {heading.line}: the example unit of {heading.name} must be its first line"
+            f" (or, in a category of readings, a scale)")
     check_letter_case(heading, symbols)
     return encoded
 
@@ -497,8 +562,8 @@ def category_list(headings):
             rows.append(f"| {number} | {heading.name} | {heading.symbol} | alias of {source.name} | | |")
             continue
         shown[heading.symbol] = heading
-        common = next(u for u in heading.units if u.symbol == heading.symbol)
-        rows.append(f"| {number} | {heading.name} | {common.symbol} | {common.name}"
+        common = heading.units[0]
+        rows.append(f"| {number} | {heading.name} | {heading.symbol} | {common.name}"
                     f" | {len(heading.units)} | {sources(heading)} |")
     units = sum(len(h.units) for h in headings)
     categories = sum(h.kind == "category" for h in headings)

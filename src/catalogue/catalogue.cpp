@@ -16,6 +16,7 @@ void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t categor
   int marks = 0;
   bool opened = false;
   const int last = std::clamp<int>(catalogue.lastFilledUnit, 1, UnitTableSize);
+  state.readings = false;
   for (int index = 1; index <= last; ++index) {
     const UnitEntry& entry = catalogue.unit(index);
     if (entry.name == EndMark) {
@@ -28,8 +29,10 @@ void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t categor
         state.firstIndex = static_cast<int16_t>(index);
         opened = true;
       }
-    } else if (marks == category && entry.symbol == catalogue.category(category).exampleSymbol) {
-      state.basisLine = static_cast<int16_t>(index - state.firstIndex);
+    } else if (marks == category) {
+      if (entry.symbol == catalogue.category(category).exampleSymbol)
+        state.basisLine = static_cast<int16_t>(index - state.firstIndex);
+      if (entry.kind == UnitKind::Scale) state.readings = true;
     }
   }
   // The closing end mark is missing: the table ends after the last entry
@@ -58,9 +61,11 @@ std::vector<TableState> locateEveryCategory(UnitCatalogue& catalogue) {
         located[static_cast<size_t>(marks)].firstIndex = static_cast<int16_t>(index);
         opened[static_cast<size_t>(marks)] = true;
       }
-    } else if (marks >= 1 && marks <= count && entry.symbol == catalogue.category(marks).exampleSymbol) {
+    } else if (marks >= 1 && marks <= count) {
       TableState& state = located[static_cast<size_t>(marks)];
-      state.basisLine = static_cast<int16_t>(index - state.firstIndex);
+      if (entry.symbol == catalogue.category(marks).exampleSymbol)
+        state.basisLine = static_cast<int16_t>(index - state.firstIndex);
+      if (entry.kind == UnitKind::Scale) state.readings = true;
     }
   }
   // As locateCategory: without its closing end mark a table ends after the

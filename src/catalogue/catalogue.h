@@ -34,10 +34,26 @@ struct FileIdentity {
   }
 };
 
+// How a unit's amounts relate to its category's common quantity.
+//   Proportional  common = value x amount (every unit of the first catalogues)
+//   Scale         a reading: common = value x (reading + offset), as the
+//                 degree Celsius (value 1, offset 273.15) is to the kelvin
+//   Reciprocal    a quantity read the other way round: common = value / amount,
+//                 as km/L is to L/100 km (value 100)
+enum class UnitKind : uint8_t { Proportional, Scale, Reciprocal };
+
 struct UnitEntry {
   Bytes name;
   Bytes symbol;
+  // The factor: numerator / denominator rounded once.
   double value = 0.0;
+  UnitKind kind = UnitKind::Proportional;
+  // The factor's parts as the file wrote them (5 and 9 for 5/9), so that the
+  // arithmetic of a scale can keep the fraction exact; for a plain number,
+  // the value and 1.
+  double numerator = 0.0;
+  double denominator = 1.0;
+  double offset = 0.0;  // a scale's offset, 0 for other kinds
 };
 
 // Tables numbered from 1; index 0 exists only so that numbers index directly.
@@ -69,6 +85,12 @@ struct TableState {
   double basisTotal = 0.0;
   double enteredAmount = 0.0;
   int16_t lineIndex = 0;
+  // The located category holds a scale: its amounts are readings, at or
+  // above absolute zero (a basis total of 0 included), and it has no rates.
+  bool readings = false;
+  // The basis total is the first showing's, set before the table was
+  // located; the table screen settles it once the basis line is known.
+  bool firstShowing = false;
 
   bool isRates() const { return mode == static_cast<int16_t>(TableMode::Rates); }
 };
@@ -76,14 +98,14 @@ struct TableState {
 // The first category whose example symbol equals that of `chosenNumber`.
 int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber);
 
-// Sets firstIndex, endIndex and (when the example unit is found) basisLine for
-// `category`. Never scans past lastFilledUnit: when the closing end mark is
+// Sets firstIndex, endIndex, readings and (when the example unit is found)
+// basisLine for `category`. Never scans past lastFilledUnit: when the closing end mark is
 // missing, the table ends after the last entry the file filled.
 void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t category);
 
 // What locateCategory sets for every category at once, in one pass over the
 // unit table: element k (1 to categoryCount) has category k's firstIndex,
-// endIndex and basisLine (0 when its example unit is not found); element 0
+// endIndex, readings and basisLine (0 when its example unit is not found); element 0
 // is empty. For the lookups over every table, which would otherwise scan
 // the table once per category.
 std::vector<TableState> locateEveryCategory(UnitCatalogue& catalogue);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/unit_notation.h"
 #include "errors/error_codes.h"
 
 namespace tovak {
@@ -15,6 +16,35 @@ const char* const TooManyUnitsWhere = "reading the catalogue file: more units th
 const char* const OutOfMemoryWhere = "reading the catalogue file: not enough memory to hold it";
 const char* const OverflowWhere =
     "reading the catalogue file: a value beyond the range of a double";
+
+// The notation of scales, reciprocal units and fractions in the value item
+// just read; a value without it keeps the number as read.
+void readNotation(const ItemReader& reader, UnitRead& unit) {
+  const ItemSpan at = unit.valueAt;
+  const std::string_view text = reader.bytes().substr(at.at, at.end - at.at);
+  // Most values hold no mark in their first run: one look at each byte.
+  bool marked = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') break;
+    if (c == '/' || c == '@') {
+      marked = true;
+      break;
+    }
+  }
+  if (!marked) return;
+  const UnitNotation notation = readUnitNotation(text);
+  if (notation.status == UnitNotation::Status::None) return;
+  if (notation.status == UnitNotation::Status::Malformed) {
+    unit.notationMalformed = true;
+    return;
+  }
+  unit.notationRead = true;
+  unit.kind = notation.kind;
+  unit.numerator = notation.numerator;
+  unit.denominator = notation.denominator;
+  unit.offset = notation.offset;
+  unit.value = notation.numerator / notation.denominator;
+}
 
 // Reads one category's units, up to its end mark or the end of the file.
 void readUnits(ItemReader& reader, LoadJournal& journal) {
@@ -29,6 +59,8 @@ void readUnits(ItemReader& reader, LoadJournal& journal) {
     unit.symbolAt = reader.lastItem();
     unit.value = reader.readNumber();
     unit.valueAt = reader.lastItem();
+    unit.numerator = unit.value;
+    readNotation(reader, unit);
     unit.unitRead = true;
   }
 }
@@ -106,6 +138,10 @@ void applyLoad(const LoadJournal& journal, const FileIdentity& source, UnitCatal
     setText(unit.name, read.name);
     setText(unit.symbol, read.symbol);
     unit.value = read.value;
+    unit.kind = read.kind;
+    unit.numerator = read.numerator;
+    unit.denominator = read.denominator;
+    unit.offset = read.offset;
   }
   for (; j <= UnitTableSize; ++j) catalogue.unit(j) = UnitEntry{};
   catalogue.categoryCount = static_cast<int16_t>(journal.categories.size());

@@ -45,8 +45,12 @@ struct CategoryRead {
 struct UnitRead {
   std::string_view name;
   std::string_view symbol;
-  double value = 0.0;
+  double value = 0.0;  // the factor, as the catalogue's value
   bool unitRead = false;
+  UnitKind kind = UnitKind::Proportional;
+  bool notationRead = false;       // the value held a fraction, scale or reciprocal
+  bool notationMalformed = false;  // a '/' or '@' after the number, not the notation
+  double numerator = 0.0, denominator = 1.0, offset = 0.0;
   ItemSpan nameAt, symbolAt, valueAt;
 };
 

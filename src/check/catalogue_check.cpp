@@ -17,7 +17,9 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_reader.h"
 #include "check/catalogue_check_parts.h"
+#include "catalogue/unit_notation.h"
 #include "compute/table_amounts.h"
+#include "compute/unit_amounts.h"
 #include "errors/error_codes.h"
 #include "text/convert_number.h"
 #include "text/number_format.h"
@@ -217,6 +219,14 @@ void checkValue(Checked& c, const Record& record, const UnitRead& unit) {
     report(c, value.line,
            "the value " + shown(text) + " of unit " + shown(name) +
                " stands in double quotes, which make it read as 0: " + stops);
+  } else if (unit.notationMalformed) {
+    std::string message = "the value " + shown(text) + " of unit " + shown(name) +
+                          " holds a malformed notation (" + readUnitNotation(text).fault +
+                          "): it reads only as the proportional value " + numberText(unit.value);
+    if (!(unit.value > 0.0)) message += ", and " + stops;
+    report(c, value.line, message);
+  } else if (unit.notationRead) {
+    return;
   } else if (!rest.empty()) {
     std::string message = "the value " + shown(text) + " of unit " + shown(name) +
                           " reads only as " + numberText(unit.value) + ": " + shown(rest) +
@@ -255,32 +265,87 @@ void checkUnit(Checked& c, const Record& record) {
   if (record.items.size() == 3) checkValue(c, record, unit);
 }
 
+// The factor, kind and offset of a unit as read, without its texts.
+UnitEntry arithmeticOf(const UnitRead& read) {
+  UnitEntry unit;
+  unit.value = read.value;
+  unit.kind = read.kind;
+  unit.numerator = read.numerator;
+  unit.denominator = read.denominator;
+  unit.offset = read.offset;
+  return unit;
+}
+
+// What the checks of a category's lines need to know of the category.
+struct TableKinds {
+  bool readings = false;   // it holds a scale: no table of rates
+  double firstCommon = 1;  // the common quantity of its first showing
+};
+
 // A value that makes the category's table overflow at its line: the table as
-// first shown (one common unit, each line 1 / value) or the table of rates
-// for one common unit (each line the value itself).
-void checkTableAmounts(Checked& c, const Record& unit, std::string_view category, size_t line) {
-  if (unit.items.size() < 3) return;
-  const double value = c.journal.units[unit.unit].value;
-  if (!(value > 0.0)) return;
-  const std::string what = "the value " + shown(c.model.item(unit, 2).text) + " of unit " +
-                           shown(c.model.item(unit, 0).text) + " is so ";
+// first shown (one common unit, each line 1 / value; a category of readings
+// at 0 on its basis line) or the table of rates for one common unit (each
+// line the value itself; none for readings, none on a reciprocal line).
+void checkTableAmounts(Checked& c, const Record& record, std::string_view category, size_t line,
+                       const TableKinds& kinds) {
+  if (record.items.size() < 3) return;
+  const UnitRead& read = c.journal.units[record.unit];
+  const double value = read.value;
+  if (read.kind != UnitKind::Scale && !(value > 0.0)) return;
+  const std::string what = "the value " + shown(c.model.item(record, 2).text) + " of unit " +
+                           shown(c.model.item(record, 0).text) + " is so ";
   const std::string at = " overflows at its line " + std::to_string(line) + ": the amount ";
   // The amount of the line, beyond the range of a single (or of a double).
   auto beyond = [](double amount) {
     return std::isinf(amount) ? std::string("is beyond even the range of a double")
                               : numberText(amount) + " is beyond single precision";
   };
-  const double measure = firstShowingAmount(value);
-  const double rate = firstShowingRate(value);
+  const bool proportional = read.kind == UnitKind::Proportional;
+  const double measure = proportional && !kinds.readings
+                             ? firstShowingAmount(value)
+                             : amountOf(arithmeticOf(read), kinds.firstCommon);
+  const bool rates = proportional && !kinds.readings;
   if (beyondSingle(measure)) {
-    report(c, lineOf(c, unit),
-           what + "small that the table of " + shown(category) +
-               " as first shown (for one common unit)" + at + beyond(measure) + OverflowShown);
-  } else if (beyondSingle(rate)) {
-    report(c, lineOf(c, unit),
+    const std::string firstFor = kinds.readings
+                                     ? " as first shown (for a reading of 0 on its basis line)"
+                                     : " as first shown (for one common unit)";
+    report(c, lineOf(c, record),
+           what + (proportional ? "small" : "far") + " that the table of " + shown(category) +
+               firstFor + at + beyond(measure) + OverflowShown);
+  } else if (rates && beyondSingle(firstShowingRate(value))) {
+    report(c, lineOf(c, record),
            what + "large that the table of rates of " + shown(category) + " for one common unit" +
-               at + beyond(rate) + OverflowShown);
+               at + beyond(firstShowingRate(value)) + OverflowShown);
   }
+}
+
+// The kinds of the category's lines; reports a category of scales or
+// reciprocal units without its common unit (value 1, proportional), the
+// basis that its tables are computed from.
+TableKinds tableKinds(Checked& c, const CategoryModel& category, std::string_view name,
+                      std::string_view symbol, int line) {
+  TableKinds kinds;
+  bool special = false, common = false;
+  const UnitRead* basis = nullptr;
+  for (size_t r : category.units) {
+    const Record& record = c.model.records[r];
+    if (record.items.size() < 3) continue;
+    const UnitRead& read = c.journal.units[record.unit];
+    special = special || read.kind != UnitKind::Proportional;
+    kinds.readings = kinds.readings || read.kind == UnitKind::Scale;
+    common = common || (read.kind == UnitKind::Proportional && read.value == 1.0);
+    if (c.model.item(record, 1).text == symbol) basis = &read;
+  }
+  if (special && !common)
+    report(c, line,
+           "category " + shown(name) +
+               " holds scales or reciprocal units but no common unit (a plain value of 1), the "
+               "basis that its tables are computed from");
+  if (basis != nullptr && kinds.readings) {
+    const UnitEntry unit = arithmeticOf(*basis);
+    kinds.firstCommon = firstShowingCommon(&unit);
+  }
+  return kinds;
 }
 
 // The first category before `k` whose example symbol is `symbol`.
@@ -334,10 +399,11 @@ void checkCategory(Checked& c, size_t k, bool failed) {
   const bool cutShort = failed && k + 1 == c.categories.size();
   if (category.units.empty() || earlier || cutShort) return;
   bool basis = false;
+  const TableKinds kinds = tableKinds(c, category, name, symbol, line);
   for (size_t a = 0; a < category.units.size(); ++a) {
     const Record& unit = c.model.records[category.units[a]];
     if (unit.items.size() < 2) continue;
-    checkTableAmounts(c, unit, name, a + 1);
+    checkTableAmounts(c, unit, name, a + 1, kinds);
     const std::string_view unitSymbol = c.model.item(unit, 1).text;
     basis = basis || unitSymbol == symbol;
     for (size_t b = 0; b < a; ++b) {

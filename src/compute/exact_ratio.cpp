@@ -17,7 +17,7 @@ struct Decimal {
 };
 
 // The shortest decimal that reads back as `value` (a finite double).
-Decimal decimalOf(double value) {
+Decimal decimalParts(double value) {
   char text[40];
   const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
   Decimal decimal;
@@ -113,7 +113,7 @@ double slowQuotient(Wide numerator, uint64_t denominator, int exponent) {
 
 double exactRatio(double a, double b, double c) {
   if (a == 0.0) return 0.0;
-  const Decimal x = decimalOf(a), y = decimalOf(b), z = decimalOf(c);
+  const Decimal x = decimalParts(a), y = decimalParts(b), z = decimalParts(c);
   const Wide numerator = static_cast<Wide>(x.digits) * y.digits;
   const int exponent = x.exponent + y.exponent - z.exponent;
   double result = 0.0;

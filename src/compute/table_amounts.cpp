@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compute/exact_ratio.h"
+#include "compute/unit_amounts.h"
 #include "errors/error_codes.h"
 #include "text/number_format.h"
 
@@ -16,34 +17,101 @@ std::string lineWhere(int line) {
   return "while showing line " + std::to_string(line) + " of the table";
 }
 
-// Measures divide the basis total by the unit's value, rates multiply by it.
-double amountOf(const TableState& table, double value) {
-  return table.isRates() ? value * table.basisTotal : table.basisTotal / value;
+// Measures divide the basis total by the unit's value, rates multiply by
+// it; a scale's and a reciprocal unit's measures have their own arithmetic,
+// and their rates none (NaN).
+double amountIn(const TableState& table, const UnitEntry& unit) {
+  if (unit.kind == UnitKind::Proportional)
+    return table.isRates() ? unit.value * table.basisTotal : table.basisTotal / unit.value;
+  if (table.isRates()) return std::nan("");
+  return amountOf(unit, table.basisTotal);
+}
+
+// True when the table's arithmetic is that of proportional units alone, on
+// the basis line and on the line of `unit`.
+bool bothProportional(const UnitEntry& basis, const UnitEntry& unit) {
+  return basis.kind == UnitKind::Proportional && unit.kind == UnitKind::Proportional;
+}
+
+// A value that a line can be computed from: a scale's not zero, any other
+// unit's above zero.
+bool usableValue(const UnitEntry& unit) {
+  return unit.kind == UnitKind::Scale ? unit.value != 0.0 : unit.value > 0.0;
+}
+
+// Whether a fit of a proportional basis line outside readings takes the
+// size of its amount (1 for 0), the sign then given to every line: the basis
+// total of the screen's arithmetic stays above zero.
+bool fitsBySize(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit) {
+  return fit.fitted && !(fit.amount > 0.0) && !table.readings &&
+         catalogue.unit(table.firstIndex + table.basisLine).kind == UnitKind::Proportional;
+}
+
+// The sign that fitsBySize leaves to the lines: -1, 0 or 1.
+double fitSign(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit) {
+  if (!fitsBySize(catalogue, table, fit)) return 1.0;
+  return fit.amount < 0.0 ? -1.0 : 0.0;
 }
 
 }  // namespace
 
-void startFirstShowing(TableState& table) { table.basisTotal = 1.0; }
+void startFirstShowing(TableState& table) {
+  table.basisTotal = 1.0;
+  table.firstShowing = true;
+}
+
+void settleFirstShowing(const UnitCatalogue& catalogue, TableState& table) {
+  if (!table.firstShowing || !table.readings || table.basisLine <= 0) return;
+  if (table.firstIndex + table.basisLine >= table.endIndex) return;
+  table.basisTotal = firstShowingCommon(&catalogue.unit(table.firstIndex + table.basisLine));
+}
 
 bool stopsOnZeroValue(const UnitCatalogue& catalogue, const TableState& table, int index) {
-  return !(catalogue.unit(index).value > 0.0) || !(table.basisTotal > 0.0);
+  const UnitEntry& unit = catalogue.unit(index);
+  const bool value = unit.kind == UnitKind::Scale ? unit.value != 0.0 : unit.value > 0.0;
+  const bool basis = table.readings ? table.basisTotal >= 0.0 : table.basisTotal > 0.0;
+  return !value || !basis;
+}
+
+bool hasNoRate(const UnitEntry& unit) { return unit.kind != UnitKind::Proportional; }
+
+EntryFault entryFault(const TableState& table, const UnitEntry& unit, double amount) {
+  switch (unit.kind) {
+    case UnitKind::Scale:
+      return readingPossible(unit, amount) ? EntryFault::None : EntryFault::BelowAbsoluteZero;
+    case UnitKind::Reciprocal:
+      if (amount == 0.0) return EntryFault::ZeroReciprocal;
+      return amount > 0.0 ? EntryFault::None : EntryFault::NotAboveZero;
+    case UnitKind::Proportional:
+      break;
+  }
+  // A proportional unit among readings (the kelvin) reads from absolute zero.
+  if (table.readings) return amount >= 0.0 ? EntryFault::None : EntryFault::BelowAbsoluteZero;
+  return amount > 0.0 ? EntryFault::None : EntryFault::NotAboveZero;
+}
+
+RatesFault ratesFault(const TableState& table, const UnitEntry& unit) {
+  if (table.readings) return RatesFault::Readings;
+  return unit.kind == UnitKind::Reciprocal ? RatesFault::Reciprocal : RatesFault::None;
 }
 
 void raiseLineOverflow(int line) { raiseError(ErrorCode::Overflow, lineWhere(line)); }
 
 double lineAmount(const UnitCatalogue& catalogue, const TableState& table, int index) {
-  const double amount = amountOf(table, catalogue.unit(index).value);
+  const double amount = amountIn(table, catalogue.unit(index));
   if (std::isinf(amount)) raiseLineOverflow(index - table.firstIndex);
   return amount;
 }
 
-// Divides for rates, multiplies for measures.
-double newBasisTotal(const TableState& table, double value) {
+// Divides for rates, multiplies for measures (through a scale's or a
+// reciprocal unit's own arithmetic).
+double newBasisTotal(const TableState& table, const UnitEntry& unit) {
   const double amount = table.enteredAmount;
-  if (table.isRates() && value == 0.0) {
+  const double value = unit.value;
+  if (table.isRates() && (value == 0.0 || hasNoRate(unit))) {
     raiseError(ErrorCode::DivisionByZero, "computing the new table of rates");
   }
-  const double total = table.isRates() ? amount / value : value * amount;
+  const double total = table.isRates() ? amount / value : commonOf(unit, amount);
   if (std::isinf(total)) raiseError(ErrorCode::Overflow, "computing the new table");
   return total;
 }
@@ -60,17 +128,13 @@ bool beyondSingle(double amount) {
 double firstShowingAmount(double value) { return 1.0 / value; }
 double firstShowingRate(double value) { return value; }
 
-// A table fitted to a negative amount or to zero is its table of the
-// amount's size, or of 1, times the sign: the basis total stays above zero.
-double fitSign(const TableFit& fit) {
-  if (!fit.fitted || fit.amount > 0.0) return 1.0;
-  return fit.amount < 0.0 ? -1.0 : 0.0;
-}
-
 void fitTable(const UnitCatalogue& catalogue, TableState& table, const TableFit& fit) {
-  table.enteredAmount = fit.amount == 0.0 ? 1.0 : std::fabs(fit.amount);
-  table.basisTotal = newBasisTotal(table, catalogue.unit(table.firstIndex + table.basisLine).value);
+  table.enteredAmount = !fitsBySize(catalogue, table, fit) ? fit.amount
+                        : fit.amount == 0.0                 ? 1.0
+                                                            : std::fabs(fit.amount);
+  table.basisTotal = newBasisTotal(table, catalogue.unit(table.firstIndex + table.basisLine));
   table.enteredAmount = 1.0;
+  table.firstShowing = false;
 }
 
 // The basis line reads the amount given exactly; the others are that amount
@@ -80,14 +144,27 @@ void fitTable(const UnitCatalogue& catalogue, TableState& table, const TableFit&
 // 2.99792458e-28 Wb.
 std::optional<double> doublePrecisionAmount(const UnitCatalogue& catalogue, const TableState& table,
                                             const TableFit& fit, int index) {
-  const double value = catalogue.unit(index).value;
+  const UnitEntry& unit = catalogue.unit(index);
+  if (fit.fitted && index == table.firstIndex + table.basisLine) return fit.amount;
+  // A scale or a reciprocal unit, on this line or the basis line: through
+  // the common quantity, each step nearly exact and rounded once.
+  const bool fittedSpecial =
+      fit.fitted && !bothProportional(catalogue.unit(table.firstIndex + table.basisLine), unit);
+  if (fittedSpecial || (!fit.fitted && (table.readings || unit.kind != UnitKind::Proportional))) {
+    if (table.isRates()) return std::nullopt;
+    const double common =
+        fit.fitted ? commonOf(catalogue.unit(table.firstIndex + table.basisLine), fit.amount)
+                   : table.basisTotal;
+    const double amount = amountOf(unit, common);
+    if (!std::isfinite(amount)) return std::nullopt;
+    return amount;
+  }
   double amount = 0.0;
   if (fit.fitted) {
-    if (index == table.firstIndex + table.basisLine) return fit.amount;
     const double basis = catalogue.unit(table.firstIndex + table.basisLine).value;
-    amount = table.isRates() ? exactRatio(fit.amount, value, basis) : exactRatio(fit.amount, basis, value);
+    amount = table.isRates() ? exactRatio(fit.amount, unit.value, basis) : exactRatio(fit.amount, basis, unit.value);
   } else {
-    amount = table.isRates() ? value : exactRatio(1.0, 1.0, value);
+    amount = table.isRates() ? unit.value : exactRatio(1.0, 1.0, unit.value);
   }
   // Beyond the range of a double, or below its normal range (where digits
   // are lost, down to zero for an amount that is not), there is no amount,
@@ -98,15 +175,15 @@ std::optional<double> doublePrecisionAmount(const UnitCatalogue& catalogue, cons
   return amount;
 }
 
-// In double precision the amounts come from the decimals, not from the
-// basis total, which a tiny amount given may take below a double's range:
-// only a value not above zero (the line's or the basis line's) stops the
-// table.
+// In double precision the amounts of proportional units come from the
+// decimals, not from the basis total, which a tiny amount given may take
+// below a double's range: only a value that cannot be used (the line's or
+// the basis line's) stops the table.
 bool lineStops(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit, int index,
                bool exact) {
   if (!exact) return stopsOnZeroValue(catalogue, table, index);
-  const bool zeroBasis = fit.fitted && !(catalogue.unit(table.firstIndex + table.basisLine).value > 0.0);
-  return zeroBasis || !(catalogue.unit(index).value > 0.0);
+  const bool basis = !fit.fitted || usableValue(catalogue.unit(table.firstIndex + table.basisLine));
+  return !basis || !usableValue(catalogue.unit(index));
 }
 
 LineAmounts lineAmounts(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit,
@@ -114,10 +191,18 @@ LineAmounts lineAmounts(const UnitCatalogue& catalogue, const TableState& table,
   LineAmounts result;
   result.stops = lineStops(catalogue, table, fit, index, exact);
   if (result.stops) return result;
+  const UnitEntry& unit = catalogue.unit(index);
+  if (table.isRates() && hasNoRate(unit)) {
+    result.noRate = true;
+    return result;
+  }
   if (exact) result.exact = doublePrecisionAmount(catalogue, table, fit, index);
-  if (!(table.basisTotal > 0.0)) return result;
-  const double sign = fitSign(fit);
-  result.shown = sign * amountOf(table, catalogue.unit(index).value);
+  // No basis total (a fit beyond the range of a double, in double
+  // precision): only the exact amount.
+  if (std::isnan(table.basisTotal)) return result;
+  const double sign = fitSign(catalogue, table, fit);
+  // Zero of a proportional basis: a reciprocal unit's amount is infinite.
+  result.shown = sign == 0.0 && unit.kind == UnitKind::Reciprocal ? HUGE_VAL : sign * amountIn(table, unit);
   result.beyondDouble = std::isinf(result.shown);
   if (!beyondSingle(result.shown)) result.single = toSingle(result.shown, {});
   result.belowSingle = result.shown != 0.0 && std::fabs(result.shown) < FLT_MIN;

@@ -12,22 +12,50 @@
 
 namespace tovak {
 
-// Puts the located table in its first showing: one common unit, in the mode
-// the table holds.
+// Puts the table in its first showing: one common unit, in the mode the
+// table holds; settled by settleFirstShowing once the table is located.
 void startFirstShowing(TableState& table);
 
+// Once the table is located: a table still in its first showing whose basis
+// line is a scale shows the reading 0 there (0 degrees Celsius); every
+// other first showing stays at one common unit.
+void settleFirstShowing(const UnitCatalogue& catalogue, TableState& table);
+
 // True when the unit at `index` stops the showing: its value or the basis
-// total is not above zero (compared as doubles).
+// total is not above zero (compared as doubles). A scale's factor may be
+// negative (a falling scale), and a table of readings may have a basis
+// total of 0 (absolute zero).
 bool stopsOnZeroValue(const UnitCatalogue& catalogue, const TableState& table, int index);
 
+// True when the unit's line of a table of rates has no rate: a unit read the
+// other way round (a reciprocal unit) or a reading.
+bool hasNoRate(const UnitEntry& unit);
+
 // The amount of the unit at `index`: measures divide the basis total by the
-// value, rates multiply by it (error 6 beyond the range of a double).
+// value (the inverse of a scale's or a reciprocal unit's arithmetic), rates
+// multiply by it (error 6 beyond the range of a double). NaN for a line of
+// a table of rates that has no rate.
 double lineAmount(const UnitCatalogue& catalogue, const TableState& table, int index);
 
-// The basis total that makes a line of unit value `value` show the table's
-// enteredAmount, in the table's mode (error 11 for rates on a zero value,
-// error 6 beyond the range of a double).
-double newBasisTotal(const TableState& table, double value);
+// The basis total that makes a line of unit `unit` show the table's
+// enteredAmount, in the table's mode (error 11 for rates on a zero value or
+// on a unit without rates, error 6 beyond the range of a double).
+double newBasisTotal(const TableState& table, const UnitEntry& unit);
+
+// What stands against an amount entered on a line of unit `unit`: the
+// new-table dialog asks again, a script refuses it.
+enum class EntryFault {
+  None,
+  NotAboveZero,       // a proportional or reciprocal amount below zero, or zero
+  BelowAbsoluteZero,  // a reading below absolute zero
+  ZeroReciprocal,     // 0 of a reciprocal unit: no common quantity
+};
+EntryFault entryFault(const TableState& table, const UnitEntry& unit, double amount);
+
+// Why a table of rates cannot be based on the line of unit `unit`, if it
+// cannot: a category of readings has no rates; a reciprocal unit has none.
+enum class RatesFault { None, Readings, Reciprocal };
+RatesFault ratesFault(const TableState& table, const UnitEntry& unit);
 
 // True when an amount is beyond what a table can show in single precision:
 // the table's own conversion raises the overflow.
@@ -59,6 +87,7 @@ void fitTable(const UnitCatalogue& catalogue, TableState& table, const TableFit&
 // total is not above zero then, only `exact` is computed.
 struct LineAmounts {
   bool stops = false;           // a value or the basis total not above zero: nothing else computed
+  bool noRate = false;          // a line of a table of rates without a rate: nothing else computed
   double shown = 0.0;           // the screen's amount, in double
   bool beyondDouble = false;    // the screen's amount is beyond the range of a double
   std::optional<float> single;  // the screen's amount rounded to single; none beyond its range

@@ -172,6 +172,8 @@ JsonNode tableJson(const ScriptTable& table, int request) {
     item.add("symbol", jsonString(line.symbol));
     item.add("basis", jsonBool(line.basis));
     item.add("per", jsonBool(table.rates));
+    // Only a line that is not proportional says what it is.
+    if (!line.kind.empty()) item.add("kind", jsonString(line.kind));
     lines.items.push_back(std::move(item));
   }
   json.add("lines", std::move(lines));

@@ -20,6 +20,9 @@ struct ScriptLine {
   std::string name;
   std::string symbol;
   bool basis = false;
+  // "scale" (a reading: common = value x (reading + offset)) or "reciprocal"
+  // (common = value / amount); empty for a proportional unit.
+  std::string kind;
 };
 
 // A whole computed table.

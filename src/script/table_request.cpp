@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "compute/table_amounts.h"
+#include "compute/unit_amounts.h"
 #include "errors/error_codes.h"
 #include "errors/exit_status.h"
 #include "script/category_lookup.h"
@@ -86,7 +87,8 @@ bool isZeroNumber(std::string_view text) {
 // --amount X: any decimal number, converted as the new-table dialog converts
 // a typed amount; beyond the range of a double it overflows (error 6), and
 // one that is not zero but below the normal range of the precision asked for
-// is refused as an underflow.
+// is refused as an underflow. Whether the basis line can take it is
+// refuseAmount's to say.
 double chosenAmount(const std::string& given, Precision precision) {
   const std::string typed = withoutBlanks(given);
   if (!isDecimalNumber(typed)) throw Refusal{ExitStatus::BadRequest, "--amount takes a number, not '" + echoed(given) + "'"};
@@ -105,18 +107,74 @@ double chosenAmount(const std::string& given, Precision precision) {
   return amount;
 }
 
+// A number for messages: "-273.15", "459.67".
+std::string numberWords(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+// What the JSON lines say of a unit's kind: nothing for a proportional one.
+std::string kindWord(UnitKind kind) {
+  if (kind == UnitKind::Scale) return "scale";
+  return kind == UnitKind::Reciprocal ? "reciprocal" : "";
+}
+
+// Refuses an amount that the basis line cannot take, as the new-table
+// dialog asks again for it: a proportional or reciprocal amount not above
+// zero (status 2), a reading below absolute zero, and zero of a reciprocal
+// unit, which no common quantity matches (status 4).
+void refuseAmount(const TableState& table, const UnitEntry& unit, double amount, const std::string& given) {
+  const std::string typed = withoutBlanks(given);
+  const std::string symbol = cp437StringToUtf8(unit.symbol);
+  switch (entryFault(table, unit, amount)) {
+    case EntryFault::None: return;
+    case EntryFault::NotAboveZero:
+      // A proportional unit takes any amount: the table of -5 m is -5 m in
+      // every unit. A reciprocal unit has none at or below zero.
+      if (unit.kind == UnitKind::Proportional) return;
+      throw Refusal{ExitStatus::BadRequest, "--amount must be above zero, not " + echoed(typed)};
+    case EntryFault::BelowAbsoluteZero:
+      throw Refusal{ExitStatus::DataError, typed + " " + symbol + " is below absolute zero, which is " +
+                                               numberWords(absoluteZeroOf(unit)) + " " + symbol};
+    case EntryFault::ZeroReciprocal:
+      throw Refusal{ExitStatus::DataError, "0 " + symbol + " cannot be converted: " + symbol +
+                                               " is read the other way round, and no amount is 0 of it"};
+  }
+}
+
+// Refuses a table of rates that cannot be: of readings on a scale, or based
+// on a unit read the other way round (status 2).
+void refuseRates(const UnitCatalogue& catalogue, const TableState& table, bool fitted) {
+  if (table.readings) {
+    throw Refusal{ExitStatus::BadRequest, "--rates: the table of " + categoryName(catalogue, table) +
+                                              " holds readings on a scale, which have no rates"};
+  }
+  if (!fitted) return;
+  const UnitEntry& unit = catalogue.unit(table.firstIndex + table.basisLine);
+  if (ratesFault(table, unit) == RatesFault::Reciprocal) {
+    throw Refusal{ExitStatus::BadRequest, "--rates: " + cp437StringToUtf8(unit.symbol) +
+                                              " is read the other way round and has no rate; base "
+                                              "the table on another line"};
+  }
+}
+
 // Fits the table to the amount of its basis line, as the new-table dialog
 // does, when a line, a unit or an amount was given. In double precision the
 // amounts come from the decimals alone: a basis total beyond the range of a
 // double is no failure there, only the screen's figures are left out.
 TableFit fitRequest(UnitCatalogue& catalogue, TableState& table, const CommandLine& request) {
   table.mode = static_cast<int16_t>(request.rates ? TableMode::Rates : TableMode::Measures);
-  if (!request.line && !request.unit && !request.amount) return {};
+  const bool fitted = request.line || request.unit || request.amount;
+  if (request.rates) refuseRates(catalogue, table, fitted && table.basisLine > 0);
+  if (!fitted) return {};
   if (table.basisLine <= 0) {
     throw Refusal{ExitStatus::BadRequest, "the table of " + categoryName(catalogue, table) +
                                               " has no line of its example unit: name the line with --line or --unit"};
   }
   const TableFit fit{true, request.amount ? chosenAmount(*request.amount, request.precision) : 1.0};
+  refuseAmount(table, catalogue.unit(table.firstIndex + table.basisLine), fit.amount,
+               request.amount.value_or("1"));
   if (request.precision == Precision::Single) {
     toSingle(fit.amount, "for the amount " + withoutBlanks(request.amount.value_or("1")));  // the dialog's echo
     fitTable(catalogue, table, fit);
@@ -125,7 +183,8 @@ TableFit fitRequest(UnitCatalogue& catalogue, TableState& table, const CommandLi
   try {
     fitTable(catalogue, table, fit);
   } catch (const TovakError&) {
-    table.basisTotal = 0.0;
+    table.basisTotal = std::nan("");  // none: the amounts come from the decimals
+    table.firstShowing = false;
   }
   return fit;
 }
@@ -156,7 +215,7 @@ ScriptLine scriptLine(const UnitCatalogue& catalogue, const TableState& table, c
   const int16_t number = static_cast<int16_t>(index - table.firstIndex);
   const UnitEntry& unit = catalogue.unit(index);
   ScriptLine line{number, std::nullopt, cp437StringToUtf8(unit.name), cp437StringToUtf8(unit.symbol),
-                  number == table.basisLine};
+                  number == table.basisLine, kindWord(unit.kind)};
   if (request.precision == Precision::Double) {
     line.amount = amounts.exact;
   } else if (amounts.single && !amounts.belowSingle) {
@@ -207,7 +266,9 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
     if (amounts.stops) throw stopped(index);
     ScriptLine line = scriptLine(catalogue, table, request, index, amounts);
     if (line.basis) result.basisAmount = line.amount;
-    if (printout) {
+    if (printout && amounts.noRate) {
+      rows.push_back(channelUnitRow(catalogue, table, index, std::nan(""), 0.0f));
+    } else if (printout) {
       // The printout shows what the screen shows, where an amount beyond
       // single precision is the overflow the screen reports.
       if (!amounts.single) raiseLineOverflow(line.line);
@@ -282,6 +343,8 @@ TablesAnswer requestedTables(UnitCatalogue& catalogue, const CommandLine& reques
   TablesAnswer answer;
   const int16_t last = request.allTables ? catalogue.categoryCount : 1;
   for (int16_t n = 1; n <= last; ++n) {
+    // Every table of rates leaves out the categories of readings, which have none.
+    if (request.allTables && request.rates && locatedTable(catalogue, n).readings) continue;
     try {
       answer.tables.push_back(request.allTables ? firstShowing(catalogue, n, request, printout)
                                                 : requestedTable(catalogue, request, printout));

@@ -355,7 +355,8 @@ UnitLookup decide(const UnitCatalogue& catalogue, const std::vector<TableState>&
 
 // The first showing of category `chosen`, whose tables are those of
 // `category` (`located` in the unit table).
-TableState firstShowingOf(int16_t chosen, int16_t category, const TableState& located) {
+TableState firstShowingOf(const UnitCatalogue& catalogue, int16_t chosen, int16_t category,
+                          const TableState& located) {
   TableState table;
   table.chosenNumber = chosen;
   table.category = category;
@@ -365,6 +366,8 @@ TableState firstShowingOf(int16_t chosen, int16_t category, const TableState& lo
   table.firstIndex = located.firstIndex;
   table.endIndex = located.endIndex;
   table.basisLine = located.basisLine;
+  table.readings = located.readings;
+  settleFirstShowing(catalogue, table);
   return table;
 }
 
@@ -373,7 +376,7 @@ std::vector<TableState> everyTable(UnitCatalogue& catalogue) {
   const std::vector<TableState> located = locateEveryCategory(catalogue);
   std::vector<TableState> tables;
   for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
-    if (resolveCategory(catalogue, n) == n) tables.push_back(firstShowingOf(n, n, located[static_cast<size_t>(n)]));
+    if (resolveCategory(catalogue, n) == n) tables.push_back(firstShowingOf(catalogue, n, n, located[static_cast<size_t>(n)]));
   }
   return tables;
 }
@@ -419,7 +422,7 @@ TableState locatedTable(UnitCatalogue& catalogue, int16_t chosen) {
   TableState located;
   const int16_t category = resolveCategory(catalogue, chosen);
   locateCategory(catalogue, located, category);
-  return firstShowingOf(chosen, category, located);
+  return firstShowingOf(catalogue, chosen, category, located);
 }
 
 UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table,

@@ -37,16 +37,48 @@ void askBasisLine(TableSession& session) {
   } while (table.basisLine <= 0 || table.firstIndex + table.basisLine >= table.endIndex);
 }
 
-// Asks for an amount until it is above zero; Enter alone gives 1.
-void askAmount(TableSession& session) {
+// What the amount prompt asks for on a line: an amount above zero, or on a
+// scale (and on any line of a table of readings) a reading from absolute zero.
+std::string_view amountPrompt(const TableState& table, const UnitEntry& unit) {
+  if (table.readings || unit.kind == UnitKind::Scale)
+    return "Enter a READING (absolute zero or warmer) for that unit";
+  return "Enter an AMOUNT (greater than zero) for that unit";
+}
+
+// True when a typed entry holds no digit at all (it reads as 0).
+bool withoutDigits(std::string_view text) {
+  return text.find_first_of("0123456789") == std::string_view::npos &&
+         text.find('&') == std::string_view::npos;
+}
+
+// Why an entry is asked again, said on its own row; nothing for an amount
+// not above zero, which is asked again without a word, as always.
+void sayWhyAgain(TextConsole& console, EntryFault fault) {
+  if (fault == EntryFault::BelowAbsoluteZero)
+    lineAtColumn15(console, "That is below absolute zero: enter another reading.");
+  if (fault == EntryFault::ZeroReciprocal)
+    lineAtColumn15(console, "Zero cannot be converted: this unit is read the other way round.");
+}
+
+// Asks for an amount until the line can take it; Enter alone gives 1.
+void askAmount(TableSession& session, const UnitEntry& unit) {
   TableState& table = session.table;
-  do {
+  const bool reading = table.readings || unit.kind == UnitKind::Scale;
+  for (;;) {
     session.console.printLine("");
-    lineAtColumn15(session.console, "Enter an AMOUNT (greater than zero) for that unit");
+    lineAtColumn15(session.console, amountPrompt(table, unit));
     textAtColumn15(session.console, "(or just press ENTER alone for 1.) : ");
     const std::string text = enterText(session.console, true);
     table.enteredAmount = text.empty() ? 1.0 : convertNumber(text);
-  } while (!(table.enteredAmount > 0.0));
+    // On a scale 0 is a reading: an entry without digits is no reading.
+    if (reading && !text.empty() && withoutDigits(text)) {
+      lineAtColumn15(session.console, "No digits in that reading: enter it again.");
+      continue;
+    }
+    const EntryFault fault = entryFault(table, unit, table.enteredAmount);
+    if (fault == EntryFault::None) return;
+    sayWhyAgain(session.console, fault);
+  }
 }
 
 // The row that repeats the unit and the amount typed for it.
@@ -69,7 +101,13 @@ bool askMode(TableSession& session, const UnitEntry& unit) {
     if (key == EscKey) return false;
     table.mode = static_cast<int16_t>(roundHalfEven(convertNumber(key)));
     session.console.printLine(formatFreeNumber(table.mode));
-    if (table.mode == 1 || table.mode == 2) return true;
+    if (table.mode == 1) return true;
+    if (table.mode != 2) continue;
+    const RatesFault fault = ratesFault(table, unit);
+    if (fault == RatesFault::None) return true;
+    lineAtColumn15(session.console, fault == RatesFault::Readings
+                                        ? "RATES of readings on a scale have no meaning: press 1."
+                                        : "A unit read the other way round has no RATES: press 1.");
   }
 }
 
@@ -86,11 +124,12 @@ void runNewTableDialog(TableSession& session) {
   // be answered, so the dialog ends and the table is shown again.
   if (table.endIndex - table.firstIndex <= 1) return;
   askBasisLine(session);
-  askAmount(session);
   const UnitEntry& unit = session.catalogue.unit(table.firstIndex + table.basisLine);
+  askAmount(session, unit);
   if (!askMode(session, unit)) return;
-  table.basisTotal = newBasisTotal(table, unit.value);
+  table.basisTotal = newBasisTotal(table, unit);
   table.enteredAmount = 1.0;
+  table.firstShowing = false;
 }
 
 }  // namespace tovak

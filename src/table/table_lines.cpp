@@ -1,6 +1,7 @@
 #include "table/table_lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "compute/table_amounts.h"
@@ -108,7 +109,24 @@ const NumberFormat& lineNumberFormat() {
 const NumberFormat& amountFormat(double amount) {
   static const NumberFormat fixed(" ######.###### ");
   static const NumberFormat exponent("##.######^^^^^ ");
-  return amount < FixedFormUpper && amount > FixedFormLower ? fixed : exponent;
+  // A negative amount (a reading below zero) takes the form of its
+  // magnitude, and a zero one (a reading of 0) the fixed form.
+  const double magnitude = std::fabs(amount);
+  if (magnitude == 0.0) return fixed;
+  return magnitude < FixedFormUpper && magnitude > FixedFormLower ? fixed : exponent;
+}
+
+// What a line of a table of rates shows in its amount's place when its unit
+// has no rate (a unit read the other way round), as wide as an amount.
+constexpr std::string_view NoRateText = "       no rate ";
+
+// The amount of a line as shown, appended to `text`.
+void appendAmount(std::string& text, const LineAmounts& amounts) {
+  if (amounts.noRate) {
+    text += NoRateText;
+    return;
+  }
+  amountFormat(amounts.shown).append(text, *amounts.single);
 }
 
 // The screen copy of a unit line: its marks, number, amount, name field and
@@ -163,8 +181,8 @@ void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line,
   lineItem(session, text, text);
   lineItem(session, DoubleBar, ":");
   text.clear();
-  if (!amounts.single) raiseLineOverflow(line);
-  amountFormat(amounts.shown).append(text, *amounts.single);
+  if (!amounts.single && !amounts.noRate) raiseLineOverflow(line);
+  appendAmount(text, amounts);
   lineItem(session, text, text);
   text.clear();
   appendNameField(text, session.table.isRates() ? "per " : "x ", unit.name, unit.symbol);
@@ -262,7 +280,11 @@ std::string channelUnitRow(const UnitCatalogue& catalogue, const TableState& tab
   row = basis ? ">" : "|";
   lineNumberFormat().append(row, line);
   row += ":";
-  amountFormat(shown).append(row, single);
+  if (std::isnan(shown)) {
+    row += NoRateText;
+  } else {
+    amountFormat(shown).append(row, single);
+  }
   appendNameField(row, table.isRates() ? "per " : "x ", unit.name, unit.symbol);
   row += basis ? " <" : " :";
   return row;

@@ -40,7 +40,7 @@ const std::string& channelBottomRow();
 
 // The row that the channel receives for the unit at `index`, for its amount
 // as computed (`shown`, in double) and as shown (`single`, rounded to single
-// precision).
+// precision). A `shown` of NaN is a line of a table of rates without a rate.
 std::string channelUnitRow(const UnitCatalogue& catalogue, const TableState& table, int index, double shown,
                            float single);
 

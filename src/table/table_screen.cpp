@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "compute/table_amounts.h"
 #include "console/prompts.h"
 #include "table/new_table_dialog.h"
 #include "table/printout_dialog.h"
@@ -62,6 +63,7 @@ Next dispatchCommand(TableSession& session, const std::string& key) {
 void runTableScreen(TableSession& session) {
   session.channel.channelName = "NUL";
   locateCategory(session.catalogue, session.table, session.table.category);
+  settleFirstShowing(session.catalogue, session.table);
   Next next = Next::NewShowing;
   for (;;) {
     if (next == Next::NewShowing) startShowing(session);

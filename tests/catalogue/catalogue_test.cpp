@@ -131,7 +131,7 @@ TEST_F(CatalogueLookup, AMissingClosingEndMarkEndsTheTableAtTheLastFilledEntry) 
 }
 
 // Every category located in one pass is each category located alone: the
-// end marks, the last unit with the example symbol, a unit named with the
+// end marks, the last unit with the example symbol, a scale's readings, a unit named with the
 // end mark, a category with no units, and tables past the last mark.
 TEST_F(CatalogueLookup, EveryCategoryAtOnceIsEachAlone) {
   const std::vector<Category> cases[] = {
@@ -142,6 +142,7 @@ TEST_F(CatalogueLookup, EveryCategoryAtOnceIsEachAlone) {
   for (const std::vector<Category>& categories : cases) {
     catalogue = std::make_unique<UnitCatalogue>();
     fill(categories);
+    catalogue->unit(3).kind = UnitKind::Scale;  // the first category holds readings
     for (const int16_t extra : {0, 2}) {  // categories beyond the file's end marks too
       SCOPED_TRACE(testing::Message() << categories.size() << " categories, " << extra << " more");
       catalogue->categoryCount = static_cast<int16_t>(categories.size() + extra);
@@ -152,6 +153,7 @@ TEST_F(CatalogueLookup, EveryCategoryAtOnceIsEachAlone) {
         EXPECT_EQ(all[k].firstIndex, alone.firstIndex) << k;
         EXPECT_EQ(all[k].endIndex, alone.endIndex) << k;
         EXPECT_EQ(all[k].basisLine, alone.basisLine) << k;
+        EXPECT_EQ(all[k].readings, alone.readings) << k;
       }
     }
   }

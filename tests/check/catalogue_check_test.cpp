@@ -471,3 +471,43 @@ TEST(CatalogueCheck, TheShippedCataloguesHaveNoProblems) {
 
 }  // namespace
 }  // namespace tovak
+
+namespace tovak {
+namespace {
+
+// Scales, reciprocal units and fractions: a well-formed notation is no
+// problem; a malformed one, a category of them without its common unit and
+// a first showing that overflows are.
+TEST(CatalogueCheck, ScalesAndReciprocalUnits) {
+  expectProblems({
+      {"well formed", "T,K\r\nkelvin,K,1\r\nCelsius,C,1@273.15\r\nF,F,5/9@459.67\r\n"
+                      "De,De,-2/3@-559.725\r\n///\r\nFUEL,L\r\nL,L,1\r\nkm/L,km/L,100/x\r\n"
+                      "third,t,1/3\r\n///\r\n",
+       {}},
+      {"malformed",
+       "T,K\r\nkelvin,K,1\r\nbad,b,1@\r\nworse,w,1/0\r\nneg,n,-100/x\r\nrest,r,5/9@1z\r\n///\r\n",
+       {"3: the value \"1@\" of unit \"bad\" holds a malformed notation (an '@' not followed by an "
+        "offset (digits, a sign allowed)): it reads only as the proportional value 1",
+        "4: the value \"1/0\" of unit \"worse\" holds a malformed notation (a division by zero): "
+        "it reads only as the proportional value 1",
+        "5: the value \"-100/x\" of unit \"neg\" holds a malformed notation (a factor that is not "
+        "greater than zero): it reads only as the proportional value -100, and " + ZeroStop,
+        "6: the value \"5/9@1z\" of unit \"rest\" holds a malformed notation (\"z\" after the "
+        "notation): it reads only as the proportional value 5"}},
+      {"no common unit", "T,C\r\nCelsius,C,1@273.15\r\nF,F,5/9@459.67\r\n///\r\n",
+       {"1: category \"T\" holds scales or reciprocal units but no common unit (a plain value of "
+        "1), the basis that its tables are computed from"}},
+      {"first showing beyond single precision",
+       "FUEL,L\r\nL,L,1\r\nbig,b,1E39/x\r\n///\r\nT,C\r\nkelvin,K,1\r\nCelsius,C,1@273.15\r\n"
+       "far,f,1E-39@0\r\n///\r\n",
+       {"3: the value \"1E39/x\" of unit \"big\" is so far that the table of \"FUEL\" as first "
+        "shown (for one common unit) overflows at its line 2: the amount 1e+39 is beyond single "
+        "precision" + OverflowShown,
+        "8: the value \"1E-39@0\" of unit \"far\" is so far that the table of \"T\" as first shown "
+        "(for a reading of 0 on its basis line) overflows at its line 3: the amount "
+        "2.7315e+41 is beyond single precision" + OverflowShown}},
+  });
+}
+
+}  // namespace
+}  // namespace tovak

@@ -99,14 +99,16 @@ TEST(TableAmounts, OverflowIsErrorSixOnTheScreenAndNoneForScripts) {
 
 TEST(TableAmounts, NewBasisTotalsRefuseRatesOnZeroAndOverflow) {
   TableState table;
+  // A proportional unit of the value given.
+  auto unit = [](double value) { return UnitEntry{"u", "u", value}; };
   table.enteredAmount = 5.0;
   table.mode = static_cast<int16_t>(TableMode::Rates);
-  EXPECT_EQ(raisedCode([&] { newBasisTotal(table, 0.0); }), ErrorCode::DivisionByZero);
-  EXPECT_DOUBLE_EQ(newBasisTotal(table, 2.0), 2.5);
+  EXPECT_EQ(raisedCode([&] { newBasisTotal(table, unit(0.0)); }), ErrorCode::DivisionByZero);
+  EXPECT_DOUBLE_EQ(newBasisTotal(table, unit(2.0)), 2.5);
   table.mode = static_cast<int16_t>(TableMode::Measures);
-  EXPECT_DOUBLE_EQ(newBasisTotal(table, 2.0), 10.0);
+  EXPECT_DOUBLE_EQ(newBasisTotal(table, unit(2.0)), 10.0);
   table.enteredAmount = 1e300;
-  EXPECT_EQ(raisedCode([&] { newBasisTotal(table, 1e10); }), ErrorCode::Overflow);
+  EXPECT_EQ(raisedCode([&] { newBasisTotal(table, unit(1e10)); }), ErrorCode::Overflow);
 }
 
 // One call gives a script's line everything: the screen's amount, its single

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "data/definition_expression.h"
 #include "support/test_support.h"
 
@@ -108,8 +110,37 @@ class DefinitionValues {
  public:
   explicit DefinitionValues(const std::vector<DefinitionRow>& rows) {
     for (const DefinitionRow& row : rows) {
-      if (row.kind == "unit") definitions_[row.id] = row.definition;
+      if (row.kind != "unit") continue;
+      // "FACTOR @ OFFSET" is a scale, "FACTOR / x" a reciprocal unit; an id
+      // in another definition stands for the factor.
+      std::string definition = row.definition;
+      const size_t at = definition.find('@');
+      static const std::regex reciprocal("(.*\\S)\\s*/\\s*x\\s*");
+      std::smatch match;
+      if (at != std::string::npos) {
+        kinds_[row.id] = UnitKind::Scale;
+        offsets_[row.id] = definition.substr(at + 1);
+        definition.resize(at);
+      } else if (std::regex_match(definition, match, reciprocal)) {
+        kinds_[row.id] = UnitKind::Reciprocal;
+        definition = match[1].str();
+      }
+      definitions_[row.id] = definition;
     }
+  }
+
+  // The kind of unit `id`.
+  UnitKind kind(const std::string& id) const {
+    const auto known = kinds_.find(id);
+    return known == kinds_.end() ? UnitKind::Proportional : known->second;
+  }
+
+  // The offset of the scale `id`; 0 for other units.
+  long double offset(const std::string& id) {
+    const auto text = offsets_.find(id);
+    if (text == offsets_.end()) return 0;
+    ExpressionEvaluator evaluator([this](const std::string& name) { return value(name); });
+    return evaluator.evaluate(text->second);
   }
 
   // The value of unit `id`; throws ExpressionError for an unknown id, a
@@ -128,6 +159,8 @@ class DefinitionValues {
 
  private:
   std::map<std::string, std::string> definitions_;
+  std::map<std::string, std::string> offsets_;
+  std::map<std::string, UnitKind> kinds_;
   std::map<std::string, long double> values_;
   std::set<std::string> busy_;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_open.h"
+#include "catalogue/unit_notation.h"
 #include "data/definitions_table.h"
 #include "support/test_support.h"
 #include "text/cp437.h"
@@ -80,7 +81,13 @@ TEST_F(StandardDefinitions, EveryDefinitionEvaluatesToAPositiveValue) {
     SCOPED_TRACE(row.id + " = " + row.definition);
     long double value = 0;
     ASSERT_NO_THROW(value = values.value(row.id));
-    EXPECT_GT(value, 0.0L);
+    // A scale may fall (the Delisle scale reads more as it grows colder).
+    if (values.kind(row.id) == UnitKind::Scale) {
+      EXPECT_NE(value, 0.0L);
+      EXPECT_NO_THROW(values.offset(row.id));
+    } else {
+      EXPECT_GT(value, 0.0L);
+    }
     EXPECT_TRUE(std::isfinite(value));
   }
 }
@@ -114,8 +121,19 @@ TEST_F(StandardDefinitions, CataloguesHoldEveryDefinitionLineForLine) {
       EXPECT_EQ(line.items[1], expected[1]);
       if (row.kind == "unit") {
         const long double computed = values.value(row.id);
-        const long double written = std::strtod(line.items[2].c_str(), nullptr);
-        EXPECT_LE(std::fabs(written - computed), Agreement * computed)
+        // The value item as the reader takes it: the factor of a scale or a
+        // reciprocal unit is written as an exact fraction, its offset exactly.
+        const UnitNotation notation = readUnitNotation(line.items[2]);
+        const UnitKind kind = values.kind(row.id);
+        long double written = std::strtod(line.items[2].c_str(), nullptr);
+        if (notation.status == UnitNotation::Status::Read) {
+          written = static_cast<long double>(notation.numerator) / notation.denominator;
+          EXPECT_EQ(notation.offset, static_cast<double>(values.offset(row.id))) << row.id;
+        } else {
+          EXPECT_EQ(notation.status, UnitNotation::Status::None) << line.items[2];
+        }
+        EXPECT_EQ(notation.kind, kind) << row.id << ": file " << line.items[2];
+        EXPECT_LE(std::fabs(written - computed), Agreement * std::fabs(computed))
             << row.id << ": file " << line.items[2] << ", definition " << row.definition;
       }
       const bool lastOfCategory = r + 1 == own.size() || own[r + 1].isHeading();

@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_open.h"
+#include "compute/unit_amounts.h"
 #include "data/definitions_table.h"
 #include "text/cp437.h"
 
@@ -22,11 +23,12 @@ constexpr double Exact = 1e-15;
 
 struct Relation {
   const char* category;  // a category's name, as listed by the chooser (UTF-8)
-  const char* symbol;    // one unit of it ...
+  const char* symbol;    // one unit of it (or `reading` of it) ...
   double amount;         // ... is this many
   const char* other;     // ... of this unit
   double tolerance;      // relative
   const char* catalogue = "ZARADUZ";
+  double reading = 1;  // the amount of `symbol`: a scale's reading, a reciprocal unit's amount
 };
 
 const std::vector<Relation> Relations = {
@@ -86,8 +88,22 @@ const std::vector<Relation> Relations = {
     {"PRESSURE (STRESS)", "psi", 6894.757293168361, "Pa", Exact},
     {"PRESSURE (STRESS)", "bar", 100, "kPa", Exact},
     {"PRESSURE (STRESS)", "kgf/cm²", 98066.5, "Pa", Exact},
-    {"TEMPERATURE INTERVAL (DIFFERENCE) !!", "°F", 5.0 / 9.0, "K", Exact},
-    {"TEMPERATURE INTERVAL (DIFFERENCE) !!", "°C", 1.8, "°F", Exact},
+    {"TEMPERATURE INTERVAL (DIFFERENCE) !!", "°F (diff)", 5.0 / 9.0, "K", Exact},
+    {"TEMPERATURE INTERVAL (DIFFERENCE) !!", "°C (diff)", 1.8, "°F (diff)", Exact},
+    // Readings of a thermometer (ITS-90 fixed points, NIST SP 811 Appendix B.9).
+    {"TEMPERATURE READING (THERMOMETER)", "°F", 37, "°C", Exact, "ZARADUZ", 98.6},
+    {"TEMPERATURE READING (THERMOMETER)", "°C", -40, "°F", Exact, "ZARADUZ", -40},
+    {"TEMPERATURE READING (THERMOMETER)", "°C", 212, "°F", Exact, "ZARADUZ", 100},
+    {"TEMPERATURE READING (THERMOMETER)", "K", -273.15, "°C", Exact, "ZARADUZ", 0},
+    {"TEMPERATURE READING (THERMOMETER)", "K", -459.67, "°F", Exact, "ZARADUZ", 0},
+    {"TEMPERATURE READING (THERMOMETER)", "°F", 491.67, "°R", Exact, "ZARADUZ", 32},
+    {"TEMPERATURE READING (THERMOMETER)", "°C", 373.15, "K", Exact, "ZARADUZ", 100},
+    {"TEMPERATURE READING (THERMOMETER)", "°C", 80, "°Re", Exact, "HISTORIC", 100},
+    {"TEMPERATURE READING (THERMOMETER)", "°C", 60, "°Ro", Exact, "HISTORIC", 100},
+    {"TEMPERATURE READING (THERMOMETER)", "°C", 7.5, "°Ro", Exact, "HISTORIC", 0},
+    {"TEMPERATURE READING (THERMOMETER)", "°C", 33, "°N", Exact, "HISTORIC", 100},
+    {"TEMPERATURE READING (THERMOMETER)", "°C", 150, "°De", Exact, "HISTORIC", 0},
+    {"TEMPERATURE READING (THERMOMETER)", "°C", 0, "°De", Exact, "HISTORIC", 100},
     {"DENSITY AND MASS CONCENTRATION", "g/cm3", 1000, "kg/m3", Exact},
     {"DENSITY AND MASS CONCENTRATION", "lb/ft3", 16.018463373960, "kg/m3", 1e-13},
     {"ANGLE", "rev", 360, "°", Exact},
@@ -111,10 +127,21 @@ const std::vector<Relation> Relations = {
     {"DATA STORAGE (MEMORY, FILE SIZE)", "KiB", 1024, "B", Exact},
     {"DATA STORAGE (MEMORY, FILE SIZE)", "B", 8, "bit", Exact},
     {"DATA RATE (BANDWIDTH, BIT RATE)", "Mbit/s", 125000, "B/s", Exact},
-    {"FUEL CONSUMPTION (VOLUME/DISTANCE)", "gal (US)/100 mi", 2.352145833333333, "L/100 km",
+    {"FUEL (CONSUMPTION, ECONOMY, MILEAGE)", "gal (US)/100 mi", 2.352145833333333, "L/100 km",
      1e-15},
-    {"FUEL ECONOMY (MILEAGE, DISTANCE/VOLUME)", "mpg (US)", 0.425143707430272, "km/L", 1e-14},
-    {"FUEL ECONOMY (MILEAGE, DISTANCE/VOLUME)", "mpg (US)", 1.200949925504855, "mpg (imp)", 1e-14},
+    {"FUEL (CONSUMPTION, ECONOMY, MILEAGE)", "mpg (US)", 0.425143707430272, "km/L", 1e-14},
+    {"FUEL (CONSUMPTION, ECONOMY, MILEAGE)", "mpg (US)", 1.200949925504855, "mpg (imp)", 1e-14},
+    // Economy and consumption are reciprocal: 30 mpg (US) is 7.84 L/100 km.
+    {"FUEL (CONSUMPTION, ECONOMY, MILEAGE)", "mpg (US)", 7.840486111111111, "L/100 km", 1e-15, "ZARADUZ", 30},
+    {"FUEL (CONSUMPTION, ECONOMY, MILEAGE)", "L/100 km", 12.5, "km/L", Exact, "ZARADUZ", 8},
+    {"ELECTRIC CAR ENERGY PER DISTANCE", "kW·h/100 km", 5, "km/kW·h", Exact, "ZARADUZ", 20},
+    {"ELECTRIC CAR ENERGY PER DISTANCE", "kW·h/100 km", 62.137119223733397 / 20, "mi/kW·h", 1e-14, "ZARADUZ", 20},
+    // EPA: 33.705 kW·h per US gallon; 100 MPGe is 33.705 kW·h/100 mi.
+    {"ELECTRIC CAR ENERGY PER DISTANCE", "MPGe", 33.705, "kW·h/100 mi", 1e-14, "ZARADUZ", 100},
+    {"PACE (RUNNING, SWIMMING)", "km/h", 5, "min/km", Exact, "ZARADUZ", 12},
+    {"PACE (RUNNING, SWIMMING)", "min/mi", 10 / 1.609344, "min/km", 1e-15, "ZARADUZ", 10},
+    {"PACE (RUNNING, SWIMMING)", "s/100 m", 100.0 / 6, "min/km", 1e-15, "ZARADUZ", 100},
+    {"PACE (RUNNING, SWIMMING)", "mph", 8, "min/mi", 1e-15, "ZARADUZ", 7.5},
     {"COOKING AND KITCHEN MEASURES", "cup (US)", 236.5882365, "mL", Exact},
     {"COOKING AND KITCHEN MEASURES", "tbsp (US)", 3, "tsp (US)", Exact},
     {"TYPOGRAPHY", "in", 72, "pt", Exact},
@@ -175,10 +202,12 @@ const std::vector<Relation> Relations = {
     {"MOLAR ENERGY", "eV/particle", 96.48533212, "kJ/mol", 1e-10, "SCIENCE"},
     {"ENERGY DENSITY (HEATING VALUE BY VOLUME)", "kW·h/L", 3.6, "MJ/L", Exact},
     {"ENERGY DENSITY (HEATING VALUE BY VOLUME)", "Btu/ft3", 3.725895e4, "J/m3", 1e-6},
-    {"HEAT TRANSFER COEFFICIENT (U-VALUE)", "Btu/(h·ft²·°F)", 5.678263, "W/(m²·K)", 1e-6},
-    {"THERMAL INSULANCE (R-VALUE)", "clo", 0.155, "m²·K/W", Exact},
-    {"THERMAL INSULANCE (R-VALUE)", "tog", 0.1, "m²·K/W", Exact},
-    {"THERMAL INSULANCE (R-VALUE)", "ft²·h·°F/Btu", 0.1761102, "m²·K/W", 1e-6},
+    {"U-VALUE AND R-VALUE (HEAT TRANSFER)", "Btu/(h·ft²·°F)", 5.678263, "W/(m²·K)", 1e-6},
+    {"U-VALUE AND R-VALUE (HEAT TRANSFER)", "clo", 0.155, "m²·K/W", Exact},
+    {"U-VALUE AND R-VALUE (HEAT TRANSFER)", "tog", 0.1, "m²·K/W", Exact},
+    {"U-VALUE AND R-VALUE (HEAT TRANSFER)", "ft²·h·°F/Btu", 0.1761102, "m²·K/W", 1e-6},
+    // An insulance of 2 m²·K/W lets through 0.5 W/(m²·K).
+    {"U-VALUE AND R-VALUE (HEAT TRANSFER)", "m²·K/W", 0.5, "W/(m²·K)", Exact, "ZARADUZ", 2},
     {"RADIANT EXPOSURE (INSOLATION)", "langley", 41840, "J/m²", Exact},
     {"RADIANT EXPOSURE (INSOLATION)", "kW·h/m²", 3.6, "MJ/m²", Exact},
     {"ELECTRIC RESISTIVITY", "µΩ·cm", 1e-8, "Ω·m", Exact},
@@ -202,6 +231,9 @@ const std::vector<Relation> Relations = {
     {"APPLICATION RATE BY VOLUME", "L/m²", 10000, "L/ha", Exact},
     {"HVAC EFFICIENCY (COP, EER, SEER)", "COP", 3.412141633, "EER", 1e-9},
     {"HVAC EFFICIENCY (COP, EER, SEER)", "SEER", 1, "EER", Exact},
+    // A chiller at 0.6 kW/ton moves 12 000 Btu/h for 600 W: EER 20, COP 5.861.
+    {"HVAC EFFICIENCY (COP, EER, SEER)", "kW/ton", 20, "EER", 1e-15, "ZARADUZ", 0.6},
+    {"HVAC EFFICIENCY (COP, EER, SEER)", "kW/ton", 5.861421403444444, "COP", 1e-15, "ZARADUZ", 0.6},
     {"COUNT (DOZEN, GROSS, REAM)", "crore", 100, "lakh", Exact},
     {"COUNT (DOZEN, GROSS, REAM)", "lakh", 1e5, "ea", Exact},
     {"MASS !!", "tola", 11.6638038, "g", Exact},
@@ -258,6 +290,11 @@ class CatalogueLookup {
   // The value of the unit with `symbol` in the category named `category`
   // (names in UTF-8); fails the test and gives NaN when there is none.
   double value(const std::string& category, const std::string& symbol) const {
+    return unit(category, symbol).value;
+  }
+
+  // The unit itself; one of value NaN when there is none.
+  UnitEntry unit(const std::string& category, const std::string& symbol) const {
     const std::string name = utf8ToCp437(category);
     const std::string wanted = utf8ToCp437(symbol);
     for (int p = 1; p <= catalogue_->categoryCount; ++p) {
@@ -265,13 +302,13 @@ class CatalogueLookup {
       TableState state;
       locateCategory(*catalogue_, state, resolveCategory(*catalogue_, static_cast<int16_t>(p)));
       for (int i = state.firstIndex + 1; i < state.endIndex; ++i) {
-        if (catalogue_->unit(i).symbol == wanted) return catalogue_->unit(i).value;
+        if (catalogue_->unit(i).symbol == wanted) return catalogue_->unit(i);
       }
       ADD_FAILURE() << "no unit " << symbol << " in " << category << " of " << name_;
-      return std::nan("");
+      return {"", "", std::nan("")};
     }
     ADD_FAILURE() << "no category " << category << " in " << name_;
-    return std::nan("");
+    return {"", "", std::nan("")};
   }
 
  private:
@@ -282,12 +319,14 @@ class CatalogueLookup {
 TEST(KnownRelations, HoldInTheShippedCatalogues) {
   std::map<std::string, std::unique_ptr<CatalogueLookup>> lookups;
   for (const Relation& r : Relations) {
-    SCOPED_TRACE(std::string("1 ") + r.symbol + " = " + std::to_string(r.amount) + " " + r.other +
+    SCOPED_TRACE(std::to_string(r.reading) + " " + r.symbol + " = " + std::to_string(r.amount) + " " + r.other +
                  " in " + r.category + " of " + r.catalogue);
     auto& lookup = lookups[r.catalogue];
     if (!lookup) lookup = std::make_unique<CatalogueLookup>(r.catalogue);
-    const double ratio = lookup->value(r.category, r.symbol) / lookup->value(r.category, r.other);
-    EXPECT_NEAR(ratio, r.amount, r.tolerance * r.amount);
+    const UnitEntry from = lookup->unit(r.category, r.symbol);
+    const UnitEntry to = lookup->unit(r.category, r.other);
+    const double amount = amountOf(to, commonOf(from, r.reading));
+    EXPECT_NEAR(amount, r.amount, r.tolerance * std::fabs(r.amount));
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_open.h"
+#include "compute/table_amounts.h"
 #include "data/definitions_table.h"
 #include "support/test_support.h"
 #include "table/table_lines.h"
@@ -40,7 +41,9 @@ TEST_P(ShippedCatalogueName, LinesEndInCrLfAndHoldOneEntryEach) {
   for (char c : {'\0', '\t', '\x1a'}) EXPECT_EQ(bytes.find(c), std::string::npos) << int(c);
   const std::vector<std::string> lines = catalogueLines(bytes);
   EXPECT_EQ(lines.back(), "") << "the file must end with CR LF";
-  const std::regex number("[0-9]+(\\.[0-9]+)?(E[-+][0-9]+)?");
+  // A value, or a fraction, scale or reciprocal unit in the value notation.
+  const std::regex number(
+      "-?[0-9]+(\\.[0-9]+)?(E[-+][0-9]+)?(/[0-9]+(\\.[0-9]+)?)*(@-?[0-9]+(\\.[0-9]+)?(E[-+][0-9]+)?|/x)?");
   bool expectHeading = true;
   for (size_t n = 0; n + 1 < lines.size(); ++n) {
     const std::string& text = lines[n];
@@ -152,7 +155,12 @@ TEST_P(LoadedCatalogue, UnitsFitTheNameFieldInBothModes) {
     for (int i = state.firstIndex + 1; i < state.endIndex; ++i) {
       const UnitEntry& unit = catalogue->unit(i);
       SCOPED_TRACE(catalogue->category(p).name + ": " + unit.name);
-      EXPECT_GT(unit.value, 0.0);
+      // A scale's factor may be negative (the Delisle scale falls).
+      if (unit.kind == UnitKind::Scale) {
+        EXPECT_NE(unit.value, 0.0);
+      } else {
+        EXPECT_GT(unit.value, 0.0);
+      }
       EXPECT_FALSE(unit.name.empty() || unit.symbol.empty());
       EXPECT_TRUE(symbols.insert(unit.symbol).second) << "symbol used twice: " << unit.symbol;
       for (const std::string prefix : {"x ", "per "}) {
@@ -223,13 +231,13 @@ TEST_F(StandardCatalogue, CoversTheQuantitiesPeopleLookFor) {
       "rad/s",    "K",     "N\xFAm", "kg\xFAm/s", "Pa\xFAs", "m\xFD/s", "C",       "A",
       "V",        "\xEA",  "S",      "F",         "H",       "Wb",      "T",       "cd",
       "cd/m\xFD", "lx",    "Bq",     "Gy",        "Sv",      "mol",     "B",       "B/s",
-      "L/100 km", "km/L",  "mm",     "mL",
-      // ratios, counts, dose rates, energy density, U-value, R-value, radiant
+      "L/100 km", "\xF8" "C", "mm",     "mL",     "min/km",
+      // ratios, counts, dose rates, energy density, U-value (with the R-value), radiant
       // exposure, resistivity, conductivity, current density, specific
       // volume, thermal expansion, resolution and dioptres, power to weight,
       // luminous efficacy, angular acceleration, electric cars, application
       // rates by volume, heat pump and air conditioner efficiency
-      "1", "ea", "Gy/s", "Sv/s", "J/m3", "W/(m\xFD\xFAK)", "m\xFD\xFAK/W", "J/m\xFD",
+      "1", "ea", "Gy/s", "Sv/s", "J/m3", "W/(m\xFD\xFAK)", "J/m\xFD",
       "\xEA\xFAm", "S/m", "A/m\xFD", "m3/kg", "1/K", "m-1", "W/kg", "lm/W",
       "rad/s\xFD", "kW\xFAh/100 km", "L/ha", "COP"};
   std::set<std::string> present;
@@ -245,7 +253,7 @@ TEST_F(StandardCatalogue, CoversTheQuantitiesPeopleLookFor) {
   // The other everyday words stand in the names of the categories they mean.
   const std::map<std::string, std::string> words = {
       {"m3", "CAPACITY"},  {"Pa", "STRESS"},        {"V", "VOLTAGE"},
-      {"km/L", "MILEAGE"}, {"kg/m3", "CONCENTRATION"}, {"m-1", "DPI"}};
+      {"L/100 km", "MILEAGE"}, {"kg/m3", "CONCENTRATION"}, {"m-1", "DPI"}};
   for (const auto& [symbol, word] : words) {
     int named = 0;
     for (int p = 1; p <= catalogue->categoryCount; ++p) {
@@ -265,7 +273,8 @@ TEST_F(StandardCatalogue, CategorySevenSuitsTheTypicalRun) {
 }
 
 TEST_P(LoadedCatalogue, EveryTableShowsToItsEndInBothModes) {
-  // Each table, as the chooser leaves it (basis total 1), must print every
+  // Each table, as the chooser leaves it (one common unit, or 0 on a scale's
+  // line), must print every
   // line in single precision: a unit too small or too large for that would
   // end its table in the overflow message instead of the bottom border.
   for (int p = 1; p <= catalogue->categoryCount; ++p) {
@@ -277,8 +286,11 @@ TEST_P(LoadedCatalogue, EveryTableShowsToItsEndInBothModes) {
       table.chosenNumber = static_cast<int16_t>(p);
       table.category = resolveCategory(*catalogue, table.chosenNumber);
       table.mode = static_cast<int16_t>(mode);
-      table.basisTotal = 1.0;
+      startFirstShowing(table);
       locateCategory(run.session.catalogue, table, table.category);
+      settleFirstShowing(run.session.catalogue, table);
+      // Readings on a scale have no table of rates.
+      if (mode == TableMode::Rates && table.readings) continue;
       run.session.channel.open();
       table.lineIndex = table.firstIndex;
       showTableHead(run.session);
@@ -286,6 +298,9 @@ TEST_P(LoadedCatalogue, EveryTableShowsToItsEndInBothModes) {
       EXPECT_EQ(table.lineIndex, table.firstIndex) << "the table did not reach its end";
       for (int i = table.firstIndex + 1; i < table.endIndex; ++i) {
         const double amount = lineAmount(run.session, i);
+        // A unit read the other way round shows no rate, and a reading of 0 is a reading.
+        if (mode == TableMode::Rates && hasNoRate(catalogue->unit(i))) continue;
+        if (table.readings) continue;
         EXPECT_GE(std::abs(amount), 1.1754943508222875e-38) << "shows as zero: "
                                                            << catalogue->unit(i).name;
       }

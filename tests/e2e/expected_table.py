@@ -13,9 +13,11 @@ a UTF-8 terminal shows) where they are compared with the screen.
 """
 
 import os
+import re
 import struct
 import time
 from decimal import Decimal, ROUND_HALF_UP
+from fractions import Fraction
 
 SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
@@ -76,9 +78,50 @@ def _string_item(raw):
     return text
 
 
+NOTATION = re.compile(r"(-?[0-9.]+(?:E[-+]?[0-9]+)?)((?:/[0-9.]+(?:E[-+]?[0-9]+)?)*)(@-?[0-9.]+(?:E[-+]?[0-9]+)?|/x)?")
+
+
+class Unit:
+    """A value in the notation of scales (F@O: common = F x (reading + O)),
+    reciprocal units (F/x: common = F / amount) and exact fractions (N/D),
+    worked out here exactly, with fractions."""
+
+    def __init__(self, kind, factor, offset=Fraction(0)):
+        self.kind, self.factor, self.offset = kind, factor, offset
+        self.value = float(factor)
+
+    def common(self, amount):
+        amount = _exact(amount)
+        if self.kind == "scale":
+            return self.factor * (amount + self.offset)
+        return self.factor / amount if self.kind == "reciprocal" else self.factor * amount
+
+    def amount(self, common):
+        common = _exact(common)
+        if self.kind == "scale":
+            return common / self.factor - self.offset
+        return self.factor / common if self.kind == "reciprocal" else common / self.factor
+
+
+def _exact(number):
+    """A number as the decimal it stands for (the shortest that reads back)."""
+    return number if isinstance(number, Fraction) else Fraction(Decimal(repr(float(number))))
+
+
 def _number_item(raw):
-    text = raw.strip(b" \t").replace(b"D", b"E").replace(b"d", b"e")
-    return float(text.decode("ascii"))
+    text = raw.strip(b" \t").replace(b"D", b"E").replace(b"d", b"e").decode("ascii")
+    match = NOTATION.fullmatch(text)
+    if match is None or not (match.group(2) or match.group(3)):
+        return float(text)
+    factor = Fraction(Decimal(match.group(1)))
+    for divisor in match.group(2).split("/")[1:]:
+        factor /= Fraction(Decimal(divisor))
+    tail = match.group(3) or ""
+    if tail == "/x":
+        return Unit("reciprocal", factor)
+    if tail.startswith("@"):
+        return Unit("scale", factor, Fraction(Decimal(tail[1:])))
+    return Unit("proportional", factor)
 
 
 def read_catalogue(data):
@@ -143,8 +186,10 @@ def _sixteen_digits(x):
 
 
 def fixed_form(x):
-    """" ######.###### " for a value that is not negative."""
+    """" ######.###### " (a negative value's sign takes a digit's place)."""
     value = _sixteen_digits(x).quantize(Decimal("0.000001"), rounding=ROUND_HALF_UP)
+    if x < 0:
+        value = -value
     return " " + f"{value:13.6f}" + " "
 
 
@@ -164,9 +209,12 @@ def amount_form(amount):
     """The 15 characters of a table amount (chosen on the double, printed in
     single precision)."""
     single = to_single(amount)
-    if FIXED_ABOVE < amount < FIXED_BELOW:
+    if amount == 0 or FIXED_ABOVE < abs(amount) < FIXED_BELOW:
         return fixed_form(single)
     return exponent_form(single)
+
+
+NO_RATE = "       no rate "  # a line of a table of rates whose unit has no rate
 
 
 def line_number_form(n):
@@ -203,6 +251,23 @@ class Table:
         self.mode = MEASURES
         self.basis_total = 1.0
         self.basis_line = self.example_line()
+        # A table of readings first shows 0 on its basis line when that is a scale.
+        basis = self.unit(self.basis_line) if self.basis_line else None
+        if self.readings() and isinstance(basis, Unit) and basis.kind == "scale":
+            self.basis_total = float(basis.common(Fraction(0)))
+
+    def unit(self, n):
+        """The value of line n: a float, or a Unit in the notation."""
+        return self.category.units[n - 1][2]
+
+    def readings(self):
+        """True when the category holds a scale."""
+        return any(isinstance(u, Unit) and u.kind == "scale" for _, _, u in self.category.units)
+
+    def no_rate(self, n):
+        """True when line n shows no rate in a table of rates."""
+        value = self.unit(n)
+        return self.mode == RATES and isinstance(value, Unit) and value.kind != "proportional"
 
     def example_line(self):
         """The last line whose symbol is the example symbol, or 0."""
@@ -217,13 +282,23 @@ class Table:
 
     def refit(self, line, amount, mode):
         """The new basis total of a completed new-table dialog."""
-        value = self.category.units[line - 1][2]
+        value = self.unit(line)
         self.basis_line, self.mode = line, mode
-        self.basis_total = amount / value if mode == RATES else value * amount
+        if isinstance(value, Unit) and value.kind != "proportional":
+            self.basis_total = float(value.common(amount))
+        else:
+            value = value.value if isinstance(value, Unit) else value
+            self.basis_total = amount / value if mode == RATES else value * amount
 
     def amount(self, n):
-        value = self.category.units[n - 1][2]
+        value = self.unit(n)
+        if isinstance(value, Unit) and value.kind != "proportional":
+            return float(value.amount(self.basis_total))
+        value = value.value if isinstance(value, Unit) else value
         return value * self.basis_total if self.mode == RATES else self.basis_total / value
+
+    def amount_text(self, n):
+        return NO_RATE if self.no_rate(n) else amount_form(self.amount(n))
 
     def name_field(self, n):
         name, symbol, _ = self.category.units[n - 1]
@@ -246,13 +321,13 @@ class Table:
         """Row of line n as the screen shows it (from column 1)."""
         marked = n == self.basis_line
         return (" " + (RIGHT_ARROW if marked else V) + line_number_form(n) + V +
-                amount_form(self.amount(n)) + glyphs(self.name_field(n)) +
+                self.amount_text(n) + glyphs(self.name_field(n)) +
                 (" " + LEFT_ARROW if marked else " " + V))
 
     def channel_line(self, n):
         marked = n == self.basis_line
         return ((b">" if marked else b"|") + line_number_form(n).encode() + b":" +
-                amount_form(self.amount(n)).encode() + self.name_field(n) +
+                self.amount_text(n).encode() + self.name_field(n) +
                 (b" <" if marked else b" :"))
 
     def head_screen_rows(self):

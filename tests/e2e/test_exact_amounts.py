@@ -1,5 +1,5 @@
 """Double precision as a script gets it: every amount of every table of the
-standard catalogue, in both modes and for amounts of several sizes and
+standard catalogue whose values are plain decimals, in both modes and for amounts of several sizes and
 signs, is the exact ratio of the catalogue's decimals rounded once (checked
 with Python's exact fractions), the default of CSV; no amount is printed as
 a subnormal, an infinity or a NaN."""
@@ -36,7 +36,9 @@ def main():
     catalogue = x.read_catalogue(x.standard_catalogue_bytes())
     requests, keys = [], []
     for n, category in enumerate(catalogue.categories, 1):
-        if not category.units:
+        # Tables of plain decimal values: scales, reciprocal units and values
+        # written as fractions have arithmetic of their own.
+        if not category.units or not all(isinstance(unit[2], float) for unit in category.units):
             continue
         for rates in (False, True):
             for amount in AMOUNTS:

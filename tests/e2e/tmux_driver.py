@@ -204,7 +204,7 @@ class TovakRun:
 
     def type(self, text):
         """Types literal text."""
-        self.tmux("send-keys", "-t", "e2e", "-l", text)
+        self.tmux("send-keys", "-t", "e2e", "-l", "--", text)  # "--": text may begin with "-"
 
     def resize(self, width, height):
         """Changes the window's size (the program gets SIGWINCH)."""

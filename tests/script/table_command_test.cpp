@@ -402,6 +402,8 @@ TEST_F(TableCommand, Cp437TextIsTheDiskCopyOfTheTableScreen) {
     locateCategory(catalogue, located, resolveCategory(catalogue, p));
     for (const bool rates : {false, true}) {
       SCOPED_TRACE(catalogue.category(p).name + (rates ? " rates" : ""));
+      // Readings on a scale have no rates: both faces refuse them (below).
+      if (rates && located.readings) continue;
       const std::string keys = rates ? std::to_string(located.basisLine) + "{ENTER}{ENTER}2" : "";
       std::vector<std::string> words = {"--catalogue", StandardCatalogue.string(), "--table", std::to_string(p)};
       if (rates) words.push_back("--rates");
@@ -642,7 +644,7 @@ TEST_F(TableCommand, AnyFiniteAmountOfProportionalUnits) {
       {{"--table", "1", "--amount", "0", "--rates", "--to", "in", "--format", "value", "--precision", "single"},
        "0\n"},
       {{"--unit", "in", "--amount", "-12", "--to", "ft"},
-       textHead("LENGTH !!  [e.g., m]...", false) + "|  2 :-1.000000E+000 x foot" + std::string(47, '.') + "ft :\n" +
+       textHead("LENGTH !!  [e.g., m]...", false) + "|  2 :     -1.000000 x foot" + std::string(47, '.') + "ft :\n" +
            Dashes + "\n"},
   };
   for (const Case& c : cases) {
@@ -663,6 +665,22 @@ TEST_F(TableCommand, AnyFiniteAmountOfProportionalUnits) {
                                   "--format", "value"});
   EXPECT_EQ(under.status, 0) << under.err;
   EXPECT_EQ(under.out, "1e-300\n\n");
+  // A reciprocal line of a proportional basis: -8 L/100 km is -12.5 km/L, and
+  // 0 L/100 km no amount of km/L at all; a reciprocal basis keeps its rule.
+  const std::string path = StandardCatalogue.string();
+  for (const char* precision : {"single", "double"}) {
+    SCOPED_TRACE(precision);
+    for (const auto& [amount, out] : {std::pair{"-8", "-12.5\n-8\n"}, std::pair{"0", "\n0\n"}}) {
+      const ScriptResult fuel = run({"--catalogue", path, "--unit", "L/100 km", "--amount", amount, "--to", "km/L",
+                                     "--to", "L/100 km", "--format", "value", "--precision", precision});
+      EXPECT_EQ(fuel.status, 0) << fuel.err;
+      EXPECT_EQ(fuel.out, out) << amount;
+    }
+  }
+  const ScriptResult reciprocal =
+      run({"--catalogue", path, "--unit", "km/L", "--amount", "-5", "--to", "L/100 km", "--format", "value"});
+  EXPECT_EQ(reciprocal.status, 2);
+  EXPECT_EQ(reciprocal.err, "tovak: --amount must be above zero, not -5\n");
 }
 
 // JSON gives a reader the very doubles: a whole number of 2^53 or more with
@@ -727,6 +745,8 @@ TEST_F(TableCommand, EveryTableInOneRun) {
     for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
       TableState table;
       locateCategory(catalogue, table, resolveCategory(catalogue, n));
+      // Every table of rates leaves out the categories of readings.
+      if (rates && table.readings) continue;
       lines += table.endIndex - table.firstIndex - 1;
     }
     EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), lines);
@@ -852,6 +872,10 @@ TEST_F(TableCommand, BatchOfEveryTableInBothModesMatchesTheSingleTables) {
   int request = 0;
   for (int n = 1; n <= catalogue.categoryCount; ++n) {
     for (const bool rates : {false, true}) {
+      // Readings on a scale have no rates: that request is refused (tested apart).
+      TableState located;
+      locateCategory(catalogue, located, resolveCategory(catalogue, static_cast<int16_t>(n)));
+      if (rates && located.readings) continue;
       input += "--table " + std::to_string(n) + (rates ? " --rates" : "") + "\n";
       std::vector<std::string> words = {"--catalogue", path, "--table", std::to_string(n), "--format", "csv"};
       if (rates) words.push_back("--rates");

@@ -299,7 +299,7 @@ TEST(UnitLadder, KeyboardFormsSpellingsAndPlurals) {
        "tovak: 'kohm' taken as kilohm [k\xCE\xA9]\n"},
       // l for the litre's L.
       {{"--unit", "ml"}, Volume, "millilitre", "tovak: 'ml' taken as millilitre [mL]\n"},
-      {{"--unit", "l/100km"}, "FUEL CONSUMPTION (VOLUME/DISTANCE)", "litre per 100 kilometres",
+      {{"--unit", "l/100km"}, "FUEL (CONSUMPTION, ECONOMY, MILEAGE)", "litre per 100 kilometres",
        "tovak: 'l/100km' taken as litre per 100 kilometres [L/100 km]\n"},
       // b for bit, as networking writes it.
       {{"--unit", "Mb"}, DataStorage, "megabit", "tovak: 'Mb' taken as megabit [Mbit]\n"},
@@ -359,7 +359,7 @@ TEST(UnitLadder, KeyboardFormsSpellingsAndPlurals) {
        "hundredweight (short)",
        "tovak: 'cwt' taken as hundredweight (short) [cwt (short)]..."},
       {{"--unit", "mpg"},
-       "FUEL ECONOMY (MILEAGE, DISTANCE/VOLUME)",
+       "FUEL (CONSUMPTION, ECONOMY, MILEAGE)",
        "mile per gallon (US)",
        "tovak: 'mpg' taken as mile per gallon (US) [mpg (US)]; also: mile per gallon (imperial)\n"},
       {{"--unit", "thm"},

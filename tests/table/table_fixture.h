@@ -7,6 +7,7 @@
 
 #include "app/session.h"
 #include "catalogue/catalogue.h"
+#include "compute/table_amounts.h"
 #include "support/test_support.h"
 
 namespace tovak::test {
@@ -71,13 +72,14 @@ struct TableRun : HeadlessRun {
     table.chosenNumber = chosen;
     table.category = resolveCategory(session.catalogue, chosen);
     table.mode = static_cast<int16_t>(TableMode::Measures);
-    table.basisTotal = 1.0;
+    startFirstShowing(table);
     table.enteredAmount = 1.0;
   }
   // Chooses and locates the category, as the table screen does at its start.
   void locate(int16_t chosen) {
     choose(chosen);
     locateCategory(session.catalogue, session.table, session.table.category);
+    settleFirstShowing(session.catalogue, session.table);
   }
 };
 
