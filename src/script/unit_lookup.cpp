@@ -376,7 +376,8 @@ std::vector<TableState> everyTable(UnitCatalogue& catalogue) {
   const std::vector<TableState> located = locateEveryCategory(catalogue);
   std::vector<TableState> tables;
   for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
-    if (resolveCategory(catalogue, n) == n) tables.push_back(firstShowingOf(catalogue, n, n, located[static_cast<size_t>(n)]));
+    if (resolveCategory(catalogue, n) != n) continue;
+    tables.push_back(firstShowingOf(catalogue, n, n, located[static_cast<size_t>(n)]));
   }
   return tables;
 }
