@@ -137,6 +137,15 @@ void fitTable(const UnitCatalogue& catalogue, TableState& table, const TableFit&
   table.firstShowing = false;
 }
 
+void fitTableForDouble(const UnitCatalogue& catalogue, TableState& table, const TableFit& fit) {
+  try {
+    fitTable(catalogue, table, fit);
+  } catch (const TovakError&) {
+    table.basisTotal = std::nan("");
+    table.firstShowing = false;
+  }
+}
+
 // The basis line reads the amount given exactly; the others are that amount
 // times the ratio of the two values' decimals, worked out exactly and
 // rounded once. So 12 inches come to 1 foot, where the doubles nearest to

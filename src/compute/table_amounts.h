@@ -79,6 +79,10 @@ struct TableFit {
 // `fit.amount` (1 for 0), as the new-table dialog does (error 6 or 11 as
 // newBasisTotal); lineAmounts gives the sign.
 void fitTable(const UnitCatalogue& catalogue, TableState& table, const TableFit& fit);
+// The same for a table whose amounts come from the catalogue's decimals in
+// double precision: a basis total beyond the range of a double is then no
+// failure, as no line's amount is computed from it; it is left as none (NaN).
+void fitTableForDouble(const UnitCatalogue& catalogue, TableState& table, const TableFit& fit);
 
 // Everything a showing needs of one line, computed at once: whether it
 // stops the showing, the amount in double and as shown in single precision,

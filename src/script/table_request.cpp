@@ -180,12 +180,7 @@ TableFit fitRequest(UnitCatalogue& catalogue, TableState& table, const CommandLi
     fitTable(catalogue, table, fit);
     return fit;
   }
-  try {
-    fitTable(catalogue, table, fit);
-  } catch (const TovakError&) {
-    table.basisTotal = std::nan("");  // none: the amounts come from the decimals
-    table.firstShowing = false;
-  }
+  fitTableForDouble(catalogue, table, fit);
   return fit;
 }
 
