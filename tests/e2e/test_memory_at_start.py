@@ -4,7 +4,6 @@ all (the system's loader ends it with status 127) or says "tovak: not enough mem
 status 2; none blames the terminal type or ends in any other way."""
 
 import os
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -21,19 +20,9 @@ echo done > finished
 """
 
 
-def sanitized(binary):
-    """True for a build with AddressSanitizer, whose shadow memory needs more
-    address space than any limit here allows."""
-    try:
-        linked = subprocess.run(["ldd", binary], capture_output=True, text=True).stdout
-    except OSError:
-        return False
-    return "libasan" in linked
-
-
 def main():
     binary = e2e.program_from_args()
-    if sanitized(binary):
+    if e2e.sanitized(binary):
         print("a build with AddressSanitizer cannot run under a small ulimit -v")
         sys.exit(SKIP)
     run = e2e.TovakRun(binary, catalogue=e2e.SMALL_CATALOGUE)

@@ -97,6 +97,11 @@ def flat_memory(binary, cwd):
             yield request * (count % 10000)
         return make
 
+    if e2e.sanitized(binary):
+        # AddressSanitizer holds freed blocks back in its quarantine, so the
+        # peak grows with the count of requests whatever the program holds.
+        print("flat memory: not measured in a build with AddressSanitizer")
+        return
     small = peak_kib(binary, cwd, requests(1000))
     many = peak_kib(binary, cwd, requests(200000))
     assert many - small <= 1024, (small, many)

@@ -552,6 +552,16 @@ def skip_where_a_printer_is():
         sys.exit(77)
 
 
+def sanitized(binary):
+    """True for a build with AddressSanitizer: its shadow memory and its
+    quarantine of freed blocks make the program's memory figures its own."""
+    try:
+        linked = subprocess.run(["ldd", binary], capture_output=True, text=True).stdout
+    except OSError:
+        return False
+    return "libasan" in linked
+
+
 def program_from_args():
     """The program to test: --tovak PATH, or the environment's TOVAK_BIN.
     Exits with status 2 when there is none, or no tmux."""
