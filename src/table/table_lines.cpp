@@ -99,9 +99,11 @@ std::string_view modeHeading(const TableState& table) {
                          : "These are EQUIVALENT MEASURES:";
 }
 
+constexpr std::string_view LineNumberForm = " ## ";
+
 // The line number's format, parsed once.
 const NumberFormat& lineNumberFormat() {
-  static const NumberFormat format(" ## ");
+  static const NumberFormat format(LineNumberForm);
   return format;
 }
 
@@ -176,16 +178,14 @@ void showUnitLine(TableSession& session, const UnitEntry& unit, int16_t line,
   session.console.moveToColumn(2);
   if (showLineAtOnce(session, unit, line, amounts, text)) return;
   lineItem(session, basis ? RightArrow : DoubleBar, basis ? ">" : "|");
-  text.clear();
-  lineNumberFormat().append(text, line);
+  text = formatUsingNumber(LineNumberForm, line);
   lineItem(session, text, text);
   lineItem(session, DoubleBar, ":");
   text.clear();
   if (!amounts.single && !amounts.noRate) raiseLineOverflow(line);
   appendAmount(text, amounts);
   lineItem(session, text, text);
-  text.clear();
-  appendNameField(text, session.table.isRates() ? "per " : "x ", unit.name, unit.symbol);
+  text = nameField(session.table.isRates() ? "per " : "x ", unit.name, unit.symbol);
   dataItem(session, text);
   session.console.printText(basis ? ClosingArrow : ClosingBar);
   session.channel.writeLine(basis ? " <" : " :");

@@ -23,9 +23,9 @@ SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
 SKIP = 77
 
 # Interfaces named by the design that the program itself reaches another way
-# (the table lines are written into room made once, not through these).
+# where it can (the screen's table lines are written into room made once;
+# the amounts of the lines are computed all at once).
 KEPT = (
-    "tovak::nameField(",
     "tovak::formatUsingNumber(",
     "tovak::lineAmount(",
 )
