@@ -68,7 +68,7 @@ std::string pipeAdvice(const std::string& name) {
 }
 
 ScriptCatalogue loadScriptCatalogue(const CommandLine& command, const FallbackDirs& catalogueDirs) {
-  ScriptCatalogue loaded{std::make_unique<UnitCatalogue>(), ""};
+  ScriptCatalogue loaded{std::make_unique_for_overwrite<UnitCatalogue>(), ""};
   const std::string name = command.catalogue.value_or(DefaultCatalogue);
   const bool fromInput = name == StandardInputName;
   CatalogueFile file;
