@@ -156,16 +156,20 @@ std::optional<double> doublePrecisionAmount(const UnitCatalogue& catalogue, cons
   const UnitEntry& unit = catalogue.unit(index);
   if (fit.fitted && index == table.firstIndex + table.basisLine) return fit.amount;
   // A scale or a reciprocal unit, on this line or the basis line: through
-  // the common quantity, each step nearly exact and rounded once.
+  // the common quantity, worked out exactly and rounded once.
   const bool fittedSpecial =
       fit.fitted && !bothProportional(catalogue.unit(table.firstIndex + table.basisLine), unit);
   if (fittedSpecial || (!fit.fitted && (table.readings || unit.kind != UnitKind::Proportional))) {
     if (table.isRates()) return std::nullopt;
-    const double common =
-        fit.fitted ? commonOf(catalogue.unit(table.firstIndex + table.basisLine), fit.amount)
-                   : table.basisTotal;
-    const double amount = amountOf(unit, common);
-    if (!std::isfinite(amount)) return std::nullopt;
+    const std::optional<ExactRational> common =
+        fit.fitted ? exactCommonOf(catalogue.unit(table.firstIndex + table.basisLine), fit.amount)
+                   : ExactRational::ofDecimal(table.basisTotal);
+    const std::optional<ExactRational> exact = exactAmountOf(unit, common);
+    if (!exact) return std::nullopt;
+    const double amount = exact->nearest();
+    // Beyond the range of a double, or below its normal range: no amount,
+    // as for proportional units.
+    if (!std::isfinite(amount) || (amount != 0.0 && std::fabs(amount) < DBL_MIN)) return std::nullopt;
     return amount;
   }
   double amount = 0.0;
@@ -212,6 +216,7 @@ LineAmounts lineAmounts(const UnitCatalogue& catalogue, const TableState& table,
   const double sign = fitSign(catalogue, table, fit);
   // Zero of a proportional basis: a reciprocal unit's amount is infinite.
   result.shown = sign == 0.0 && unit.kind == UnitKind::Reciprocal ? HUGE_VAL : sign * amountIn(table, unit);
+  if (result.shown == 0.0) result.shown = 0.0;  // no negative zero (absolute zero on a falling scale)
   result.beyondDouble = std::isinf(result.shown);
   if (!beyondSingle(result.shown)) result.single = toSingle(result.shown, {});
   result.belowSingle = result.shown != 0.0 && std::fabs(result.shown) < FLT_MIN;

@@ -66,6 +66,49 @@ double amountOf(const UnitEntry& unit, double common) {
   return common / unit.value;
 }
 
+namespace {
+
+// The factor's parts as exact decimals.
+ExactRational exactNumerator(const UnitEntry& unit) {
+  return ExactRational::ofDecimal(unit.numerator != 0.0 ? unit.numerator : unit.value);
+}
+ExactRational exactDenominator(const UnitEntry& unit) {
+  return ExactRational::ofDecimal(unit.numerator != 0.0 ? unit.denominator : 1.0);
+}
+
+}  // namespace
+
+std::optional<ExactRational> exactCommonOf(const UnitEntry& unit, double amount) {
+  const ExactRational given = ExactRational::ofDecimal(amount);
+  switch (unit.kind) {
+    case UnitKind::Scale:
+      return exactNumerator(unit) * (given + ExactRational::ofDecimal(unit.offset)) / exactDenominator(unit);
+    case UnitKind::Reciprocal:
+      if (given.isZero()) return std::nullopt;
+      return exactNumerator(unit) / (exactDenominator(unit) * given);
+    case UnitKind::Proportional:
+      break;
+  }
+  return exactNumerator(unit) * given / exactDenominator(unit);
+}
+
+std::optional<ExactRational> exactAmountOf(const UnitEntry& unit, const std::optional<ExactRational>& common) {
+  if (!common) {
+    if (unit.kind == UnitKind::Reciprocal) return ExactRational::ofDecimal(0.0);
+    return std::nullopt;
+  }
+  switch (unit.kind) {
+    case UnitKind::Scale:
+      return *common * exactDenominator(unit) / exactNumerator(unit) - ExactRational::ofDecimal(unit.offset);
+    case UnitKind::Reciprocal:
+      if (common->isZero()) return std::nullopt;
+      return exactNumerator(unit) / (exactDenominator(unit) * *common);
+    case UnitKind::Proportional:
+      break;
+  }
+  return *common * exactDenominator(unit) / exactNumerator(unit);
+}
+
 double absoluteZeroOf(const UnitEntry& unit) {
   return unit.kind == UnitKind::Scale ? -unit.offset : 0.0;
 }

@@ -3,7 +3,10 @@
 // its category's common quantity.
 #pragma once
 
+#include <optional>
+
 #include "catalogue/catalogue.h"
+#include "compute/exact_rational.h"
 
 namespace tovak {
 
@@ -20,6 +23,13 @@ double commonOf(const UnitEntry& unit, double amount);
 // The amount of the unit that the common quantity `common` is: the inverse
 // of commonOf (infinite for a reciprocal unit at a common quantity of 0).
 double amountOf(const UnitEntry& unit, double common);
+
+// The same two, exactly, for double precision: every number taken as the
+// decimal it stands for. None stands for an infinite common quantity (a
+// reciprocal unit's amount of 0); its amount is none too, but for a
+// reciprocal unit, whose amount is then 0.
+std::optional<ExactRational> exactCommonOf(const UnitEntry& unit, double amount);
+std::optional<ExactRational> exactAmountOf(const UnitEntry& unit, const std::optional<ExactRational>& common);
 
 // The reading of the scale at absolute zero (a common quantity of 0): -273.15
 // for the degree Celsius, 0 for a proportional unit.

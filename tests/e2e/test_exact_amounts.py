@@ -2,11 +2,14 @@
 standard catalogue whose values are plain decimals, in both modes and for amounts of several sizes and
 signs, is the exact ratio of the catalogue's decimals rounded once (checked
 with Python's exact fractions), the default of CSV; no amount is printed as
-a subnormal, an infinity or a NaN."""
+a subnormal, an infinity or a NaN. The tables that hold scales and
+reciprocal units are checked likewise: every line of a table fitted to an
+amount on any of its lines is the exact conversion rounded once."""
 
 import csv
 import io
 import math
+import random
 import subprocess
 import sys
 from fractions import Fraction
@@ -68,5 +71,54 @@ def main():
     print(f"ok: {checked} amounts")
 
 
+
+def exact_amount(unit_value, amount=None, common=None):
+    """The common quantity of `amount` of a unit, or the amount of a unit
+    that `common` is, with exact fractions."""
+    if isinstance(unit_value, x.Unit):
+        return unit_value.common(amount) if common is None else unit_value.amount(common)
+    value = Fraction(repr(unit_value))
+    return value * Fraction(amount) if common is None else common / value
+
+
+def check_special_tables(binary, name):
+    """Each table of catalogue `name` that holds a scale or a reciprocal unit,
+    fitted on each of its lines to amounts that are readings on every scale
+    there: each line is the exact conversion, rounded once."""
+    catalogue = x.read_catalogue(x.shipped_catalogue_bytes(name))
+    rng = random.Random(7)
+    amounts = ["0.5", "12", "98.6", "300.15"] + [f"{rng.uniform(0.01, 550):.2f}" for _ in range(24)]
+    requests, keys = [], []
+    for n, category in enumerate(catalogue.categories, 1):
+        if not any(isinstance(unit[2], x.Unit) for unit in category.units):
+            continue
+        for line in range(1, len(category.units) + 1):
+            for amount in amounts:
+                requests.append(f"--table {n} --line {line} --amount {amount}")
+                keys.append((n, line, amount))
+    result = subprocess.run([binary, "--batch", "--format", "csv", "-c", f"{x.SOURCE_DIR}/data/{name}"],
+                            input="\n".join(requests).encode(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            timeout=60)
+    assert result.returncode == 0 and result.stderr == b"", (result.returncode, result.stderr[:500])
+    rows = list(csv.reader(io.StringIO(result.stdout.decode(), newline="")))
+    checked = wrong = 0
+    for row in rows[1:]:
+        request, line, amount = int(row[0]), int(row[2]), row[3]
+        n, basis, given = keys[request - 1]
+        units = catalogue.categories[n - 1].units
+        common = exact_amount(units[basis - 1][2], amount=given)
+        want = float(given) if line == basis else float(exact_amount(units[line - 1][2], common=common))
+        got = float(amount) if amount else None
+        checked += 1
+        if got != want:
+            wrong += 1
+            if wrong <= 10:
+                print("wrong:", name, keys[request - 1], units[line - 1][:2], amount, want)
+    assert checked > 0 and wrong == 0, f"{name}: {wrong} of {checked} amounts not the exact conversion rounded once"
+    print(f"ok: {checked} amounts of scales and reciprocal units in {name}")
+
+
 if __name__ == "__main__":
     main()
+    for catalogue_name in ("ZARADUZ", "HISTORIC"):
+        check_special_tables(e2e.program_from_args(), catalogue_name)
