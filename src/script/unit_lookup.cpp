@@ -25,10 +25,17 @@ enum class Rung {
   NameForm,
   NamePartForm,
   OtherCase,
+  OtherCaseUnqualified,
   NameBeginning
 };
-constexpr Rung Rungs[] = {Rung::Symbol,   Rung::Name,         Rung::NamePart,  Rung::SymbolForm,
-                          Rung::NameForm, Rung::NamePartForm, Rung::OtherCase, Rung::NameBeginning};
+constexpr Rung Rungs[] = {
+    Rung::Symbol,       Rung::Name,         Rung::NamePart,  Rung::SymbolForm,
+    Rung::NameForm,     Rung::NamePartForm, Rung::OtherCase, Rung::OtherCaseUnqualified,
+    Rung::NameBeginning};
+
+// A symbol in another case (whole, or else without its qualifier: `MPG` for
+// `mpg (US)`) is never taken: its units are offered.
+bool otherCase(Rung rung) { return rung == Rung::OtherCase || rung == Rung::OtherCaseUnqualified; }
 
 // Taken without a word: the unit is the one the text names as it stands.
 bool isStrict(Rung rung) { return rung == Rung::Symbol || rung == Rung::Name; }
@@ -144,6 +151,8 @@ bool loose(const Typed& typed, const UnitTexts& unit, Rung rung) {
     case Rung::OtherCase:
       return sameInAnyCase(unit.symbol, typed.upper) ||
              sameInAnyCase(unit.symbolForm, typed.upperSymbol);
+    case Rung::OtherCaseUnqualified:
+      return !unit.unqualified.empty() && sameInAnyCase(unit.unqualified, typed.upper);
     case Rung::NameBeginning:
       return !typed.names.front().empty() && unit.nameForm.starts_with(typed.names.front());
     default: return false;
@@ -331,7 +340,7 @@ UnitLookup takeIn(const UnitCatalogue& catalogue, const std::vector<TableState>&
     if (place.table == table) places.push_back(place);
   }
   const int16_t chosen = tables[table].chosenNumber;
-  if (found.rung == Rung::OtherCase)
+  if (otherCase(found.rung))
     return {chosen, 0, otherCaseError(catalogue, places, typed), ""};
   if (found.rung == Rung::NameBeginning && places.size() > 1) {
     return {chosen, 0, severalUnitsError(catalogue, tables, places, typed), ""};
@@ -344,7 +353,7 @@ UnitLookup takeIn(const UnitCatalogue& catalogue, const std::vector<TableState>&
 UnitLookup decide(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
                   const Climb& found, std::string_view typed) {
   const std::vector<Place> places = distinct(catalogue, found.places);
-  if (found.rung == Rung::OtherCase) return {0, 0, otherCaseError(catalogue, places, typed), ""};
+  if (otherCase(found.rung)) return {0, 0, otherCaseError(catalogue, places, typed), ""};
   for (const Place& place : places) {
     if (place.table != places.front().table) {
       return {0, 0, severalCategoriesError(catalogue, tables, places, typed), ""};
@@ -400,7 +409,7 @@ Resolved resolve(const UnitCatalogue& catalogue, const std::vector<TableState>& 
   Resolved resolved{climb(catalogue, tables, loosely, typedForms(typed)), ""};
   if (resolved.found.rung == Rung::None) resolved.error = noUnitAnywhere(typed);
   const std::vector<Place> places = distinct(catalogue, resolved.found.places);
-  if (resolved.found.rung == Rung::OtherCase)
+  if (otherCase(resolved.found.rung))
     resolved.error = otherCaseError(catalogue, places, typed);
   // A beginning is taken only when it is one unit's; a unit of the --to
   // units does not choose among several.

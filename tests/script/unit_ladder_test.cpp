@@ -241,6 +241,11 @@ TEST(UnitLadder, SymbolsThatDifferOnlyInCaseAreTwoUnits) {
        "",
        "tovak: 'CP' is no symbol; did you mean cP (centipoise) or cp (candlepower)?\n"},
       {{"--unit", "FT"}, "", "", "tovak: 'FT' is no symbol; did you mean ft (foot)?\n"},
+      // A symbol without its qualifier in another case: offered, not taken.
+      {{"--unit", "MPG"},
+       "",
+       "",
+       "tovak: 'MPG' is no symbol; did you mean mpg (US) (mile per gallon) or mpg (imp) (mile per gallon)?\n"},
       // mb is neither the megabyte nor the megabit.
       {{"--unit", "mb"},
        "",
