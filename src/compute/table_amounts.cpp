@@ -116,6 +116,10 @@ double newBasisTotal(const TableState& table, const UnitEntry& unit) {
   return total;
 }
 
+bool belowNormalRange(double amount, bool single) {
+  return amount != 0.0 && std::fabs(amount) < (single ? FLT_MIN : DBL_MIN);
+}
+
 bool beyondSingle(double amount) {
   try {
     toSingle(amount, {});
@@ -169,7 +173,8 @@ std::optional<double> doublePrecisionAmount(const UnitCatalogue& catalogue, cons
     const double amount = exact->nearest();
     // Beyond the range of a double, or below its normal range: no amount,
     // as for proportional units.
-    if (!std::isfinite(amount) || (amount != 0.0 && std::fabs(amount) < DBL_MIN)) return std::nullopt;
+    if (!std::isfinite(amount) || (!exact->isZero() && (amount == 0.0 || belowNormalRange(amount, false))))
+      return std::nullopt;
     return amount;
   }
   double amount = 0.0;
@@ -184,7 +189,7 @@ std::optional<double> doublePrecisionAmount(const UnitCatalogue& catalogue, cons
   // as for an overflow; the values are above zero, so only an amount of
   // zero gives zero.
   const bool zero = fit.fitted && fit.amount == 0.0;
-  if (!std::isfinite(amount) || (!zero && std::fabs(amount) < DBL_MIN)) return std::nullopt;
+  if (!std::isfinite(amount) || (!zero && (amount == 0.0 || belowNormalRange(amount, false)))) return std::nullopt;
   return amount;
 }
 
@@ -219,7 +224,7 @@ LineAmounts lineAmounts(const UnitCatalogue& catalogue, const TableState& table,
   if (result.shown == 0.0) result.shown = 0.0;  // no negative zero (absolute zero on a falling scale)
   result.beyondDouble = std::isinf(result.shown);
   if (!beyondSingle(result.shown)) result.single = toSingle(result.shown, {});
-  result.belowSingle = result.shown != 0.0 && std::fabs(result.shown) < FLT_MIN;
+  result.belowSingle = belowNormalRange(result.shown, true);
   return result;
 }
 

@@ -57,6 +57,11 @@ EntryFault entryFault(const TableState& table, const UnitEntry& unit, double amo
 enum class RatesFault { None, Readings, Reciprocal };
 RatesFault ratesFault(const TableState& table, const UnitEntry& unit);
 
+// True when a number that is not zero lies below the normal range of
+// single (`single`) or double precision, where its digits are lost: an
+// amount there is none, as one beyond the range is.
+bool belowNormalRange(double amount, bool single);
+
 // True when an amount is beyond what a table can show in single precision:
 // the table's own conversion raises the overflow.
 bool beyondSingle(double amount);

@@ -1,6 +1,5 @@
 #include "script/table_request.h"
 
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -98,8 +97,7 @@ double chosenAmount(const std::string& given, Precision precision) {
   } catch (const TovakError& error) {
     raiseError(error.code(), "for the amount " + echoed(typed));
   }
-  const double smallest = precision == Precision::Single ? FLT_MIN : DBL_MIN;
-  if (!isZeroNumber(typed) && std::fabs(amount) < smallest) {
+  if (!isZeroNumber(typed) && (amount == 0.0 || belowNormalRange(amount, precision == Precision::Single))) {
     throw Refusal{ExitStatus::DataError, "the amount " + echoed(typed) + " is below the range of " +
                                              (precision == Precision::Single ? "single precision" : "a double") +
                                              " (an underflow)"};
