@@ -3,6 +3,16 @@
 #include <algorithm>
 
 namespace tovak {
+namespace {
+
+// What a unit at `index` of a table tells of it: its example unit's line,
+// and whether it holds readings.
+void noteUnit(TableState& state, const UnitEntry& entry, const Bytes& exampleSymbol, int index) {
+  if (entry.symbol == exampleSymbol) state.basisLine = static_cast<int16_t>(index - state.firstIndex);
+  if (entry.kind == UnitKind::Scale) state.readings = true;
+}
+
+}  // namespace
 
 int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber) {
   const Bytes& wanted = catalogue.category(chosenNumber).exampleSymbol;
@@ -30,9 +40,7 @@ void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t categor
         opened = true;
       }
     } else if (marks == category) {
-      if (entry.symbol == catalogue.category(category).exampleSymbol)
-        state.basisLine = static_cast<int16_t>(index - state.firstIndex);
-      if (entry.kind == UnitKind::Scale) state.readings = true;
+      noteUnit(state, entry, catalogue.category(category).exampleSymbol, index);
     }
   }
   // The closing end mark is missing: the table ends after the last entry
@@ -62,10 +70,7 @@ std::vector<TableState> locateEveryCategory(UnitCatalogue& catalogue) {
         opened[static_cast<size_t>(marks)] = true;
       }
     } else if (marks >= 1 && marks <= count) {
-      TableState& state = located[static_cast<size_t>(marks)];
-      if (entry.symbol == catalogue.category(marks).exampleSymbol)
-        state.basisLine = static_cast<int16_t>(index - state.firstIndex);
-      if (entry.kind == UnitKind::Scale) state.readings = true;
+      noteUnit(located[static_cast<size_t>(marks)], entry, catalogue.category(marks).exampleSymbol, index);
     }
   }
   // As locateCategory: without its closing end mark a table ends after the

@@ -8,13 +8,15 @@
 
 #include "check/catalogue_check_parts.h"
 #include "text/cp437.h"
+#include "text/printable.h"
 #include "text/utf8.h"
 
 namespace tovak::check {
 namespace {
 
 constexpr char CtrlZ = 26;
-constexpr size_t ShownLength = 64;
+// Quoted catalogue text is cut where echoed input is.
+constexpr size_t ShownLength = EchoedLength;
 
 // The length of the UTF-8 sequence of two to four bytes at `pos` (well
 // formed, as readUtf8 reads it), or 0.

@@ -75,6 +75,10 @@ bool stopsOnZeroValue(const UnitCatalogue& catalogue, const TableState& table, i
 
 bool hasNoRate(const UnitEntry& unit) { return unit.kind != UnitKind::Proportional; }
 
+bool takesReading(const TableState& table, const UnitEntry& unit) {
+  return table.readings || unit.kind == UnitKind::Scale;
+}
+
 EntryFault entryFault(const TableState& table, const UnitEntry& unit, double amount) {
   switch (unit.kind) {
     case UnitKind::Scale:

@@ -42,6 +42,10 @@ double lineAmount(const UnitCatalogue& catalogue, const TableState& table, int i
 // on a unit without rates, error 6 beyond the range of a double).
 double newBasisTotal(const TableState& table, const UnitEntry& unit);
 
+// True when an amount entered on the line of `unit` is a reading: on a
+// scale, and on any line of a table of readings (the kelvin among them).
+bool takesReading(const TableState& table, const UnitEntry& unit);
+
 // What stands against an amount entered on a line of unit `unit`: the
 // new-table dialog asks again, a script refuses it.
 enum class EntryFault {

@@ -40,7 +40,7 @@ void askBasisLine(TableSession& session) {
 // What the amount prompt asks for on a line: an amount above zero, or on a
 // scale (and on any line of a table of readings) a reading from absolute zero.
 std::string_view amountPrompt(const TableState& table, const UnitEntry& unit) {
-  if (table.readings || unit.kind == UnitKind::Scale)
+  if (takesReading(table, unit))
     return "Enter a READING (absolute zero or warmer) for that unit";
   return "Enter an AMOUNT (greater than zero) for that unit";
 }
@@ -63,7 +63,7 @@ void sayWhyAgain(TextConsole& console, EntryFault fault) {
 // Asks for an amount until the line can take it; Enter alone gives 1.
 void askAmount(TableSession& session, const UnitEntry& unit) {
   TableState& table = session.table;
-  const bool reading = table.readings || unit.kind == UnitKind::Scale;
+  const bool reading = takesReading(table, unit);
   for (;;) {
     session.console.printLine("");
     lineAtColumn15(session.console, amountPrompt(table, unit));
