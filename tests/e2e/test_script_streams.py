@@ -85,7 +85,7 @@ def peak_kib(binary, cwd, make_input):
 
 
 def flat_memory(binary, cwd):
-    """200 times the requests, or a 32 MB bad line, need no more memory than
+    """A thousand times the requests, or a 32 MB bad line, need no more memory than
     a few requests (the held output and the line are bounded, not the input)."""
     request = b"--table 1 --unit mi --to km --to ft\n"
 
@@ -103,7 +103,7 @@ def flat_memory(binary, cwd):
         print("flat memory: not measured in a build with AddressSanitizer")
         return
     small = peak_kib(binary, cwd, requests(1000))
-    many = peak_kib(binary, cwd, requests(200000))
+    many = peak_kib(binary, cwd, requests(1000000))
     assert many - small <= 1024, (small, many)
     long_line = peak_kib(binary, cwd, lambda: iter([b"--unit " + b"x" * (1 << 20)] * 32 + [b"\n" + request]))
     assert long_line - small <= 1024, (small, long_line)
