@@ -1,5 +1,7 @@
 // --check FILE: the problems of a catalogue file, read as the loading screen
 // reads it.
+#include <unistd.h>
+
 #include <string>
 
 #include "catalogue/catalogue_open.h"
@@ -22,14 +24,18 @@ std::string sizeRefusal(const std::string& name) {
 }  // namespace
 
 // Opens the file as --catalogue does (a shipped catalogue's name is also
-// looked for in the data directories), then checks it. The report names the
+// looked for in the data directories; "-" is standard input), then checks it. The report names the
 // file by the path it was read from, and goes through the escaper of
 // messages: a file name or a catalogue's bytes may hold control bytes.
 ScriptResult runCheckCommand(const CommandLine& command, const FallbackDirs& catalogueDirs) {
   const std::string& name = command.checkFile;
   CatalogueFile file;
   try {
-    openCatalogue(file, name, catalogueDirs, NameOrigin::Shell);
+    if (name == StandardInputName) {
+      openCatalogueStream(file, STDIN_FILENO);
+    } else {
+      openCatalogue(file, name, catalogueDirs, NameOrigin::Shell);
+    }
   } catch (const TovakError& error) {
     if (error.where() == CatalogueTooLargeWhere) return {ExitStatus::CatalogueUnusable, "", sizeRefusal(name)};
     return {ExitStatus::CatalogueUnusable, "",

@@ -129,7 +129,8 @@ def echoed_input(binary, cwd):
 
 
 def catalogue_from_input(binary, cwd):
-    """-c - reads the catalogue from standard input; /dev/stdin and a FIFO say to."""
+    """-c - reads the catalogue from standard input, and --check - checks it;
+    /dev/stdin and a FIFO say to give -c -."""
     trade = open(os.path.join(os.path.join(x.SOURCE_DIR, "data"), "TRADE"), "rb").read()
     listed = run(binary, cwd, "-c", "-", "--list", stdin=trade)
     assert listed.returncode == 0 and listed.stderr == b"", listed
@@ -146,6 +147,14 @@ def catalogue_from_input(binary, cwd):
     assert batch.stderr.decode().splitlines() == [
         "tovak: --batch reads its requests from standard input: give the catalogue as a file, not -c -",
         "Try 'tovak --help' for more information."], batch.stderr
+    # --check - checks the catalogue on standard input as it checks a file.
+    checked = run(binary, cwd, "--check", "-", stdin=trade)
+    assert checked.returncode == 0 and checked.stdout == run(
+        binary, cwd, "--check", os.path.join(x.SOURCE_DIR, "data", "TRADE")).stdout.replace(
+        os.path.join(x.SOURCE_DIR, "data", "TRADE").encode(), b"-"), checked
+    faulty = run(binary, cwd, "--check", "-", stdin=b"LENGTH,m\r\nmetre,m,1\r\nfoot,ft,0.3048x\r\n///\r\n")
+    assert faulty.returncode == 1 and faulty.stdout.decode().startswith(
+        '-:3: the value "0.3048x" of unit "foot" reads only as 0.3048'), faulty
 
 
 def lf_line_ends(binary, cwd):
