@@ -52,6 +52,31 @@ int16_t byExampleSymbolForm(const UnitCatalogue& catalogue, std::string_view typ
   return 0;
 }
 
+// The one category whose table holds a unit of symbol `symbol` (code page
+// 437), so that an old example symbol of a category stays findable. An
+// alias and the category it borrows from count as one, and so do the same
+// unit (name and symbol) in several categories: the first. 0 for none, or
+// for units of that symbol that differ; `line` is the unit's index.
+int16_t byUnitSymbol(UnitCatalogue& catalogue, std::string_view symbol, int& line) {
+  const std::vector<TableState> tables = locateEveryCategory(catalogue);
+  int16_t found = 0;
+  for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
+    const TableState& table = tables[static_cast<size_t>(resolveCategory(catalogue, n))];
+    for (int index = table.firstIndex + 1; index < table.endIndex; ++index) {
+      const UnitEntry& unit = catalogue.unit(index);
+      if (unit.symbol != symbol) continue;
+      if (found == 0) {
+        found = n;
+        line = index;
+      } else if (unit.name != catalogue.unit(line).name) {
+        return 0;
+      }
+      break;
+    }
+  }
+  return found;
+}
+
 // A category by its number, as the chooser accepts it: 1 to categoryCount.
 CategoryLookup byNumber(const UnitCatalogue& catalogue, std::string_view typed) {
   int value = 0;
@@ -86,7 +111,7 @@ std::string candidateList(const std::vector<std::string>& items) {
   return list;
 }
 
-CategoryLookup findCategory(const UnitCatalogue& catalogue, std::string_view typed) {
+CategoryLookup findCategory(UnitCatalogue& catalogue, std::string_view typed) {
   if (onlyDigits(typed)) return byNumber(catalogue, typed);
   const std::string quoted = "'" + echoed(typed) + "'";
   if (typed.empty()) return {0, "an empty category name"};
@@ -116,6 +141,12 @@ CategoryLookup findCategory(const UnitCatalogue& catalogue, std::string_view typ
   if (beginning.size() > 1) {
     return {0, quoted + " begins several category names: " + categoryCandidates(catalogue, beginning) +
                    "; give more of the name or the number"};
+  }
+  int index = 0;
+  if (const int16_t holder = byUnitSymbol(catalogue, cp437, index); holder > 0) {
+    return {holder, "", quoted + " is no category's example symbol: taken as " + std::to_string(holder) + " " +
+                            cp437StringToUtf8(catalogue.category(holder).name) + ", which holds " +
+                            cp437StringToUtf8(catalogue.unit(index).name) + " [" + std::string(typed) + "]"};
   }
   if (!inside.empty()) {
     return {0, "no category name begins with " + quoted + "; names that hold it: " +

@@ -325,11 +325,13 @@ ScriptTable requestedTable(UnitCatalogue& catalogue, const CommandLine& request,
   }
   const CategoryLookup category = findCategory(catalogue, request.category);
   if (category.number == 0) throw Refusal{ExitStatus::BadRequest, category.error};
-  if (request.unit) {
-    return tableOfUnit(catalogue, findUnit(catalogue, locatedTable(catalogue, category.number), *request.unit),
-                       request, printout);
-  }
-  return tableOf(catalogue, category.number, 0, request, printout);
+  ScriptTable table = request.unit ? tableOfUnit(catalogue,
+                                                 findUnit(catalogue, locatedTable(catalogue, category.number),
+                                                          *request.unit),
+                                                 request, printout)
+                                   : tableOf(catalogue, category.number, 0, request, printout);
+  if (!category.note.empty()) table.notes.insert(table.notes.begin(), category.note);
+  return table;
 }
 
 TablesAnswer requestedTables(UnitCatalogue& catalogue, const CommandLine& request, bool printout) {

@@ -5,6 +5,7 @@
 // category that holds them all.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -498,6 +499,44 @@ TEST(UnitLadder, TheNoteOfABatchNamesItsLine) {
   EXPECT_EQ(
       result.err,
       "tovak: batch line 2: 'feet' taken as foot (international) [ft]; also: foot (US survey)\n");
+}
+
+// A category whose example symbol changed stays findable by the symbol of a
+// unit it holds, said on standard error; a symbol in several categories, or
+// in none, is still refused.
+TEST(CategoryByUnitSymbol, AnOldExampleSymbolStillFindsItsCategory) {
+  const std::string trade = (std::filesystem::path(TOVAK_SOURCE_DIR) / "data" / "TRADE").string();
+  const ScriptResult joule = runOn(trade, {"--table", "J", "--unit", "MMBtu", "--to", "J", "--format", "json"});
+  EXPECT_EQ(joule.status, 0) << joule.err;
+  EXPECT_EQ(member(joule.out, "number"), "1");
+  EXPECT_EQ(joule.err,
+            "tovak: 'J' is no category's example symbol: taken as 1 ENERGY MARKETS (OIL, GAS, COAL, POWER), "
+            "which holds joule [J]\n");
+  const ScriptResult foot = runOn(Catalogue, {"--table", "ft", "--to", "m", "--format", "value"});
+  EXPECT_EQ(foot.status, 0) << foot.err;
+  EXPECT_EQ(foot.out, "1\n");
+  // The example symbol itself is taken without a word.
+  const ScriptResult metre = runOn(Catalogue, {"--table", "m", "--to", "ft", "--format", "value"});
+  EXPECT_EQ(metre.err, "");
+  // mL is COOKING's example symbol and a unit of VOLUME: the example wins.
+  const ScriptResult millilitre = runOn(Catalogue, {"--table", "mL", "--format", "json"});
+  EXPECT_EQ(member(millilitre.out, "category"), "COOKING AND KITCHEN MEASURES");
+  // Two units of one symbol in two categories name neither; the same unit
+  // in two categories counts as one, the first category's.
+  const std::filesystem::path two = std::filesystem::temp_directory_path() / "tovak-two-x.cat";
+  {
+    std::FILE* file = std::fopen(two.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("ONE,a\r\na,a,1\r\nan x,x,2\r\na y,y,5\r\n///\r\nTWO,b\r\nb,b,1\r\nanother x,x,3\r\na y,y,5\r\n///\r\n",
+               file);
+    std::fclose(file);
+  }
+  const ScriptResult refused = runOn(two.string(), {"--table", "x", "--format", "value"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "tovak: no category name begins with 'x' (tovak --list shows them)\n");
+  const ScriptResult same = runOn(two.string(), {"--table", "y", "--format", "json"});
+  EXPECT_EQ(member(same.out, "category"), "ONE") << same.err;
+  std::filesystem::remove(two);
 }
 
 }  // namespace
