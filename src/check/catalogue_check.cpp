@@ -301,9 +301,7 @@ void checkTableAmounts(Checked& c, const Record& record, std::string_view catego
                               : numberText(amount) + " is beyond single precision";
   };
   const bool proportional = read.kind == UnitKind::Proportional;
-  const double measure = proportional && !kinds.readings
-                             ? firstShowingAmount(value)
-                             : amountOf(arithmeticOf(read), kinds.firstCommon);
+  const double measure = firstShowingAmount(arithmeticOf(read), kinds.readings, kinds.firstCommon);
   const bool rates = proportional && !kinds.readings;
   if (beyondSingle(measure)) {
     const std::string firstFor = kinds.readings

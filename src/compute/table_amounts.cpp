@@ -136,6 +136,11 @@ bool beyondSingle(double amount) {
 double firstShowingAmount(double value) { return 1.0 / value; }
 double firstShowingRate(double value) { return value; }
 
+double firstShowingAmount(const UnitEntry& unit, bool readings, double firstCommon) {
+  if (unit.kind == UnitKind::Proportional && !readings) return firstShowingAmount(unit.value);
+  return amountOf(unit, firstCommon);
+}
+
 void fitTable(const UnitCatalogue& catalogue, TableState& table, const TableFit& fit) {
   table.enteredAmount = !fitsBySize(catalogue, table, fit) ? fit.amount
                         : fit.amount == 0.0                 ? 1.0

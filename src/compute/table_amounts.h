@@ -74,6 +74,11 @@ bool beyondSingle(double amount);
 // measures (one common unit) and of rates (per one common unit).
 double firstShowingAmount(double value);
 double firstShowingRate(double value);
+// What the line of `unit` shows in its table's first showing of measures:
+// one common unit (1 / value) in a table of proportional units; in a table
+// of readings, or on a line of another kind, the amount that the first
+// showing's common quantity `firstCommon` is.
+double firstShowingAmount(const UnitEntry& unit, bool readings, double firstCommon);
 
 // How a table for scripts is fitted: its basis line reads `amount`
 // (fitted), or the basis total is the first showing's 1. Any finite amount
