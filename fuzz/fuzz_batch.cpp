@@ -2,9 +2,10 @@
 // first byte chooses the format (text, CSV, TSV, JSON or value); the rest is
 // the input. Every run ends with an answer per request or its message: each
 // message is one line "tovak: batch line N: ..." with N a line of the input,
-// in increasing order; the status is 0 without messages and one of 1, 2 or
-// 4 with them. CSV and TSV rows have the header's fields, every JSON line
-// parses, and the reader's lines keep their order and numbers.
+// in increasing order; the status is 0, or one of 1, 2 or 4 with a message
+// (an answer may carry a note of how a unit was taken). CSV and TSV rows
+// have the header's fields, every JSON line parses, and the reader's lines
+// keep their order and numbers.
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,8 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const tovak::CommandLine command = tovak::parseCommandLine(static_cast<int>(words.size()), argv.data());
   require(command.action == tovak::Action::Batch);
   const tovak::ScriptResult result = tovak::runBatchCommand(command, {}, input);
-  require(result.err.empty() ? result.status == 0
-                             : result.status == 1 || result.status == 2 || result.status == 4);
+  // A refusal comes with its message; an answer may come with a note (a
+  // unit taken by a loose match), in the same form.
+  require(result.status == 0 || (!result.err.empty() && (result.status == 1 || result.status == 2 ||
+                                                         result.status == 4)));
   checkMessages(result.err, inputLines);
   switch (command.format) {
     case tovak::OutputFormat::Csv:
