@@ -264,6 +264,17 @@ class PtyRun:
         self.wait_until(lambda: text in self.text(), repr(text), timeout)
         return self.screen()
 
+    def choose_category(self, number):
+        """From the start: the standard data file, the introduction, then the
+        category `number` typed at the chooser, up to its second-digit wait."""
+        self.wait_for("Data file:")
+        self.keys("Enter")
+        self.wait_for("Press ENTER when ready")
+        self.keys("Enter")
+        self.wait_for("Enter a Category Number")
+        self.type(str(number))
+        self.wait_for("Press ENTER or a second digit")
+
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         """Waits for the end; gives the exit status (128 + n after signal n),
         with everything the program wrote read."""

@@ -28,13 +28,7 @@ def drain(run):
 
 def printout_bytes(binary):
     with pty_driver.PtyRun(binary, term="xterm-256color", catalogue=catalogue()) as run:
-        run.wait_for("Data file:")
-        run.keys("Enter")
-        run.wait_for("Press ENTER when ready")
-        run.keys("Enter")
-        run.wait_for("Enter a Category Number")
-        run.type("1")
-        run.wait_for("Press ENTER or a second digit")
+        run.choose_category(1)
         run.keys("Enter")
         run.wait_for("Scroll       Space Bar")
         run.type("p")

@@ -126,13 +126,7 @@ TABLE_FRAME_BUDGET = 2350
 
 def table_frame_budget(binary):
     with pty_driver.PtyRun(binary, term="xterm-256color", catalogue=e2e.SMALL_CATALOGUE) as run:
-        run.wait_for("Data file:")
-        run.keys("Enter")
-        run.wait_for("Press ENTER when ready")
-        run.keys("Enter")
-        run.wait_for("Enter a Category Number")
-        run.type("1")
-        run.wait_for("Press ENTER or a second digit")
+        run.choose_category(1)
         drain(run)
         mark = len(run.output)
         run.keys("Enter")
