@@ -60,7 +60,7 @@ void readUnits(ItemReader& reader, LoadJournal& journal) {
     unit.value = reader.readNumber();
     unit.valueAt = reader.lastItem();
     unit.numerator = unit.value;
-    readNotation(reader, unit);
+    if (!reader.lastNumberPlain()) readNotation(reader, unit);
     unit.unitRead = true;
   }
 }

@@ -48,7 +48,7 @@ constexpr std::array<uint8_t, 256> ItemEnds = [] {
 // The first position from `pos` that holds a comma, a carriage return, a
 // line feed or (for a number item) a blank; the size at the end. With SSE2,
 // sixteen bytes are looked at at once.
-size_t findItemEnd(std::string_view bytes, size_t pos, bool blankEnds) {
+inline size_t findItemEnd(std::string_view bytes, size_t pos, bool blankEnds) {
   const size_t size = bytes.size();
 #if defined(__SSE2__)
   const __m128i comma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
@@ -116,11 +116,29 @@ void ItemReader::takeSeparator() {
 }
 
 // A string item, as a view into the bytes (or into a joined copy of them).
+// The common item, unquoted, without a line feed, blanks or a quote at its
+// ends, is taken here in one look for its end; every other goes the long
+// way. Written out by hand: the calls of the long way were about half of a
+// string item's cost, and a load reads some two thousand of them.
 std::string_view ItemReader::readStringView() {
-  skipBlanks();
+  const char* const data = bytes_.data();
+  const size_t size = bytes_.size();
+  while (pos_ < size && data[pos_] == ' ') ++pos_;
   last_ = {spanOffset(pos_), ItemSpan::NotRead};
-  if (atEnd()) raiseError(ErrorCode::InputPastEnd, PastEndWhere);
-  return bytes_[pos_] == Quote ? readQuoted() : readUnquoted();
+  if (pos_ >= size) raiseError(ErrorCode::InputPastEnd, PastEndWhere);
+  if (data[pos_] == Quote) return readQuoted();
+  const size_t start = pos_;
+  const size_t end = findItemEnd(bytes_, start, false);
+  if (end < size && data[end] == '\n') return readUnquoted();
+  const char first = data[start];
+  if (end == start || first == '\t' || data[end - 1] == ' ') return readUnquoted();
+  pos_ = end;
+  last_.end = spanOffset(end);
+  if (end < size) {
+    ++pos_;
+    if (data[end] == '\r' && pos_ < size && data[pos_] == '\n') ++pos_;
+  }
+  return {data + start, end - start};
 }
 
 // Every byte up to the next quote or the end of the file, kept as it is.
@@ -195,6 +213,19 @@ double ItemReader::readNumber() {
   last_ = {spanOffset(pos_), ItemSpan::NotRead};
   if (atEnd()) raiseError(ErrorCode::InputPastEnd, PastEndWhere);
   const size_t start = pos_;
+  // Nearly every value is a plain number that ends at a comma or a line
+  // end: read in one pass, without the general conversion's second scan.
+  double plain = 0.0;
+  const size_t length = readPlainDecimal(bytes_.substr(pos_), plain);
+  if (length > 0 && (pos_ + length == bytes_.size() || bytes_[pos_ + length] == ',' ||
+                     bytes_[pos_ + length] == '\r')) {
+    pos_ += length;
+    last_.end = spanOffset(pos_);
+    lastPlain_ = true;
+    takeItemEnd();
+    return plain;
+  }
+  lastPlain_ = false;
   pos_ = findItemEnd(bytes_, pos_, true);
   last_.end = spanOffset(pos_);
   if (atEnd() || bytes_[pos_] != '\n') {

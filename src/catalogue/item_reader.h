@@ -54,6 +54,9 @@ class ItemReader {
   // The item read last, or the one whose reading failed; its end is not
   // read when the end of the file was reached before the item began.
   ItemSpan lastItem() const { return last_; }
+  // The number read last was plain: digits, a point and an exponent, and
+  // nothing else before the comma or line end that ended it.
+  bool lastNumberPlain() const { return lastPlain_; }
   // The bytes kept: those before the first Ctrl-Z, without NUL bytes.
   std::string_view bytes() const { return bytes_; }
   // The offset of the next byte to be read.
@@ -73,6 +76,7 @@ class ItemReader {
   std::string_view bytes_;   // the bytes kept
   size_t pos_ = 0;
   ItemSpan last_;
+  bool lastPlain_ = false;
   std::deque<std::string> joined_;  // items with a line feed inside, joined
 };
 

@@ -246,6 +246,60 @@ double convertNumber(std::string_view text) {
   return toDouble(stoppedAtIgnorable ? parseDecimal(withoutIgnorable(text)) : number);
 }
 
+// Hand-written (as convertNumber is) for the catalogue's values, nearly all
+// of this form: one pass, then one division or from_chars on the text as it
+// stands, where the general way scans the text twice and writes it out
+// again; reading the values was about a fifth of the instructions of a
+// process that answers one question.
+size_t readPlainDecimal(std::string_view text, double& value) {
+  CleanDecimal number;
+  bool point = false;
+  size_t length = 0;
+  for (; length < text.size(); ++length) {
+    const char c = text[length];
+    if (isDigit(c)) {
+      if (number.count == 0 && c == '0') {
+        if (point) --number.exponent;
+        continue;
+      }
+      // Beyond 18 digits the general way drops digits: its value is no
+      // longer that of the text as written.
+      if (++number.count > SignificantDigits) return 0;
+      number.mantissa = number.mantissa * 10 + static_cast<uint64_t>(c - '0');
+      if (point) --number.exponent;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (length == (point ? 1u : 0u)) return 0;
+  if (length < text.size() && (text[length] == 'E' || text[length] == 'e')) {
+    size_t at = length + 1;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    const size_t digitsAt = at;
+    int64_t exponent = 0;
+    for (; at < text.size() && isDigit(text[at]) && at - digitsAt < 4; ++at)
+      exponent = exponent * 10 + (text[at] - '0');
+    if (at == digitsAt || (at < text.size() && isDigit(text[at]))) return 0;
+    number.exponent += negative ? -exponent : exponent;
+    length = at;
+  }
+  if (number.count == 0) {
+    value = 0.0;
+    return length;
+  }
+  if (exactProduct(number, value)) return length;
+  // from_chars rounds correctly, as the general way's own call does on the
+  // same digits; what lies beyond its range takes the general way.
+  double read = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + length, read);
+  if (error != std::errc{} || end != text.data() + length) return 0;
+  value = read;
+  return length;
+}
+
 // The & forms stop at the first byte that is no digit of their base; the
 // decimal form is read without the ignorable bytes.
 std::string unconvertedPart(std::string_view text) {

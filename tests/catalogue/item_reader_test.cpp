@@ -110,6 +110,33 @@ TEST(ItemReader, NumberItemsEndOnABlank) {
   });
 }
 
+// A plain number (digits, a point, an exponent) is read in one pass; any
+// other value takes the general way. Both end the item alike, and only the
+// plain one is known to hold no notation.
+TEST(ItemReader, PlainNumbersAndTheOthersEndAlike) {
+  expectItems({
+      {"plain values, each line end", "0.3048,1E-6\r\n1609.344\r2.54e-5", {0.3048, 1e-6, 1609.344, 2.54e-5}},
+      {"17 digits", "0.30480060960121920,x", {0.3048006096012192, "x"s}},
+      {"a line feed inside", "1.5\n2,x", {1.52, "x"s}},
+      {"a blank after the digits", "1.5 \r\nx", {1.5, "x"s}},
+      {"a sign", "-2,+3,x", {-2.0, 3.0, "x"s}},
+      {"an exponent mark without digits", "1E,x", {1.0, "x"s}},
+  });
+  struct Kind {
+    std::string bytes;
+    bool plain;
+  };
+  for (const Kind& k : std::vector<Kind>{{"12,", true},   {"1.5E+3\r\n", true}, {"5/9,", false},
+                                          {"1@273.15,", false}, {"100/x,", false}, {"12 ,", false},
+                                          {"-4,", false}}) {
+    SCOPED_TRACE(k.bytes);
+    ItemReader reader(k.bytes);
+    reader.readNumber();
+    EXPECT_EQ(reader.lastNumberPlain(), k.plain);
+    EXPECT_TRUE(reader.atEnd());
+  }
+}
+
 TEST(ItemReader, NulBytesAreDroppedAndCtrlZEndsTheFile) {
   expectItems({
       {"NUL inside an item", "a\0b,\0c"s, {"ab"s, "c"s}},

@@ -206,5 +206,78 @@ TEST(UnconvertedPart, IsWhatTheConversionStopsBefore) {
   }
 }
 
+// The one-pass reading of a plain decimal gives what the general conversion
+// gives for the same beginning, or leaves the text to it.
+TEST(ReadPlainDecimal, AgreesWithTheConversionOrDefersToIt) {
+  struct Plain {
+    std::string text;
+    size_t length;  // 0: left to convertNumber
+  };
+  const std::vector<Plain> cases = {
+      {"0.3048", 6},
+      {"1609.344,", 8},
+      {"0.3048006096012192", 18},       // 16 digits: from_chars
+      {"3.085677581491367E+16\r", 21},  // exponent with a sign
+      {"1E-6", 4},
+      {"2.54e-5,x", 7},
+      {"0.000000000000000000000000001", 29},  // past 22 places
+      {"123456789012345678", 18},             // 18 digits: all kept
+      {"1234567890123456789", 0},             // 19: the conversion drops one
+      {"0", 1},
+      {"000.000", 7},
+      {"5.", 2},
+      {".5", 2},
+      {"7/9", 1},   // the reader decides what follows
+      {"1E", 0},    // an exponent mark without digits
+      {"1E+", 0},
+      {"1E1234", 0},  // more exponent digits than a double needs
+      {"1D3", 1},     // D is no exponent here: the conversion's own way
+      {".", 0},
+      {"", 0},
+      {"-1", 0},
+      {"+1", 0},
+      {" 1", 0},
+      {"1e-400", 0},  // below the normal doubles
+      {"1e400", 0},   // beyond the range: the conversion raises the error
+      {"2.2250738585072011e-308", 23},  // just below the normal doubles, as the conversion reads it
+  };
+  for (const Plain& c : cases) {
+    SCOPED_TRACE("text \"" + c.text + "\"");
+    double value = -7.0;
+    const size_t length = readPlainDecimal(c.text, value);
+    EXPECT_EQ(length, c.length);
+    if (length == 0) {
+      EXPECT_EQ(value, -7.0);
+    } else {
+      EXPECT_EQ(value, convertNumber(c.text.substr(0, length)));
+    }
+  }
+  // A sweep of digit strings, points and exponents: every one read is the
+  // conversion's own double, bit for bit.
+  uint64_t seed = 12345;
+  auto next = [&seed](uint64_t below) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (seed >> 33) % below;
+  };
+  int read = 0;
+  for (int k = 0; k < 20000; ++k) {
+    std::string text;
+    const uint64_t digits = 1 + next(19);
+    const uint64_t point = next(digits + 2);
+    for (uint64_t d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + next(10));
+    }
+    if (next(3) == 0) text += (next(2) ? "E" : "e") + std::string(next(2) ? "-" : "") + std::to_string(next(330));
+    double value = 0.0;
+    const size_t length = readPlainDecimal(text, value);
+    if (length == 0) continue;
+    ++read;
+    ASSERT_EQ(length, text.size()) << text;
+    ASSERT_EQ(value, convertNumber(text)) << text;
+  }
+  EXPECT_GT(read, 15000);
+}
+
 }  // namespace
 }  // namespace tovak
