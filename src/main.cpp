@@ -3,7 +3,6 @@
 // the terminal on every way out.
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -136,13 +135,13 @@ int notEnoughMemory() {
 // Memory running out anywhere on the way in is said as such.
 int main(int argc, char* argv[]) try {
   holdMemoryReserve(endForLackOfMemory);
-  // Only the character set comes from the environment (UTF-8 or not, glyph
-  // widths, the keys' encoding); numbers and messages are the
-  // program's own. Taking only LC_CTYPE reads one locale file, not twelve.
-  std::setlocale(LC_CTYPE, "");
   const CommandLine command = parseCommandLine(argc, argv);
+  // The commands for scripts take the locale when they first have a message
+  // to write; the screens take it now (UTF-8 or not, glyph widths, the
+  // keys' encoding).
   const int scriptStatus = runScriptFace(command, FallbackDirs(catalogueDirs));
   if (scriptStatus >= 0) return scriptStatus;
+  environmentIsUtf8();
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     printError("tovak: needs a terminal (standard input and output must be a terminal)\n");
     return ExitStatus::CannotStart;

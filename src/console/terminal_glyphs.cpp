@@ -3,6 +3,8 @@
 #include <langinfo.h>
 
 #include <cctype>
+#include <clocale>
+#include <cstring>
 #include <string>
 
 #include "text/cp437.h"
@@ -36,6 +38,12 @@ GlyphTable glyphTable(bool utf8, int (*width)(wchar_t)) {
     table[code] = glyph;
   }
   return table;
+}
+
+bool environmentIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  if (current == nullptr || std::strcmp(current, "C") == 0) std::setlocale(LC_CTYPE, "");
+  return localeIsUtf8();
 }
 
 bool localeIsUtf8() {

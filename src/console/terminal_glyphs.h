@@ -17,4 +17,11 @@ GlyphTable glyphTable(bool utf8, int (*width)(wchar_t) = nullptr);
 // Whether the current locale's character set is UTF-8.
 bool localeIsUtf8();
 
+// Takes the character set (LC_CTYPE alone) from the environment, unless the
+// program runs in another locale than the C locale it starts in already;
+// then says whether it is UTF-8. Numbers and messages stay the program's
+// own. A command for scripts that has nothing to say beyond its answer
+// never asks, and spares itself the locale's files.
+bool environmentIsUtf8();
+
 }  // namespace tovak

@@ -45,7 +45,7 @@ ScriptResult runCheckCommand(const CommandLine& command, const FallbackDirs& cat
   const std::string& path = file.path().empty() ? name : file.path();
   const CatalogueCheck check = checkCatalogue(file.bytes(), path);
   return {check.problems.empty() ? ExitStatus::Success : ExitStatus::ProblemsFound,
-          printableLines(checkReport(path, check), localeIsUtf8()), ""};
+          printableLines(checkReport(path, check), environmentIsUtf8()), ""};
 }
 
 }  // namespace tovak

@@ -6,7 +6,7 @@
 namespace tovak {
 
 std::string refusalLine(const std::string& message) {
-  return printableText("tovak: " + message, localeIsUtf8()) + "\n";
+  return printableText("tovak: " + message, environmentIsUtf8()) + "\n";
 }
 
 }  // namespace tovak

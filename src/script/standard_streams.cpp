@@ -20,7 +20,7 @@
 namespace tovak {
 
 void printError(const std::string& text) {
-  std::fputs(printableLines(text, localeIsUtf8()).c_str(), stderr);
+  std::fputs(printableLines(text, environmentIsUtf8()).c_str(), stderr);
   std::fflush(stderr);
 }
 

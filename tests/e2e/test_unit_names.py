@@ -12,10 +12,10 @@ import expected_table as x
 import tmux_driver as e2e
 
 
-def tovak(binary, cwd, *options):
+def tovak(binary, cwd, *options, locale="C"):
     return subprocess.run([binary, *options], cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           stdin=subprocess.DEVNULL, timeout=e2e.DEFAULT_TIMEOUT,
-                          env={**os.environ, "LC_ALL": "C"})
+                          env={**os.environ, "LC_ALL": locale})
 
 
 # (words, status, standard output, standard error)
@@ -46,6 +46,14 @@ def main():
             assert result.returncode == status, (words, result.returncode, result.stderr)
             assert result.stdout.decode() == out, (words, result.stdout)
             assert result.stderr.decode() == err, (words, result.stderr)
+        # The locale is taken only when there is something to say, and then
+        # from the environment: in UTF-8 the note keeps its middle dot, and
+        # a refusal is written in it too.
+        result = tovak(binary, cwd, "--unit", "kWh", "--to", "kJ", "--format", "value",
+                       locale="C.UTF-8")
+        assert result.stderr.decode() == "tovak: 'kWh' taken as kilowatt hour [kW\u00b7h]\n", result.stderr
+        result = tovak(binary, cwd, "--unit", "\u00b5zz", locale="C.UTF-8")
+        assert result.stderr.decode().startswith("tovak: no unit is named '\u00b5zz'"), result.stderr
     print("ok")
 
 

@@ -11,6 +11,15 @@
 #include "text/cp437.h"
 
 namespace tovak::test {
+namespace {
+
+// The commands for scripts take the character set from the environment the
+// first time they have a message to write. The tests run in the C locale
+// they start in, whatever the environment of the run says, so that no test
+// sees a locale that an earlier one took.
+[[maybe_unused]] const bool KeepsTheCLocale = [] { return ::setenv("LC_ALL", "C", 1) == 0; }();
+
+}  // namespace
 
 HeadlessRun::HeadlessRun(std::string_view keys) : backend(keys), console(backend), session(console) {}
 
