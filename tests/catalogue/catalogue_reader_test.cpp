@@ -10,6 +10,7 @@
 
 #include "catalogue/io_fixtures.h"
 #include "errors/error_codes.h"
+#include "support/test_support.h"
 
 namespace tovak {
 namespace {
@@ -267,6 +268,73 @@ TEST(LoadCatalogue, TheLastFilledEntryIsTheLastWholeUnitOrEndMark) {
     ASSERT_EQ(loaded.load(c.bytes), 0);
     EXPECT_EQ((*loaded).lastFilledUnit, c.lastFilled);
     EXPECT_EQ((*loaded).categoryCount, c.count);
+  }
+}
+
+// A catalogue that no load has filled takes the entries as they are read;
+// one that holds a load takes them through the journal. Both end alike:
+// every entry, the counts and the source.
+void expectSameCatalogue(const UnitCatalogue& a, const UnitCatalogue& b) {
+  EXPECT_EQ(a.categoryCount, b.categoryCount);
+  EXPECT_EQ(a.lastFilledUnit, b.lastFilledUnit);
+  for (int i = 1; i <= MaxCategories; ++i) {
+    SCOPED_TRACE("category " + std::to_string(i));
+    EXPECT_EQ(a.category(i).name, b.category(i).name);
+    EXPECT_EQ(a.category(i).exampleSymbol, b.category(i).exampleSymbol);
+  }
+  for (int j = 2; j <= UnitTableSize; ++j) {
+    SCOPED_TRACE("unit " + std::to_string(j));
+    const UnitEntry& u = a.unit(j);
+    const UnitEntry& v = b.unit(j);
+    ASSERT_EQ(u.name, v.name);
+    ASSERT_EQ(u.symbol, v.symbol);
+    ASSERT_EQ(u.kind, v.kind);
+    // Bit for bit, so that a value read differently shows.
+    ASSERT_TRUE(u.value == v.value && u.numerator == v.numerator && u.denominator == v.denominator &&
+                u.offset == v.offset);
+  }
+}
+
+TEST(LoadCatalogue, AFreshCatalogueAndAFilledOneReadAlike) {
+  std::vector<std::string> files = {
+      TwoCategories,
+      numberedCategories(3),
+      oneCategoryOf(1198),
+      oneCategoryOf(1198) + "LAST, l\r\n",
+      "",
+      "A, a\r\nu, a, 1\r\n///\r\n\r\n",
+      "A, a\r\nu, a, 1\r\nlonely\r\n",
+      "A, a\r\n",
+      "A, \"a, b\" \r\n  \t x  , \"y\", 5/9\r\nc, C, 1@273.15\r\nr, R, 100/x\r\nw, W, 1 \r\nj, J, 1.5\n2\r\n///",
+  };
+  for (const char* name : {"ZARADUZ", "SCIENCE", "TRADE"}) {
+    files.push_back(test::readFile(std::string(TOVAK_SOURCE_DIR) + "/data/" + name));
+  }
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE(bytes.substr(0, 40));
+    Loaded fresh;
+    ASSERT_EQ(fresh.load(bytes), 0);
+    Loaded filled;
+    ASSERT_EQ(filled.load(oneCategoryOf(1198)), 0);
+    ASSERT_EQ(filled.load(bytes), 0);
+    expectSameCatalogue(*fresh, *filled);
+  }
+}
+
+// A refused file leaves a catalogue that no load has filled as empty as it
+// was, and the next file is read into it as into a new one.
+TEST(LoadCatalogue, ARefusedFileLeavesAFreshCatalogueEmpty) {
+  const UnitCatalogue empty;
+  for (const std::string& bytes : {"A, a\r\nmetre, m"s, "A, a\r\nu, a, 1E999\r\n///\r\n"s,
+                                   oneCategoryOf(1199), "A, a\nmetre, m, 1\n///\n"s}) {
+    SCOPED_TRACE(bytes.substr(0, 40));
+    Loaded loaded;
+    EXPECT_EQ(loaded.load(bytes), ErrorCode::InputPastEnd);
+    expectSameCatalogue(*loaded, empty);
+    EXPECT_TRUE(loaded.file.isOpen());
+    ASSERT_EQ(loaded.load(TwoCategories), 0);
+    EXPECT_EQ(unitRows(*loaded, 6), TwoCategoriesUnits);
+    EXPECT_EQ((*loaded).lastFilledUnit, 6);
   }
 }
 
