@@ -252,27 +252,41 @@ double convertNumber(std::string_view text) {
 // again; reading the values was about a fifth of the instructions of a
 // process that answers one question.
 size_t readPlainDecimal(std::string_view text, double& value) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
   CleanDecimal number;
+  // The whole part, its leading zeros first; then the fraction, whose
+  // leading zeros count only as places while no digit but 0 came before.
+  // Each run is one tight loop: most values are a few digits, a point and
+  // a few more.
+  while (p != end && *p == '0') ++p;
+  const char* digits = p;
+  uint64_t mantissa = 0;
+  for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  size_t count = static_cast<size_t>(p - digits);
   bool point = false;
-  size_t length = 0;
-  for (; length < text.size(); ++length) {
-    const char c = text[length];
-    if (isDigit(c)) {
-      if (number.count == 0 && c == '0') {
-        if (point) --number.exponent;
-        continue;
-      }
-      // Beyond 18 digits the general way drops digits: its value is no
-      // longer that of the text as written.
-      if (++number.count > SignificantDigits) return 0;
-      number.mantissa = number.mantissa * 10 + static_cast<uint64_t>(c - '0');
-      if (point) --number.exponent;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
+  if (p != end && *p == '.') {
+    point = true;
+    ++p;
+    if (count == 0) {
+      const char* zeros = p;
+      while (p != end && *p == '0') ++p;
+      number.exponent -= p - zeros;
     }
+    const char* fraction = p;
+    for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    count += static_cast<size_t>(p - fraction);
+    number.exponent -= p - fraction;
   }
+  // Beyond 18 digits the general way drops digits (and the mantissa here
+  // may have wrapped): its value is no longer that of the text as written.
+  if (count > static_cast<size_t>(SignificantDigits)) return 0;
+  number.count = static_cast<int>(count);
+  number.mantissa = mantissa;
+  size_t length = static_cast<size_t>(p - begin);
   if (length == (point ? 1u : 0u)) return 0;
   if (length < text.size() && (text[length] == 'E' || text[length] == 'e')) {
     size_t at = length + 1;
@@ -294,8 +308,8 @@ size_t readPlainDecimal(std::string_view text, double& value) {
   // from_chars rounds correctly, as the general way's own call does on the
   // same digits; what lies beyond its range takes the general way.
   double read = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + length, read);
-  if (error != std::errc{} || end != text.data() + length) return 0;
+  const auto [stop, error] = std::from_chars(begin, begin + length, read);
+  if (error != std::errc{} || stop != begin + length) return 0;
   value = read;
   return length;
 }
