@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -139,8 +140,11 @@ int main(int argc, char* argv[]) try {
   // The commands for scripts take the locale when they first have a message
   // to write; the screens take it now (UTF-8 or not, glyph widths, the
   // keys' encoding).
-  const int scriptStatus = runScriptFace(command, FallbackDirs(catalogueDirs));
-  if (scriptStatus >= 0) return scriptStatus;
+  // A command for scripts ends the process here, without taking apart what
+  // it kept: the system takes the memory back whole.
+  ScriptCatalogue kept;
+  const int scriptStatus = runScriptFace(command, FallbackDirs(catalogueDirs), kept);
+  if (scriptStatus >= 0) std::exit(scriptStatus);
   environmentIsUtf8();
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     printError("tovak: needs a terminal (standard input and output must be a terminal)\n");

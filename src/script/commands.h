@@ -21,9 +21,14 @@ struct ScriptResult {
   std::string err;  // for standard error: whole lines, made printable by refusalLine
 };
 
+struct ScriptCatalogue;
+
 // --list, --table, --unit and --find. `catalogueDirs` are where the standard
-// catalogue is looked for besides the current directory.
-ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& catalogueDirs);
+// catalogue is looked for besides the current directory. With `keep`, the
+// catalogue loaded is handed over to it at the end instead of freed (see
+// runScriptFace).
+ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& catalogueDirs,
+                             ScriptCatalogue* keep = nullptr);
 
 // Where the answers of a batch go as they are made.
 class BatchOutput {

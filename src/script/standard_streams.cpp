@@ -131,7 +131,7 @@ void ignoreWriteSignals() {
 
 }  // namespace
 
-int runScriptFace(const CommandLine& command, const FallbackDirs& catalogueDirs) {
+int runScriptFace(const CommandLine& command, const FallbackDirs& catalogueDirs, ScriptCatalogue& kept) {
   // The printout's bytes are exact, control codes of the catalogue's names
   // included: a terminal would obey them.
   if (command.encoding == OutputEncoding::Cp437 && ::isatty(STDOUT_FILENO) == 1) {
@@ -152,7 +152,7 @@ int runScriptFace(const CommandLine& command, const FallbackDirs& catalogueDirs)
     case Action::Table:
     case Action::Find:
       ignoreWriteSignals();
-      return runScriptCommand(runTableCommand(command, catalogueDirs));
+      return runScriptCommand(runTableCommand(command, catalogueDirs, &kept));
     case Action::Batch:
       ignoreWriteSignals();
       return runBatchOnStreams(command, catalogueDirs);

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "catalogue/catalogue_open.h"
 #include "check/catalogue_check.h"
@@ -93,9 +94,10 @@ ScriptCatalogue loadScriptCatalogue(const CommandLine& command, const FallbackDi
   return loaded;
 }
 
-ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& catalogueDirs) {
+ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& catalogueDirs,
+                             ScriptCatalogue* keep) {
   try {
-    const ScriptCatalogue loaded = loadScriptCatalogue(command, catalogueDirs);
+    ScriptCatalogue loaded = loadScriptCatalogue(command, catalogueDirs);
     UnitCatalogue& catalogue = *loaded.catalogue;
     ScriptResult result;
     switch (command.action) {
@@ -104,6 +106,7 @@ ScriptResult runTableCommand(const CommandLine& command, const FallbackDirs& cat
       default: result = tablesOutput(catalogue, command); break;
     }
     result.err.insert(0, loaded.note);
+    if (keep != nullptr) *keep = std::move(loaded);
     return result;
   } catch (const Refusal& refusal) {
     return refused(refusal);
