@@ -15,7 +15,9 @@ requests in turn (tovak's, then GNU units', request by request), so that both
 see the same load. Figures: median and 99th percentile of the latencies, in
 microseconds, and the ratios GNU units / tovak; and each program's time
 above a floor (cat, which echoes each request at once) request by request. The latencies include this
-script's own write and read (a few microseconds, the same for both).
+script's own write and read (a few microseconds, the same for both): the clock starts before the
+request is written. With --cpu N all of it runs on one CPU, where a wake-up costs a switch and not a
+message to another CPU.
 Python 3 standard library only; Linux.
 """
 
@@ -56,8 +58,8 @@ class Coprocess:
 
     def ask(self, request):
         """Writes the request; gives the seconds until its answer's new line, and the answer."""
-        os.write(self.inp, request)
         start = time.perf_counter_ns()
+        os.write(self.inp, request)
         while b"\n" not in self.pending:
             chunk = os.read(self.out, 4096)
             if not chunk:
@@ -82,7 +84,12 @@ def main():
     parser.add_argument("--tovak", required=True)
     parser.add_argument("--catalogue", default=str(HERE.parent / "data" / "ZARADUZ"))
     parser.add_argument("--requests", type=int, default=10000)
+    parser.add_argument("--cpu", type=int, default=None,
+                        help="run this script and the three programs on this one CPU: no wake-up "
+                             "crosses CPUs, so the floor is the pipes' and the switches' alone")
     args = parser.parse_args()
+    if args.cpu is not None:
+        os.sched_setaffinity(0, {args.cpu})
     if not shutil.which("units"):
         sys.exit("GNU units is missing (apt-get install units)")
     with tempfile.TemporaryDirectory(prefix="tovak-latency-") as cwd:
