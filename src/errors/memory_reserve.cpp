@@ -30,7 +30,10 @@ void onMemoryExhausted() {
 // Allocates the reserve and installs the handler.
 void holdMemoryReserve(void (*lastResort)()) {
   lastResortCall = lastResort;
-  if (reserve == nullptr) reserve = std::calloc(1, ReserveBytes);
+  // Not written to: the reserve holds its address space (what a limit on it
+  // counts, and what freeing it gives back) without costing the pages' first
+  // touch at every start.
+  if (reserve == nullptr) reserve = std::malloc(ReserveBytes);
   std::set_new_handler(onMemoryExhausted);
 }
 
