@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tovak {
 namespace {
@@ -19,6 +20,17 @@ int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber) {
   int16_t entry = 1;
   while (entry < chosenNumber && catalogue.category(entry).exampleSymbol != wanted) ++entry;
   return entry;
+}
+
+std::vector<int16_t> resolveEveryCategory(const UnitCatalogue& catalogue) {
+  const int count = std::max<int>(catalogue.categoryCount, 0);
+  std::vector<int16_t> resolved(static_cast<size_t>(count) + 1, 0);
+  std::unordered_map<std::string_view, int16_t> first;  // example symbol -> its first category
+  first.reserve(static_cast<size_t>(count));
+  for (int16_t n = 1; n <= count; ++n) {
+    resolved[static_cast<size_t>(n)] = first.try_emplace(catalogue.category(n).exampleSymbol, n).first->second;
+  }
+  return resolved;
 }
 
 void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t category) {

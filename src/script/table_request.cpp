@@ -184,7 +184,7 @@ TableFit fitRequest(UnitCatalogue& catalogue, TableState& table, const CommandLi
 
 // The lines that --to keeps, in its order; every line without it. A unit
 // taken by a loose match adds its note to `notes`.
-std::vector<int16_t> keptLines(const UnitCatalogue& catalogue, const TableState& table, const CommandLine& request,
+std::vector<int16_t> keptLines(CatalogueLookups& lookups, const TableState& table, const CommandLine& request,
                                std::vector<std::string>& notes) {
   std::vector<int16_t> kept;
   if (request.to.empty()) {
@@ -192,7 +192,7 @@ std::vector<int16_t> keptLines(const UnitCatalogue& catalogue, const TableState&
     return kept;
   }
   for (const std::string& unit : request.to) {
-    const UnitLookup found = findUnit(catalogue, table, unit);
+    const UnitLookup found = findUnit(lookups, table, unit);
     if (found.line == 0) throw Refusal{ExitStatus::BadRequest, "--to: " + found.error};
     if (!found.note.empty()) notes.push_back(found.note);
     kept.push_back(found.line);
@@ -220,8 +220,9 @@ ScriptLine scriptLine(const UnitCatalogue& catalogue, const TableState& table, c
 }
 
 // Every line of the fitted table, and the rows of its disk printout.
-ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit,
+ScriptTable computeTable(CatalogueLookups& lookups, const TableState& table, const TableFit& fit,
                          const CommandLine& request, bool printout) {
+  const UnitCatalogue& catalogue = lookups.catalogue();
   ScriptTable result;
   const CategoryEntry& chosen = catalogue.category(table.chosenNumber);
   result.number = table.chosenNumber;
@@ -246,7 +247,7 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
       result.basisAmount = scriptLine(catalogue, table, request, basis,
                                       lineAmounts(catalogue, table, fit, basis, exact)).amount;
     }
-    for (const int16_t line : keptLines(catalogue, table, request, result.notes)) {
+    for (const int16_t line : keptLines(lookups, table, request, result.notes)) {
       const int index = table.firstIndex + line;
       result.lines.push_back(scriptLine(catalogue, table, request, index, lineAmounts(catalogue, table, fit, index, exact)));
     }
@@ -276,7 +277,7 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
     if (printout) result.printoutRows.push_back(channelBottomRow());
     return result;
   }
-  for (const int16_t line : keptLines(catalogue, table, request, result.notes)) {
+  for (const int16_t line : keptLines(lookups, table, request, result.notes)) {
     result.lines.push_back(all[static_cast<size_t>(line - 1)]);
     if (printout) result.printoutRows.push_back(rows[static_cast<size_t>(line - 1)]);
   }
@@ -285,14 +286,15 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
 }
 
 // The table of `chosen`, its basis line `line` when that is above 0.
-ScriptTable tableOf(UnitCatalogue& catalogue, int16_t chosen, int16_t line, const CommandLine& request,
+ScriptTable tableOf(CatalogueLookups& lookups, int16_t chosen, int16_t line, const CommandLine& request,
                     bool printout) {
-  TableState table = locatedTable(catalogue, chosen);
+  UnitCatalogue& catalogue = lookups.catalogue();
+  TableState table = locatedTable(lookups, chosen);
   if (request.line) table.basisLine = chosenLine(catalogue, table, *request.line);
   if (line > 0) table.basisLine = line;
   try {
     const TableFit fit = fitRequest(catalogue, table, request);
-    return computeTable(catalogue, table, fit, request, printout);
+    return computeTable(lookups, table, fit, request, printout);
   } catch (const TovakError& error) {
     throw Refusal{ExitStatus::DataError,
                   "the table of " + categoryName(catalogue, table) + " cannot be computed: " + describe(error)};
@@ -300,10 +302,10 @@ ScriptTable tableOf(UnitCatalogue& catalogue, int16_t chosen, int16_t line, cons
 }
 
 // The table of the unit found, with the note of a loose match first.
-ScriptTable tableOfUnit(UnitCatalogue& catalogue, const UnitLookup& found, const CommandLine& request,
+ScriptTable tableOfUnit(CatalogueLookups& lookups, const UnitLookup& found, const CommandLine& request,
                         bool printout) {
   if (found.line == 0) throw Refusal{ExitStatus::BadRequest, found.error};
-  ScriptTable table = tableOf(catalogue, found.category, found.line, request, printout);
+  ScriptTable table = tableOf(lookups, found.category, found.line, request, printout);
   if (!found.note.empty()) table.notes.insert(table.notes.begin(), found.note);
   return table;
 }
@@ -316,33 +318,33 @@ std::string withoutBlanks(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-ScriptTable requestedTable(UnitCatalogue& catalogue, const CommandLine& request, bool printout) {
+ScriptTable requestedTable(CatalogueLookups& lookups, const CommandLine& request, bool printout) {
   if (request.category.empty() && request.unit) {
     // With --to, the first category that holds the unit and every --to unit.
-    const UnitLookup found = request.to.empty() ? findUnitAnywhere(catalogue, *request.unit)
-                                                : findUnitWith(catalogue, *request.unit, request.to);
-    return tableOfUnit(catalogue, found, request, printout);
+    const UnitLookup found = request.to.empty() ? findUnitAnywhere(lookups, *request.unit)
+                                                : findUnitWith(lookups, *request.unit, request.to);
+    return tableOfUnit(lookups, found, request, printout);
   }
-  const CategoryLookup category = findCategory(catalogue, request.category);
+  const CategoryLookup category = findCategory(lookups.catalogue(), request.category);
   if (category.number == 0) throw Refusal{ExitStatus::BadRequest, category.error};
-  ScriptTable table = request.unit ? tableOfUnit(catalogue,
-                                                 findUnit(catalogue, locatedTable(catalogue, category.number),
+  ScriptTable table = request.unit ? tableOfUnit(lookups,
+                                                 findUnit(lookups, locatedTable(lookups, category.number),
                                                           *request.unit),
                                                  request, printout)
-                                   : tableOf(catalogue, category.number, 0, request, printout);
+                                   : tableOf(lookups, category.number, 0, request, printout);
   if (!category.note.empty()) table.notes.insert(table.notes.begin(), category.note);
   return table;
 }
 
-TablesAnswer requestedTables(UnitCatalogue& catalogue, const CommandLine& request, bool printout) {
+TablesAnswer requestedTables(CatalogueLookups& lookups, const CommandLine& request, bool printout) {
   TablesAnswer answer;
-  const int16_t last = request.allTables ? catalogue.categoryCount : 1;
+  const int16_t last = request.allTables ? lookups.catalogue().categoryCount : 1;
   for (int16_t n = 1; n <= last; ++n) {
     // Every table of rates leaves out the categories of readings, which have none.
-    if (request.allTables && request.rates && locatedTable(catalogue, n).readings) continue;
+    if (request.allTables && request.rates && locatedTable(lookups, n).readings) continue;
     try {
-      answer.tables.push_back(request.allTables ? firstShowing(catalogue, n, request, printout)
-                                                : requestedTable(catalogue, request, printout));
+      answer.tables.push_back(request.allTables ? firstShowing(lookups, n, request, printout)
+                                                : requestedTable(lookups, request, printout));
     } catch (const Refusal& refusal) {
       answer.refusals.push_back(refusal);
     }
@@ -350,8 +352,8 @@ TablesAnswer requestedTables(UnitCatalogue& catalogue, const CommandLine& reques
   return answer;
 }
 
-ScriptTable firstShowing(UnitCatalogue& catalogue, int16_t chosen, const CommandLine& request, bool printout) {
-  return tableOf(catalogue, chosen, 0, request, printout);
+ScriptTable firstShowing(CatalogueLookups& lookups, int16_t chosen, const CommandLine& request, bool printout) {
+  return tableOf(lookups, chosen, 0, request, printout);
 }
 
 }  // namespace tovak

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "compute/table_amounts.h"
@@ -40,11 +42,13 @@ bool otherCase(Rung rung) { return rung == Rung::OtherCase || rung == Rung::Othe
 // Taken without a word: the unit is the one the text names as it stands.
 bool isStrict(Rung rung) { return rung == Rung::Symbol || rung == Rung::Name; }
 
-// What was typed, in the forms it is compared in.
+// What was typed, in the forms it is compared in: as it stands and in code
+// page 437 at once, the keyboard forms when a loose rung first needs them.
 struct Typed {
-  std::string text;  // UTF-8 as typed
+  std::string_view text;  // UTF-8 as typed
   std::optional<std::string>
-      cp437;           // the same in code page 437, when every character has a code there
+      cp437;  // the same in code page 437, when every character has a code there
+  bool formed = false;  // the forms below are made
   std::string lower;   // a-z in lower case
   std::string symbol;  // keyboard form of a symbol
   std::vector<std::string> names;  // keyboard forms of a name: the text's and its singulars'
@@ -52,20 +56,23 @@ struct Typed {
   std::string upperSymbol;
 };
 
-Typed typedForms(std::string_view text) {
-  Typed typed{std::string(text),
-              std::nullopt,
-              lowerAscii(text),
-              symbolForm(text),
-              {nameForm(text)},
-              "",
-              ""};
-  typed.upper = upperCase(text);
-  typed.upperSymbol = upperCase(typed.symbol);
-  const std::string cp437 = typedAsCp437(text);
-  if (cp437StringToUtf8(cp437) == text) typed.cp437 = cp437;
-  for (const std::string& singular : singularForms(text)) typed.names.push_back(nameForm(singular));
+Typed typedText(std::string_view text) {
+  Typed typed;
+  typed.text = text;
+  std::string cp437 = typedAsCp437(text);
+  if (cp437StringToUtf8(cp437) == text) typed.cp437 = std::move(cp437);
   return typed;
+}
+
+void makeForms(Typed& typed) {
+  if (typed.formed) return;
+  typed.lower = lowerAscii(typed.text);
+  typed.symbol = symbolForm(typed.text);
+  typed.names = {nameForm(typed.text)};
+  typed.upper = upperCase(typed.text);
+  typed.upperSymbol = upperCase(typed.symbol);
+  for (const std::string& singular : singularForms(typed.text)) typed.names.push_back(nameForm(singular));
+  typed.formed = true;
 }
 
 // A unit's texts in UTF-8 and the forms made of them, each made once for
@@ -172,29 +179,149 @@ struct Climb {
   std::vector<Place> places;
 };
 
-// The units of the tables looked in with their texts, made when a loose
-// rung is first tried and then kept for every text looked up in them.
-struct LooseTexts {
+// The texts of the units of one table for the loose rungs, made when a
+// loose rung is first tried on the table and then kept: texts[k] is the
+// unit at firstIndex + 1 + k.
+struct TableTexts {
   bool made = false;
   bool names = false;  // the forms of whole names too
-  std::vector<Place> all;
   std::vector<UnitTexts> texts;
 };
 
-Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
-            LooseTexts& loosely, const Typed& typed) {
+// The units of every symbol and of every name in capitals (a-z made A-Z),
+// each list in the order of the unit table: what the strict rungs find
+// without comparing every unit.
+struct StrictIndex {
+  std::unordered_map<std::string_view, std::vector<int>> symbols;
+  std::unordered_map<std::string, std::vector<int>> names;
+};
+
+}  // namespace
+
+struct CatalogueLookups::Kept {
+  std::vector<int16_t> resolved;    // by chosen number; empty until made
+  std::vector<TableState> located;  // by category; empty until made
+  bool tablesMade = false;
+  std::vector<TableState> tables;  // the first showing of every category but the aliases
+  std::vector<TableTexts> texts;   // by category, for its located table
+  bool indexed = false;
+  StrictIndex index;
+};
+
+namespace {
+
+// Where the tables looked in keep the texts of their units.
+std::vector<TableTexts*> textsFor(CatalogueLookups& lookups, const std::vector<TableState>& tables,
+                                  std::vector<TableTexts>& own) {
+  CatalogueLookups::Kept& kept = lookups.kept();
+  const UnitCatalogue& catalogue = lookups.catalogue();
+  if (kept.texts.empty()) kept.texts.resize(static_cast<size_t>(std::max<int>(catalogue.categoryCount, 0)) + 1);
+  std::vector<TableTexts*> texts;
+  own.reserve(tables.size());
+  for (const TableState& table : tables) {
+    // A table as its category is located shares the category's texts; any
+    // other stretch of the unit table has its own.
+    const bool shared = table.category >= 1 && table.category <= catalogue.categoryCount &&
+                       [&] {
+                         const TableState& located = lookups.located(table.category);
+                         return located.firstIndex == table.firstIndex && located.endIndex == table.endIndex;
+                       }();
+    if (shared) {
+      texts.push_back(&kept.texts[static_cast<size_t>(table.category)]);
+    } else {
+      own.emplace_back();
+      texts.push_back(&own.back());
+    }
+  }
+  return texts;
+}
+
+void makeTexts(const UnitCatalogue& catalogue, const TableState& table, TableTexts& texts, bool names) {
+  if (!texts.made) {
+    texts.texts.reserve(static_cast<size_t>(std::max(table.endIndex - table.firstIndex - 1, 0)));
+    for (int index = table.firstIndex + 1; index < table.endIndex; ++index)
+      texts.texts.push_back(textsOf(catalogue.unit(index)));
+    texts.made = true;
+  }
+  if (names && !texts.names) {
+    for (size_t k = 0; k < texts.texts.size(); ++k)
+      addNameForm(texts.texts[k], catalogue.unit(table.firstIndex + 1 + static_cast<int>(k)));
+    texts.names = true;
+  }
+}
+
+// The index of the strict rungs, made once for a batch; none for a single
+// lookup, which compares the units one by one.
+const StrictIndex* strictIndex(CatalogueLookups& lookups) {
+  if (lookups.use() != CatalogueLookups::Use::Many) return nullptr;
+  CatalogueLookups::Kept& kept = lookups.kept();
+  if (!kept.indexed) {
+    const UnitCatalogue& catalogue = lookups.catalogue();
+    const int last = std::clamp<int>(catalogue.lastFilledUnit, 1, UnitTableSize);
+    for (int index = 1; index <= last; ++index) {
+      const UnitEntry& unit = catalogue.unit(index);
+      kept.index.symbols[unit.symbol].push_back(index);
+      kept.index.names[upperCase(unit.name)].push_back(index);
+    }
+    kept.indexed = true;
+  }
+  return &kept.index;
+}
+
+// The table of `tables` that holds the unit at `index`, or tables.size().
+size_t tableHolding(const std::vector<TableState>& tables, int index) {
+  for (size_t t = 0; t < tables.size(); ++t) {
+    if (index > tables[t].firstIndex && index < tables[t].endIndex) return t;
+  }
+  return tables.size();
+}
+
+// The tables looked in, with what is kept of them.
+struct Scope {
+  const UnitCatalogue& catalogue;
+  const std::vector<TableState>& tables;
+  std::vector<TableTexts*> texts;  // one for each table
+  const StrictIndex* index;        // none: the units are compared one by one
+};
+
+Climb climb(Scope& scope, Typed& typed) {
+  const UnitCatalogue& catalogue = scope.catalogue;
+  const std::vector<TableState>& tables = scope.tables;
   Climb found;
   // Symbols and names as they stand are compared in the catalogue's bytes;
   // a text that code page 437 cannot write is neither.
   if (typed.cp437) {
     const std::string upper = upperCase(*typed.cp437);
     for (const Rung rung : {Rung::Symbol, Rung::Name}) {
-      for (size_t t = 0; t < tables.size(); ++t) {
-        for (int index = tables[t].firstIndex + 1; index < tables[t].endIndex; ++index) {
-          const UnitEntry& unit = catalogue.unit(index);
-          const bool match =
-              rung == Rung::Symbol ? unit.symbol == *typed.cp437 : sameInAnyCase(unit.name, upper);
-          if (match) found.places.push_back({t, index});
+      if (scope.index) {
+        const std::vector<int>* units = nullptr;
+        if (rung == Rung::Symbol) {
+          const auto at = scope.index->symbols.find(std::string_view(*typed.cp437));
+          if (at != scope.index->symbols.end()) units = &at->second;
+        } else {
+          const auto at = scope.index->names.find(upper);
+          if (at != scope.index->names.end()) units = &at->second;
+        }
+        // The lists run in the order of the unit table, which is the order
+        // of the tables (each a stretch of it, none over another) and of
+        // their lines.
+        if (units) {
+          for (const int index : *units) {
+            const size_t t = tableHolding(tables, index);
+            if (t < tables.size()) found.places.push_back({t, index});
+          }
+        }
+        const auto byTable = [](const Place& a, const Place& b) { return a.table < b.table; };
+        if (!std::is_sorted(found.places.begin(), found.places.end(), byTable))
+          std::stable_sort(found.places.begin(), found.places.end(), byTable);
+      } else {
+        for (size_t t = 0; t < tables.size(); ++t) {
+          for (int index = tables[t].firstIndex + 1; index < tables[t].endIndex; ++index) {
+            const UnitEntry& unit = catalogue.unit(index);
+            const bool match =
+                rung == Rung::Symbol ? unit.symbol == *typed.cp437 : sameInAnyCase(unit.name, upper);
+            if (match) found.places.push_back({t, index});
+          }
         }
       }
       if (!found.places.empty()) {
@@ -203,29 +330,17 @@ Climb climb(const UnitCatalogue& catalogue, const std::vector<TableState>& table
       }
     }
   }
-  if (!loosely.made) {
-    size_t count = 0;
-    for (const TableState& table : tables)
-      count += static_cast<size_t>(table.endIndex - table.firstIndex - 1);
-    loosely.all.reserve(count);
-    loosely.texts.reserve(count);
-    for (size_t t = 0; t < tables.size(); ++t) {
-      for (int index = tables[t].firstIndex + 1; index < tables[t].endIndex; ++index) {
-        loosely.all.push_back({t, index});
-        loosely.texts.push_back(textsOf(catalogue.unit(index)));
-      }
-    }
-    loosely.made = true;
-  }
+  makeForms(typed);
   for (const Rung rung : Rungs) {
     if (isStrict(rung)) continue;
-    if ((rung == Rung::NameForm || rung == Rung::NameBeginning) && !loosely.names) {
-      for (size_t k = 0; k < loosely.all.size(); ++k)
-        addNameForm(loosely.texts[k], catalogue.unit(loosely.all[k].index));
-      loosely.names = true;
-    }
-    for (size_t k = 0; k < loosely.all.size(); ++k) {
-      if (loose(typed, loosely.texts[k], rung)) found.places.push_back(loosely.all[k]);
+    const bool names = rung == Rung::NameForm || rung == Rung::NameBeginning;
+    for (size_t t = 0; t < tables.size(); ++t) {
+      TableTexts& texts = *scope.texts[t];
+      makeTexts(catalogue, tables[t], texts, names);
+      for (size_t k = 0; k < texts.texts.size(); ++k) {
+        if (loose(typed, texts.texts[k], rung))
+          found.places.push_back({t, tables[t].firstIndex + 1 + static_cast<int>(k)});
+      }
     }
     if (!found.places.empty()) {
       found.rung = rung;
@@ -380,17 +495,6 @@ TableState firstShowingOf(const UnitCatalogue& catalogue, int16_t chosen, int16_
   return table;
 }
 
-// Every category but the aliases, located in one pass.
-std::vector<TableState> everyTable(UnitCatalogue& catalogue) {
-  const std::vector<TableState> located = locateEveryCategory(catalogue);
-  std::vector<TableState> tables;
-  for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
-    if (resolveCategory(catalogue, n) != n) continue;
-    tables.push_back(firstShowingOf(catalogue, n, n, located[static_cast<size_t>(n)]));
-  }
-  return tables;
-}
-
 std::string noUnitAnywhere(std::string_view typed) {
   return "no unit is named " + quoted(typed) +
          " or has it as its symbol (tovak --find shows the units that hold a text)";
@@ -403,18 +507,18 @@ struct Resolved {
   std::string error;
 };
 
-Resolved resolve(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
-                 LooseTexts& loosely, std::string_view typed) {
+Resolved resolve(Scope& scope, std::string_view typed) {
   if (typed.empty()) return {{}, "an empty unit name"};
-  Resolved resolved{climb(catalogue, tables, loosely, typedForms(typed)), ""};
+  Typed forms = typedText(typed);
+  Resolved resolved{climb(scope, forms), ""};
+  const UnitCatalogue& catalogue = scope.catalogue;
   if (resolved.found.rung == Rung::None) resolved.error = noUnitAnywhere(typed);
-  const std::vector<Place> places = distinct(catalogue, resolved.found.places);
   if (otherCase(resolved.found.rung))
-    resolved.error = otherCaseError(catalogue, places, typed);
+    resolved.error = otherCaseError(catalogue, distinct(catalogue, resolved.found.places), typed);
   // A beginning is taken only when it is one unit's; a unit of the --to
   // units does not choose among several.
-  if (resolved.found.rung == Rung::NameBeginning && places.size() > 1) {
-    resolved.error = decide(catalogue, tables, resolved.found, typed).error;
+  if (resolved.found.rung == Rung::NameBeginning && distinct(catalogue, resolved.found.places).size() > 1) {
+    resolved.error = decide(catalogue, scope.tables, resolved.found, typed).error;
   }
   return resolved;
 }
@@ -426,21 +530,58 @@ bool holds(const Climb& found, size_t table) {
   return false;
 }
 
-}  // namespace
-
-TableState locatedTable(UnitCatalogue& catalogue, int16_t chosen) {
-  TableState located;
-  const int16_t category = resolveCategory(catalogue, chosen);
-  locateCategory(catalogue, located, category);
-  return firstShowingOf(catalogue, chosen, category, located);
+// Every table in chooser order, with what is kept of them.
+Scope everyTableScope(CatalogueLookups& lookups, std::vector<TableTexts>& own) {
+  const std::vector<TableState>& tables = everyTable(lookups);
+  return Scope{lookups.catalogue(), tables, textsFor(lookups, tables, own), strictIndex(lookups)};
 }
 
-UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table,
-                    std::string_view typed) {
+}  // namespace
+
+CatalogueLookups::CatalogueLookups(UnitCatalogue& catalogue, Use use)
+    : catalogue_(catalogue), use_(use), kept_(std::make_unique<Kept>()) {}
+
+CatalogueLookups::~CatalogueLookups() = default;
+
+CatalogueLookups::Kept& CatalogueLookups::kept() { return *kept_; }
+
+int16_t CatalogueLookups::resolved(int16_t chosen) {
+  if (chosen < 1 || chosen > catalogue_.categoryCount) return resolveCategory(catalogue_, chosen);
+  if (kept_->resolved.empty()) kept_->resolved = resolveEveryCategory(catalogue_);
+  return kept_->resolved[static_cast<size_t>(chosen)];
+}
+
+const TableState& CatalogueLookups::located(int16_t category) {
+  if (kept_->located.empty()) kept_->located = locateEveryCategory(catalogue_);
+  return kept_->located.at(static_cast<size_t>(category));
+}
+
+const std::vector<TableState>& everyTable(CatalogueLookups& lookups) {
+  CatalogueLookups::Kept& kept = lookups.kept();
+  if (!kept.tablesMade) {
+    const UnitCatalogue& catalogue = lookups.catalogue();
+    for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
+      if (lookups.resolved(n) != n) continue;
+      kept.tables.push_back(firstShowingOf(catalogue, n, n, lookups.located(n)));
+    }
+    kept.tablesMade = true;
+  }
+  return kept.tables;
+}
+
+TableState locatedTable(CatalogueLookups& lookups, int16_t chosen) {
+  const int16_t category = lookups.resolved(chosen);
+  return firstShowingOf(lookups.catalogue(), chosen, category, lookups.located(category));
+}
+
+UnitLookup findUnit(CatalogueLookups& lookups, const TableState& table, std::string_view typed) {
   if (typed.empty()) return {table.chosenNumber, 0, "an empty unit name", ""};
+  const UnitCatalogue& catalogue = lookups.catalogue();
   const std::vector<TableState> tables{table};
-  LooseTexts loosely;
-  const Climb found = climb(catalogue, tables, loosely, typedForms(typed));
+  std::vector<TableTexts> own;
+  Scope scope{catalogue, tables, textsFor(lookups, tables, own), strictIndex(lookups)};
+  Typed forms = typedText(typed);
+  const Climb found = climb(scope, forms);
   if (found.rung == Rung::None) {
     return {table.chosenNumber, 0,
             "no unit of " + categoryOf(catalogue, table) + " is named " + quoted(typed) +
@@ -450,26 +591,27 @@ UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table,
   return takeIn(catalogue, tables, found, 0, typed);
 }
 
-UnitLookup findUnitAnywhere(UnitCatalogue& catalogue, std::string_view typed) {
-  const std::vector<TableState> tables = everyTable(catalogue);
-  LooseTexts loosely;
-  const Resolved resolved = resolve(catalogue, tables, loosely, typed);
+UnitLookup findUnitAnywhere(CatalogueLookups& lookups, std::string_view typed) {
+  std::vector<TableTexts> own;
+  Scope scope = everyTableScope(lookups, own);
+  const Resolved resolved = resolve(scope, typed);
   if (!resolved.error.empty()) return {0, 0, resolved.error, ""};
-  return decide(catalogue, tables, resolved.found, typed);
+  return decide(scope.catalogue, scope.tables, resolved.found, typed);
 }
 
-UnitLookup findUnitWith(UnitCatalogue& catalogue, std::string_view unit,
-                        const std::vector<std::string>& to) {
-  const std::vector<TableState> tables = everyTable(catalogue);
-  LooseTexts loosely;
-  const Resolved first = resolve(catalogue, tables, loosely, unit);
+UnitLookup findUnitWith(CatalogueLookups& lookups, std::string_view unit, const std::vector<std::string>& to) {
+  std::vector<TableTexts> own;
+  Scope scope = everyTableScope(lookups, own);
+  const UnitCatalogue& catalogue = scope.catalogue;
+  const std::vector<TableState>& tables = scope.tables;
+  const Resolved first = resolve(scope, unit);
   if (!first.error.empty()) return {0, 0, first.error, ""};
   std::vector<Climb> others;
   std::string named;
   for (const std::string& typed : to) {
-    const Resolved other = resolve(catalogue, tables, loosely, typed);
+    Resolved other = resolve(scope, typed);
     if (!other.error.empty()) return {0, 0, "--to: " + other.error, ""};
-    others.push_back(other.found);
+    others.push_back(std::move(other.found));
     named += (named.empty() ? "" : ", ") + quoted(typed);
   }
   for (size_t t = 0; t < tables.size(); ++t) {
