@@ -1,7 +1,7 @@
 #include "catalogue/catalogue.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
 
 namespace tovak {
 namespace {
@@ -25,10 +25,15 @@ int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber) {
 std::vector<int16_t> resolveEveryCategory(const UnitCatalogue& catalogue) {
   const int count = std::max<int>(catalogue.categoryCount, 0);
   std::vector<int16_t> resolved(static_cast<size_t>(count) + 1, 0);
-  std::unordered_map<std::string_view, int16_t> first;  // example symbol -> its first category
-  first.reserve(static_cast<size_t>(count));
-  for (int16_t n = 1; n <= count; ++n) {
-    resolved[static_cast<size_t>(n)] = first.try_emplace(catalogue.category(n).exampleSymbol, n).first->second;
+  // The categories by example symbol, each symbol's in their order: the
+  // first of a run is what every one of it resolves to.
+  std::vector<std::pair<std::string_view, int16_t>> bySymbol;
+  bySymbol.reserve(static_cast<size_t>(count));
+  for (int16_t n = 1; n <= count; ++n) bySymbol.emplace_back(catalogue.category(n).exampleSymbol, n);
+  std::sort(bySymbol.begin(), bySymbol.end());
+  for (size_t k = 0; k < bySymbol.size(); ++k) {
+    const bool first = k == 0 || bySymbol[k].first != bySymbol[k - 1].first;
+    resolved[static_cast<size_t>(bySymbol[k].second)] = first ? bySymbol[k].second : resolved[static_cast<size_t>(bySymbol[k - 1].second)];
   }
   return resolved;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "errors/exit_status.h"
 #include "errors/memory_reserve.h"
@@ -85,9 +86,9 @@ void answerFind(BatchRun& run, const CommandLine& request, long line) {
 }
 
 // Answers one request line.
-void answer(BatchRun& run, const BatchLine& line) {
+void answer(BatchRun& run, BatchLine& line) {
   if (!line.error.empty()) return run.refuse(line.number, {ExitStatus::BadRequest, line.error});
-  CommandLine request = parseRequest(line.words);
+  CommandLine request = parseRequest(std::move(line.words));
   if (!request.precisionGiven) request.precision = defaultPrecision(run.command.format);
   if (request.action == Action::UsageError) return run.refuse(line.number, {ExitStatus::BadRequest, request.error});
   run.head(request.action);

@@ -40,7 +40,13 @@ BatchLine splitLine(std::string_view line, long number) {
       }
       at = end;
     } else {
-      word += c;
+      // A run of plain characters at once.
+      size_t end = at + 1;
+      while (end < line.size() && std::string_view(" \t\\'\"", 5).find(line[end]) == std::string_view::npos &&
+             line[end] != '\0')
+        ++end;
+      word.append(line.substr(at, end - at));
+      at = end - 1;
     }
   }
   if (inWord) result.words.push_back(std::move(word));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "compute/table_amounts.h"
@@ -189,12 +189,26 @@ struct TableTexts {
 };
 
 // The units of every symbol and of every name in capitals (a-z made A-Z),
-// each list in the order of the unit table: what the strict rungs find
-// without comparing every unit.
+// sorted by the text and then in the order of the unit table: what the
+// strict rungs find without comparing every unit.
 struct StrictIndex {
-  std::unordered_map<std::string_view, std::vector<int>> symbols;
-  std::unordered_map<std::string, std::vector<int>> names;
+  std::vector<std::pair<std::string_view, int>> symbols;
+  std::vector<std::pair<std::string, int>> names;
 };
+
+// The units of `index` keyed `key`, in the order of the unit table.
+template <typename Key>
+std::pair<typename std::vector<std::pair<Key, int>>::const_iterator,
+          typename std::vector<std::pair<Key, int>>::const_iterator>
+unitsKeyed(const std::vector<std::pair<Key, int>>& index, std::string_view key) {
+  const auto first = std::lower_bound(index.begin(), index.end(), key,
+                                      [](const std::pair<Key, int>& entry, std::string_view wanted) {
+                                        return std::string_view(entry.first) < wanted;
+                                      });
+  auto last = first;
+  while (last != index.end() && std::string_view(last->first) == key) ++last;
+  return {first, last};
+}
 
 }  // namespace
 
@@ -210,31 +224,40 @@ struct CatalogueLookups::Kept {
 
 namespace {
 
-// Where the tables looked in keep the texts of their units.
-std::vector<TableTexts*> textsFor(CatalogueLookups& lookups, const std::vector<TableState>& tables,
-                                  std::vector<TableTexts>& own) {
-  CatalogueLookups::Kept& kept = lookups.kept();
-  const UnitCatalogue& catalogue = lookups.catalogue();
-  if (kept.texts.empty()) kept.texts.resize(static_cast<size_t>(std::max<int>(catalogue.categoryCount, 0)) + 1);
-  std::vector<TableTexts*> texts;
-  own.reserve(tables.size());
-  for (const TableState& table : tables) {
-    // A table as its category is located shares the category's texts; any
-    // other stretch of the unit table has its own.
-    const bool shared = table.category >= 1 && table.category <= catalogue.categoryCount &&
-                       [&] {
-                         const TableState& located = lookups.located(table.category);
-                         return located.firstIndex == table.firstIndex && located.endIndex == table.endIndex;
-                       }();
-    if (shared) {
-      texts.push_back(&kept.texts[static_cast<size_t>(table.category)]);
-    } else {
-      own.emplace_back();
-      texts.push_back(&own.back());
+// The tables looked in, with what is kept of them. The texts of a table's
+// units are found when a loose rung is first tried on it: a table as its
+// category is located shares the category's kept texts, any other stretch
+// of the unit table has its own.
+class Scope {
+ public:
+  Scope(CatalogueLookups& lookups, const std::vector<TableState>& tables, const StrictIndex* index)
+      : catalogue(lookups.catalogue()), tables(tables), index(index), lookups_(lookups) {}
+
+  TableTexts& texts(size_t t) {
+    if (found_.empty()) found_.resize(tables.size(), nullptr);
+    if (found_[t]) return *found_[t];
+    CatalogueLookups::Kept& kept = lookups_.kept();
+    const TableState& table = tables[t];
+    if (table.category >= 1 && table.category <= catalogue.categoryCount) {
+      const TableState& located = lookups_.located(table.category);
+      if (located.firstIndex == table.firstIndex && located.endIndex == table.endIndex) {
+        if (kept.texts.empty()) kept.texts.resize(static_cast<size_t>(catalogue.categoryCount) + 1);
+        return *(found_[t] = &kept.texts[static_cast<size_t>(table.category)]);
+      }
     }
+    own_.push_back(std::make_unique<TableTexts>());
+    return *(found_[t] = own_.back().get());
   }
-  return texts;
-}
+
+  const UnitCatalogue& catalogue;
+  const std::vector<TableState>& tables;
+  const StrictIndex* index;  // none: the units are compared one by one
+
+ private:
+  CatalogueLookups& lookups_;
+  std::vector<TableTexts*> found_;  // by table, once found
+  std::vector<std::unique_ptr<TableTexts>> own_;
+};
 
 void makeTexts(const UnitCatalogue& catalogue, const TableState& table, TableTexts& texts, bool names) {
   if (!texts.made) {
@@ -258,11 +281,15 @@ const StrictIndex* strictIndex(CatalogueLookups& lookups) {
   if (!kept.indexed) {
     const UnitCatalogue& catalogue = lookups.catalogue();
     const int last = std::clamp<int>(catalogue.lastFilledUnit, 1, UnitTableSize);
+    kept.index.symbols.reserve(static_cast<size_t>(last));
+    kept.index.names.reserve(static_cast<size_t>(last));
     for (int index = 1; index <= last; ++index) {
       const UnitEntry& unit = catalogue.unit(index);
-      kept.index.symbols[unit.symbol].push_back(index);
-      kept.index.names[upperCase(unit.name)].push_back(index);
+      kept.index.symbols.emplace_back(unit.symbol, index);
+      kept.index.names.emplace_back(upperCase(unit.name), index);
     }
+    std::sort(kept.index.symbols.begin(), kept.index.symbols.end());
+    std::sort(kept.index.names.begin(), kept.index.names.end());
     kept.indexed = true;
   }
   return &kept.index;
@@ -276,14 +303,6 @@ size_t tableHolding(const std::vector<TableState>& tables, int index) {
   return tables.size();
 }
 
-// The tables looked in, with what is kept of them.
-struct Scope {
-  const UnitCatalogue& catalogue;
-  const std::vector<TableState>& tables;
-  std::vector<TableTexts*> texts;  // one for each table
-  const StrictIndex* index;        // none: the units are compared one by one
-};
-
 Climb climb(Scope& scope, Typed& typed) {
   const UnitCatalogue& catalogue = scope.catalogue;
   const std::vector<TableState>& tables = scope.tables;
@@ -294,22 +313,19 @@ Climb climb(Scope& scope, Typed& typed) {
     const std::string upper = upperCase(*typed.cp437);
     for (const Rung rung : {Rung::Symbol, Rung::Name}) {
       if (scope.index) {
-        const std::vector<int>* units = nullptr;
-        if (rung == Rung::Symbol) {
-          const auto at = scope.index->symbols.find(std::string_view(*typed.cp437));
-          if (at != scope.index->symbols.end()) units = &at->second;
-        } else {
-          const auto at = scope.index->names.find(upper);
-          if (at != scope.index->names.end()) units = &at->second;
-        }
-        // The lists run in the order of the unit table, which is the order
+        // The units run in the order of the unit table, which is the order
         // of the tables (each a stretch of it, none over another) and of
         // their lines.
-        if (units) {
-          for (const int index : *units) {
-            const size_t t = tableHolding(tables, index);
-            if (t < tables.size()) found.places.push_back({t, index});
+        const auto add = [&](const auto& units) {
+          for (auto at = units.first; at != units.second; ++at) {
+            const size_t t = tableHolding(tables, at->second);
+            if (t < tables.size()) found.places.push_back({t, at->second});
           }
+        };
+        if (rung == Rung::Symbol) {
+          add(unitsKeyed(scope.index->symbols, *typed.cp437));
+        } else {
+          add(unitsKeyed(scope.index->names, upper));
         }
         const auto byTable = [](const Place& a, const Place& b) { return a.table < b.table; };
         if (!std::is_sorted(found.places.begin(), found.places.end(), byTable))
@@ -335,7 +351,7 @@ Climb climb(Scope& scope, Typed& typed) {
     if (isStrict(rung)) continue;
     const bool names = rung == Rung::NameForm || rung == Rung::NameBeginning;
     for (size_t t = 0; t < tables.size(); ++t) {
-      TableTexts& texts = *scope.texts[t];
+      TableTexts& texts = scope.texts(t);
       makeTexts(catalogue, tables[t], texts, names);
       for (size_t k = 0; k < texts.texts.size(); ++k) {
         if (loose(typed, texts.texts[k], rung))
@@ -531,9 +547,8 @@ bool holds(const Climb& found, size_t table) {
 }
 
 // Every table in chooser order, with what is kept of them.
-Scope everyTableScope(CatalogueLookups& lookups, std::vector<TableTexts>& own) {
-  const std::vector<TableState>& tables = everyTable(lookups);
-  return Scope{lookups.catalogue(), tables, textsFor(lookups, tables, own), strictIndex(lookups)};
+Scope everyTableScope(CatalogueLookups& lookups) {
+  return Scope(lookups, everyTable(lookups), strictIndex(lookups));
 }
 
 }  // namespace
@@ -578,8 +593,7 @@ UnitLookup findUnit(CatalogueLookups& lookups, const TableState& table, std::str
   if (typed.empty()) return {table.chosenNumber, 0, "an empty unit name", ""};
   const UnitCatalogue& catalogue = lookups.catalogue();
   const std::vector<TableState> tables{table};
-  std::vector<TableTexts> own;
-  Scope scope{catalogue, tables, textsFor(lookups, tables, own), strictIndex(lookups)};
+  Scope scope(lookups, tables, strictIndex(lookups));
   Typed forms = typedText(typed);
   const Climb found = climb(scope, forms);
   if (found.rung == Rung::None) {
@@ -592,16 +606,14 @@ UnitLookup findUnit(CatalogueLookups& lookups, const TableState& table, std::str
 }
 
 UnitLookup findUnitAnywhere(CatalogueLookups& lookups, std::string_view typed) {
-  std::vector<TableTexts> own;
-  Scope scope = everyTableScope(lookups, own);
+  Scope scope = everyTableScope(lookups);
   const Resolved resolved = resolve(scope, typed);
   if (!resolved.error.empty()) return {0, 0, resolved.error, ""};
   return decide(scope.catalogue, scope.tables, resolved.found, typed);
 }
 
 UnitLookup findUnitWith(CatalogueLookups& lookups, std::string_view unit, const std::vector<std::string>& to) {
-  std::vector<TableTexts> own;
-  Scope scope = everyTableScope(lookups, own);
+  Scope scope = everyTableScope(lookups);
   const UnitCatalogue& catalogue = scope.catalogue;
   const std::vector<TableState>& tables = scope.tables;
   const Resolved first = resolve(scope, unit);
