@@ -12,6 +12,7 @@ constexpr size_t ReadBytes = 64 * 1024;
 BatchLine splitLine(std::string_view line, long number) {
   BatchLine result;
   result.number = number;
+  result.words.reserve(8);  // a request's words, most often
   std::string word;
   bool inWord = false;
   for (size_t at = 0; at < line.size(); ++at) {

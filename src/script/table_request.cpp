@@ -239,9 +239,7 @@ ScriptTable computeTable(CatalogueLookups& lookups, const TableState& table, con
   if (!printout && !request.to.empty()) {
     // Only the lines kept and the basis line are computed; every line is
     // still checked for the zero value that stops the table.
-    for (int index = table.firstIndex + 1; index < table.endIndex; ++index) {
-      if (lineStops(catalogue, table, fit, index, exact)) throw stopped(index);
-    }
+    if (const int stop = firstStoppingIndex(catalogue, table, fit, exact); stop < table.endIndex) throw stopped(stop);
     const int basis = table.firstIndex + table.basisLine;
     if (table.basisLine > 0 && basis < table.endIndex) {
       result.basisAmount = scriptLine(catalogue, table, request, basis,

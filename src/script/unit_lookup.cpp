@@ -188,27 +188,62 @@ struct TableTexts {
   std::vector<UnitTexts> texts;
 };
 
-// The units of every symbol and of every name in capitals (a-z made A-Z),
-// sorted by the text and then in the order of the unit table: what the
-// strict rungs find without comparing every unit.
-struct StrictIndex {
-  std::vector<std::pair<std::string_view, int>> symbols;
-  std::vector<std::pair<std::string, int>> names;
+// Unit indices by a text: the texts sorted with their units (in the order
+// of the unit table for each text), and an open hash table of the distinct
+// texts, each slot the run of its text.
+class TextIndex {
+ public:
+  using Entry = std::pair<std::string, int>;
+
+  // Takes the texts with the index of their unit.
+  void build(std::vector<std::pair<std::string, int>> entries) {
+    entries_ = std::move(entries);
+    std::sort(entries_.begin(), entries_.end());
+    size_t buckets = 16;
+    while (buckets < 2 * entries_.size()) buckets *= 2;
+    slots_.assign(buckets, Slot{});
+    for (size_t k = 0; k < entries_.size();) {
+      size_t end = k + 1;
+      while (end < entries_.size() && entries_[end].first == entries_[k].first) ++end;
+      size_t at = hashOf(entries_[k].first) & (slots_.size() - 1);
+      while (slots_[at].count > 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = Slot{static_cast<uint32_t>(k), static_cast<uint32_t>(end - k)};
+      k = end;
+    }
+  }
+
+  // The run of `entries` keyed `key` (first, past the last).
+  std::pair<const Entry*, const Entry*> find(std::string_view key) const {
+    if (slots_.empty()) return {nullptr, nullptr};
+    for (size_t at = hashOf(key) & (slots_.size() - 1); slots_[at].count > 0; at = (at + 1) & (slots_.size() - 1)) {
+      const Entry* first = entries_.data() + slots_[at].first;
+      if (first->first == key) return {first, first + slots_[at].count};
+    }
+    return {nullptr, nullptr};
+  }
+
+ private:
+  struct Slot {
+    uint32_t first = 0;
+    uint32_t count = 0;  // 0: an empty slot
+  };
+  // FNV-1a.
+  static uint64_t hashOf(std::string_view text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;
 };
 
-// The units of `index` keyed `key`, in the order of the unit table.
-template <typename Key>
-std::pair<typename std::vector<std::pair<Key, int>>::const_iterator,
-          typename std::vector<std::pair<Key, int>>::const_iterator>
-unitsKeyed(const std::vector<std::pair<Key, int>>& index, std::string_view key) {
-  const auto first = std::lower_bound(index.begin(), index.end(), key,
-                                      [](const std::pair<Key, int>& entry, std::string_view wanted) {
-                                        return std::string_view(entry.first) < wanted;
-                                      });
-  auto last = first;
-  while (last != index.end() && std::string_view(last->first) == key) ++last;
-  return {first, last};
-}
+// The units of every symbol and of every name in capitals (a-z made A-Z):
+// what the strict rungs find without comparing every unit.
+struct StrictIndex {
+  TextIndex symbols;
+  TextIndex names;
+};
 
 }  // namespace
 
@@ -281,15 +316,16 @@ const StrictIndex* strictIndex(CatalogueLookups& lookups) {
   if (!kept.indexed) {
     const UnitCatalogue& catalogue = lookups.catalogue();
     const int last = std::clamp<int>(catalogue.lastFilledUnit, 1, UnitTableSize);
-    kept.index.symbols.reserve(static_cast<size_t>(last));
-    kept.index.names.reserve(static_cast<size_t>(last));
+    std::vector<std::pair<std::string, int>> symbols, names;
+    symbols.reserve(static_cast<size_t>(last));
+    names.reserve(static_cast<size_t>(last));
     for (int index = 1; index <= last; ++index) {
       const UnitEntry& unit = catalogue.unit(index);
-      kept.index.symbols.emplace_back(unit.symbol, index);
-      kept.index.names.emplace_back(upperCase(unit.name), index);
+      symbols.emplace_back(unit.symbol, index);
+      names.emplace_back(upperCase(unit.name), index);
     }
-    std::sort(kept.index.symbols.begin(), kept.index.symbols.end());
-    std::sort(kept.index.names.begin(), kept.index.names.end());
+    kept.index.symbols.build(std::move(symbols));
+    kept.index.names.build(std::move(names));
     kept.indexed = true;
   }
   return &kept.index;
@@ -310,32 +346,28 @@ Climb climb(Scope& scope, Typed& typed) {
   // Symbols and names as they stand are compared in the catalogue's bytes;
   // a text that code page 437 cannot write is neither.
   if (typed.cp437) {
-    const std::string upper = upperCase(*typed.cp437);
     for (const Rung rung : {Rung::Symbol, Rung::Name}) {
       if (scope.index) {
         // The units run in the order of the unit table, which is the order
         // of the tables (each a stretch of it, none over another) and of
         // their lines.
-        const auto add = [&](const auto& units) {
-          for (auto at = units.first; at != units.second; ++at) {
-            const size_t t = tableHolding(tables, at->second);
-            if (t < tables.size()) found.places.push_back({t, at->second});
-          }
-        };
-        if (rung == Rung::Symbol) {
-          add(unitsKeyed(scope.index->symbols, *typed.cp437));
-        } else {
-          add(unitsKeyed(scope.index->names, upper));
+        const auto units = rung == Rung::Symbol ? scope.index->symbols.find(*typed.cp437)
+                                                : scope.index->names.find(upperCase(*typed.cp437));
+        for (auto at = units.first; at != units.second; ++at) {
+          const size_t t = tableHolding(tables, at->second);
+          if (t < tables.size()) found.places.push_back({t, at->second});
         }
         const auto byTable = [](const Place& a, const Place& b) { return a.table < b.table; };
         if (!std::is_sorted(found.places.begin(), found.places.end(), byTable))
           std::stable_sort(found.places.begin(), found.places.end(), byTable);
       } else {
+        std::optional<std::string> upper;
+        if (rung == Rung::Name) upper = upperCase(*typed.cp437);
         for (size_t t = 0; t < tables.size(); ++t) {
           for (int index = tables[t].firstIndex + 1; index < tables[t].endIndex; ++index) {
             const UnitEntry& unit = catalogue.unit(index);
             const bool match =
-                rung == Rung::Symbol ? unit.symbol == *typed.cp437 : sameInAnyCase(unit.name, upper);
+                rung == Rung::Symbol ? unit.symbol == *typed.cp437 : sameInAnyCase(unit.name, *upper);
             if (match) found.places.push_back({t, index});
           }
         }
