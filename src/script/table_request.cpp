@@ -200,23 +200,23 @@ std::vector<int16_t> keptLines(CatalogueLookups& lookups, const TableState& tabl
   return kept;
 }
 
-// Every line of the fitted table, and the rows of its disk printout.
-// The line at `index` for the formats other than text, in the precision
+// The amount of a line for the formats other than text, in the precision
 // asked for.
+std::optional<double> scriptAmount(const CommandLine& request, const LineAmounts& amounts) {
+  if (request.precision == Precision::Double) return amounts.exact;
+  // Below the normal range of single precision digits are lost: no
+  // amount, as for an overflow.
+  if (amounts.single && !amounts.belowSingle) return *amounts.single;
+  return std::nullopt;
+}
+
+// The line at `index` for the formats other than text.
 ScriptLine scriptLine(const UnitCatalogue& catalogue, const TableState& table, const CommandLine& request,
                       int index, const LineAmounts& amounts) {
   const int16_t number = static_cast<int16_t>(index - table.firstIndex);
   const UnitEntry& unit = catalogue.unit(index);
-  ScriptLine line{number, std::nullopt, cp437StringToUtf8(unit.name), cp437StringToUtf8(unit.symbol),
-                  number == table.basisLine, kindWord(unit.kind)};
-  if (request.precision == Precision::Double) {
-    line.amount = amounts.exact;
-  } else if (amounts.single && !amounts.belowSingle) {
-    // Below the normal range of single precision digits are lost: no
-    // amount, as for an overflow.
-    line.amount = *amounts.single;
-  }
-  return line;
+  return ScriptLine{number, scriptAmount(request, amounts), cp437StringToUtf8(unit.name),
+                    cp437StringToUtf8(unit.symbol), number == table.basisLine, kindWord(unit.kind)};
 }
 
 // Every line of the fitted table, and the rows of its disk printout.
@@ -242,8 +242,7 @@ ScriptTable computeTable(CatalogueLookups& lookups, const TableState& table, con
     if (const int stop = firstStoppingIndex(catalogue, table, fit, exact); stop < table.endIndex) throw stopped(stop);
     const int basis = table.firstIndex + table.basisLine;
     if (table.basisLine > 0 && basis < table.endIndex) {
-      result.basisAmount = scriptLine(catalogue, table, request, basis,
-                                      lineAmounts(catalogue, table, fit, basis, exact)).amount;
+      result.basisAmount = scriptAmount(request, lineAmounts(catalogue, table, fit, basis, exact));
     }
     for (const int16_t line : keptLines(lookups, table, request, result.notes)) {
       const int index = table.firstIndex + line;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -59,6 +60,11 @@ struct Typed {
 Typed typedText(std::string_view text) {
   Typed typed;
   typed.text = text;
+  // Printable ASCII is the same in code page 437.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    typed.cp437 = std::string(text);
+    return typed;
+  }
   std::string cp437 = typedAsCp437(text);
   if (cp437StringToUtf8(cp437) == text) typed.cp437 = std::move(cp437);
   return typed;
@@ -166,6 +172,9 @@ bool loose(const Typed& typed, const UnitTexts& unit, Rung rung) {
   }
 }
 
+// The tables a text is looked up in, in chooser order.
+using Tables = std::span<const TableState>;
+
 // A unit of one of the tables looked in.
 struct Place {
   size_t table;  // in the tables looked in
@@ -265,7 +274,7 @@ namespace {
 // of the unit table has its own.
 class Scope {
  public:
-  Scope(CatalogueLookups& lookups, const std::vector<TableState>& tables, const StrictIndex* index)
+  Scope(CatalogueLookups& lookups, Tables tables, const StrictIndex* index)
       : catalogue(lookups.catalogue()), tables(tables), index(index), lookups_(lookups) {}
 
   TableTexts& texts(size_t t) {
@@ -285,7 +294,7 @@ class Scope {
   }
 
   const UnitCatalogue& catalogue;
-  const std::vector<TableState>& tables;
+  Tables tables;
   const StrictIndex* index;  // none: the units are compared one by one
 
  private:
@@ -332,7 +341,7 @@ const StrictIndex* strictIndex(CatalogueLookups& lookups) {
 }
 
 // The table of `tables` that holds the unit at `index`, or tables.size().
-size_t tableHolding(const std::vector<TableState>& tables, int index) {
+size_t tableHolding(Tables tables, int index) {
   for (size_t t = 0; t < tables.size(); ++t) {
     if (index > tables[t].firstIndex && index < tables[t].endIndex) return t;
   }
@@ -341,7 +350,7 @@ size_t tableHolding(const std::vector<TableState>& tables, int index) {
 
 Climb climb(Scope& scope, Typed& typed) {
   const UnitCatalogue& catalogue = scope.catalogue;
-  const std::vector<TableState>& tables = scope.tables;
+  Tables tables = scope.tables;
   Climb found;
   // Symbols and names as they stand are compared in the catalogue's bytes;
   // a text that code page 437 cannot write is neither.
@@ -427,7 +436,7 @@ std::string nameAndSymbol(const UnitCatalogue& catalogue, const Place& place) {
          "]";
 }
 
-int16_t lineOf(const std::vector<TableState>& tables, const Place& place) {
+int16_t lineOf(Tables tables, const Place& place) {
   return static_cast<int16_t>(place.index - tables[place.table].firstIndex);
 }
 
@@ -460,7 +469,7 @@ std::string otherCaseError(const UnitCatalogue& catalogue, std::vector<Place> pl
 
 // The units of several categories that a text matches.
 std::string severalCategoriesError(const UnitCatalogue& catalogue,
-                                   const std::vector<TableState>& tables,
+                                   Tables tables,
                                    const std::vector<Place>& places, std::string_view typed) {
   std::vector<std::string> items;
   for (const Place& place : places) {
@@ -473,7 +482,7 @@ std::string severalCategoriesError(const UnitCatalogue& catalogue,
 }
 
 // The units of one category that a name's beginning matches.
-std::string severalUnitsError(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
+std::string severalUnitsError(const UnitCatalogue& catalogue, Tables tables,
                               const std::vector<Place>& places, std::string_view typed) {
   std::vector<std::string> items;
   for (const Place& place : places) {
@@ -496,7 +505,7 @@ std::string takenNote(const UnitCatalogue& catalogue, const std::vector<Place>& 
 
 // The unit that `found` decides within the one table `table` of `tables`,
 // or the error that it cannot.
-UnitLookup takeIn(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
+UnitLookup takeIn(const UnitCatalogue& catalogue, Tables tables,
                   const Climb& found, size_t table, std::string_view typed) {
   std::vector<Place> places;
   for (const Place& place : found.places) {
@@ -513,7 +522,7 @@ UnitLookup takeIn(const UnitCatalogue& catalogue, const std::vector<TableState>&
 }
 
 // The decision of `found` over all of `tables`.
-UnitLookup decide(const UnitCatalogue& catalogue, const std::vector<TableState>& tables,
+UnitLookup decide(const UnitCatalogue& catalogue, Tables tables,
                   const Climb& found, std::string_view typed) {
   const std::vector<Place> places = distinct(catalogue, found.places);
   if (otherCase(found.rung)) return {0, 0, otherCaseError(catalogue, places, typed), ""};
@@ -624,7 +633,7 @@ TableState locatedTable(CatalogueLookups& lookups, int16_t chosen) {
 UnitLookup findUnit(CatalogueLookups& lookups, const TableState& table, std::string_view typed) {
   if (typed.empty()) return {table.chosenNumber, 0, "an empty unit name", ""};
   const UnitCatalogue& catalogue = lookups.catalogue();
-  const std::vector<TableState> tables{table};
+  const Tables tables(&table, 1);
   Scope scope(lookups, tables, strictIndex(lookups));
   Typed forms = typedText(typed);
   const Climb found = climb(scope, forms);
@@ -647,22 +656,23 @@ UnitLookup findUnitAnywhere(CatalogueLookups& lookups, std::string_view typed) {
 UnitLookup findUnitWith(CatalogueLookups& lookups, std::string_view unit, const std::vector<std::string>& to) {
   Scope scope = everyTableScope(lookups);
   const UnitCatalogue& catalogue = scope.catalogue;
-  const std::vector<TableState>& tables = scope.tables;
+  Tables tables = scope.tables;
   const Resolved first = resolve(scope, unit);
   if (!first.error.empty()) return {0, 0, first.error, ""};
   std::vector<Climb> others;
-  std::string named;
+  others.reserve(to.size());
   for (const std::string& typed : to) {
     Resolved other = resolve(scope, typed);
     if (!other.error.empty()) return {0, 0, "--to: " + other.error, ""};
     others.push_back(std::move(other.found));
-    named += (named.empty() ? "" : ", ") + quoted(typed);
   }
   for (size_t t = 0; t < tables.size(); ++t) {
     bool all = holds(first.found, t);
     for (const Climb& other : others) all = all && holds(other, t);
     if (all) return takeIn(catalogue, tables, first.found, t, unit);
   }
+  std::string named;
+  for (const std::string& typed : to) named += (named.empty() ? "" : ", ") + quoted(typed);
   return {0, 0,
           "no category holds " + quoted(unit) + " together with " + named +
               " (tovak --find shows where a unit is)",
