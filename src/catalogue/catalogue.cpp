@@ -1,7 +1,8 @@
 #include "catalogue/catalogue.h"
 
 #include <algorithm>
-#include <utility>
+
+#include "text/strings.h"
 
 namespace tovak {
 namespace {
@@ -25,15 +26,17 @@ int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber) {
 std::vector<int16_t> resolveEveryCategory(const UnitCatalogue& catalogue) {
   const int count = std::max<int>(catalogue.categoryCount, 0);
   std::vector<int16_t> resolved(static_cast<size_t>(count) + 1, 0);
-  // The categories by example symbol, each symbol's in their order: the
-  // first of a run is what every one of it resolves to.
-  std::vector<std::pair<std::string_view, int16_t>> bySymbol;
-  bySymbol.reserve(static_cast<size_t>(count));
-  for (int16_t n = 1; n <= count; ++n) bySymbol.emplace_back(catalogue.category(n).exampleSymbol, n);
-  std::sort(bySymbol.begin(), bySymbol.end());
-  for (size_t k = 0; k < bySymbol.size(); ++k) {
-    const bool first = k == 0 || bySymbol[k].first != bySymbol[k - 1].first;
-    resolved[static_cast<size_t>(bySymbol[k].second)] = first ? bySymbol[k].second : resolved[static_cast<size_t>(bySymbol[k - 1].second)];
+  // An open hash table of the example symbols seen, each slot the first
+  // category of its symbol (0: empty).
+  size_t size = 16;
+  while (size < 2 * static_cast<size_t>(count)) size *= 2;
+  std::vector<int16_t> first(size, 0);
+  for (int16_t n = 1; n <= count; ++n) {
+    const Bytes& symbol = catalogue.category(n).exampleSymbol;
+    size_t at = textHash(symbol) & (size - 1);
+    while (first[at] != 0 && catalogue.category(first[at]).exampleSymbol != symbol) at = (at + 1) & (size - 1);
+    if (first[at] == 0) first[at] = n;
+    resolved[static_cast<size_t>(n)] = first[at];
   }
   return resolved;
 }

@@ -214,7 +214,7 @@ class TextIndex {
     for (size_t k = 0; k < entries_.size();) {
       size_t end = k + 1;
       while (end < entries_.size() && entries_[end].first == entries_[k].first) ++end;
-      size_t at = hashOf(entries_[k].first) & (slots_.size() - 1);
+      size_t at = textHash(entries_[k].first) & (slots_.size() - 1);
       while (slots_[at].count > 0) at = (at + 1) & (slots_.size() - 1);
       slots_[at] = Slot{static_cast<uint32_t>(k), static_cast<uint32_t>(end - k)};
       k = end;
@@ -224,7 +224,7 @@ class TextIndex {
   // The run of `entries` keyed `key` (first, past the last).
   std::pair<const Entry*, const Entry*> find(std::string_view key) const {
     if (slots_.empty()) return {nullptr, nullptr};
-    for (size_t at = hashOf(key) & (slots_.size() - 1); slots_[at].count > 0; at = (at + 1) & (slots_.size() - 1)) {
+    for (size_t at = textHash(key) & (slots_.size() - 1); slots_[at].count > 0; at = (at + 1) & (slots_.size() - 1)) {
       const Entry* first = entries_.data() + slots_[at].first;
       if (first->first == key) return {first, first + slots_[at].count};
     }
@@ -236,13 +236,6 @@ class TextIndex {
     uint32_t first = 0;
     uint32_t count = 0;  // 0: an empty slot
   };
-  // FNV-1a.
-  static uint64_t hashOf(std::string_view text) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
-  }
-
   std::vector<Entry> entries_;
   std::vector<Slot> slots_;
 };
@@ -258,7 +251,9 @@ struct StrictIndex {
 
 struct CatalogueLookups::Kept {
   std::vector<int16_t> resolved;    // by chosen number; empty until made
-  std::vector<TableState> located;  // by category; empty until made
+  std::vector<TableState> located;  // by category; empty until one is made
+  std::vector<bool> isLocated;      // by category: its element of `located` is made
+  bool everyLocated = false;
   bool tablesMade = false;
   std::vector<TableState> tables;  // the first showing of every category but the aliases
   std::vector<TableTexts> texts;   // by category, for its located table
@@ -602,19 +597,47 @@ CatalogueLookups::~CatalogueLookups() = default;
 CatalogueLookups::Kept& CatalogueLookups::kept() { return *kept_; }
 
 int16_t CatalogueLookups::resolved(int16_t chosen) {
-  if (chosen < 1 || chosen > catalogue_.categoryCount) return resolveCategory(catalogue_, chosen);
-  if (kept_->resolved.empty()) kept_->resolved = resolveEveryCategory(catalogue_);
+  // A single command resolves the one category it names, unless it has
+  // resolved them all.
+  if (chosen < 1 || chosen > catalogue_.categoryCount || (use_ == Use::Once && kept_->resolved.empty()))
+    return resolveCategory(catalogue_, chosen);
+  resolveEvery();
   return kept_->resolved[static_cast<size_t>(chosen)];
 }
 
+void CatalogueLookups::resolveEvery() {
+  if (kept_->resolved.empty()) kept_->resolved = resolveEveryCategory(catalogue_);
+}
+
 const TableState& CatalogueLookups::located(int16_t category) {
-  if (kept_->located.empty()) kept_->located = locateEveryCategory(catalogue_);
-  return kept_->located.at(static_cast<size_t>(category));
+  Kept& kept = *kept_;
+  const auto at = static_cast<size_t>(category);
+  if (!kept.everyLocated && (kept.isLocated.empty() || !kept.isLocated.at(at))) {
+    // A single command that names one category locates only it; a batch
+    // locates every one at once.
+    if (use_ == Use::Once) {
+      kept.located.resize(static_cast<size_t>(std::max<int>(catalogue_.categoryCount, 0)) + 1);
+      kept.isLocated.resize(kept.located.size());
+      locateCategory(catalogue_, kept.located.at(at), category);
+      kept.isLocated[at] = true;
+    } else {
+      locateEvery();
+    }
+  }
+  return kept.located.at(at);
+}
+
+void CatalogueLookups::locateEvery() {
+  if (kept_->everyLocated) return;
+  kept_->located = locateEveryCategory(catalogue_);
+  kept_->everyLocated = true;
 }
 
 const std::vector<TableState>& everyTable(CatalogueLookups& lookups) {
   CatalogueLookups::Kept& kept = lookups.kept();
   if (!kept.tablesMade) {
+    lookups.resolveEvery();
+    lookups.locateEvery();
     const UnitCatalogue& catalogue = lookups.catalogue();
     for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
       if (lookups.resolved(n) != n) continue;

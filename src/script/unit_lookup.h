@@ -66,8 +66,12 @@ class CatalogueLookups {
 
   // resolveCategory(`chosen`).
   int16_t resolved(int16_t chosen);
+  // Resolves every category in one pass, for the lookups over all of them.
+  void resolveEvery();
   // What locateCategory sets for `category` (1 to categoryCount).
   const TableState& located(int16_t category);
+  // Locates every category in one pass, for the lookups over all of them.
+  void locateEvery();
 
   // The parts kept, for the lookups of unit_lookup.cpp.
   struct Kept;
