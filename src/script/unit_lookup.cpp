@@ -251,6 +251,8 @@ struct StrictIndex {
 
 struct CatalogueLookups::Kept {
   std::vector<int16_t> resolved;    // by chosen number; empty until made
+  int16_t oneChosen = 0;            // a chosen number resolved alone (0: none)
+  int16_t oneResolved = 0;
   std::vector<TableState> located;  // by category; empty until one is made
   std::vector<bool> isLocated;      // by category: its element of `located` is made
   bool everyLocated = false;
@@ -597,10 +599,16 @@ CatalogueLookups::~CatalogueLookups() = default;
 CatalogueLookups::Kept& CatalogueLookups::kept() { return *kept_; }
 
 int16_t CatalogueLookups::resolved(int16_t chosen) {
-  // A single command resolves the one category it names, unless it has
-  // resolved them all.
-  if (chosen < 1 || chosen > catalogue_.categoryCount || (use_ == Use::Once && kept_->resolved.empty()))
-    return resolveCategory(catalogue_, chosen);
+  if (chosen < 1 || chosen > catalogue_.categoryCount) return resolveCategory(catalogue_, chosen);
+  // A single command resolves the one category it names; a batch, or a
+  // command that asks for another, resolves every one at once.
+  if (use_ == Use::Once && kept_->resolved.empty()) {
+    if (kept_->oneChosen == 0) {
+      kept_->oneChosen = chosen;
+      kept_->oneResolved = resolveCategory(catalogue_, chosen);
+    }
+    if (kept_->oneChosen == chosen) return kept_->oneResolved;
+  }
   resolveEvery();
   return kept_->resolved[static_cast<size_t>(chosen)];
 }
@@ -613,9 +621,9 @@ const TableState& CatalogueLookups::located(int16_t category) {
   Kept& kept = *kept_;
   const auto at = static_cast<size_t>(category);
   if (!kept.everyLocated && (kept.isLocated.empty() || !kept.isLocated.at(at))) {
-    // A single command that names one category locates only it; a batch
-    // locates every one at once.
-    if (use_ == Use::Once) {
+    // A single command that names one category locates only it; a batch,
+    // or a command that needs a second category, locates every one at once.
+    if (use_ == Use::Once && kept.located.empty()) {
       kept.located.resize(static_cast<size_t>(std::max<int>(catalogue_.categoryCount, 0)) + 1);
       kept.isLocated.resize(kept.located.size());
       locateCategory(catalogue_, kept.located.at(at), category);

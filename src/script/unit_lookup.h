@@ -68,7 +68,8 @@ class CatalogueLookups {
   int16_t resolved(int16_t chosen);
   // Resolves every category in one pass, for the lookups over all of them.
   void resolveEvery();
-  // What locateCategory sets for `category` (1 to categoryCount).
+  // What locateCategory sets for `category` (1 to categoryCount); the
+  // reference holds until the next call.
   const TableState& located(int16_t category);
   // Locates every category in one pass, for the lookups over all of them.
   void locateEvery();
