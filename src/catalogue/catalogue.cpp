@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/strings.h"
+
 namespace tovak {
 namespace {
 
@@ -19,6 +21,24 @@ int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber) {
   int16_t entry = 1;
   while (entry < chosenNumber && catalogue.category(entry).exampleSymbol != wanted) ++entry;
   return entry;
+}
+
+std::vector<int16_t> resolveEveryCategory(const UnitCatalogue& catalogue) {
+  const int count = std::max<int>(catalogue.categoryCount, 0);
+  std::vector<int16_t> resolved(static_cast<size_t>(count) + 1, 0);
+  // An open hash table of the example symbols seen, each slot the first
+  // category of its symbol (0: empty).
+  size_t size = 16;
+  while (size < 2 * static_cast<size_t>(count)) size *= 2;
+  std::vector<int16_t> first(size, 0);
+  for (int16_t n = 1; n <= count; ++n) {
+    const Bytes& symbol = catalogue.category(n).exampleSymbol;
+    size_t at = textHash(symbol) & (size - 1);
+    while (first[at] != 0 && catalogue.category(first[at]).exampleSymbol != symbol) at = (at + 1) & (size - 1);
+    if (first[at] == 0) first[at] = n;
+    resolved[static_cast<size_t>(n)] = first[at];
+  }
+  return resolved;
 }
 
 void locateCategory(UnitCatalogue& catalogue, TableState& state, int16_t category) {

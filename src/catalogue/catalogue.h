@@ -98,6 +98,10 @@ struct TableState {
 // The first category whose example symbol equals that of `chosenNumber`.
 int16_t resolveCategory(const UnitCatalogue& catalogue, int16_t chosenNumber);
 
+// resolveCategory of every category at once, in one pass over the
+// categories: element k (1 to categoryCount) is category k's; element 0 is 0.
+std::vector<int16_t> resolveEveryCategory(const UnitCatalogue& catalogue);
+
 // Sets firstIndex, endIndex, readings and (when the example unit is found)
 // basisLine for `category`. Never scans past lastFilledUnit: when the closing end mark is
 // missing, the table ends after the last entry the file filled.

@@ -16,8 +16,16 @@ struct Decimal {
   bool negative = false;
 };
 
+// Below it every whole double is its own shortest decimal: any decimal that
+// reads back as it lies within half a unit of its last place, which is at
+// most one half.
+constexpr double WholeLimit = 9007199254740992.0;  // 2^53
+
 // The shortest decimal that reads back as `value` (a finite double).
 Decimal decimalParts(double value) {
+  if (std::fabs(value) < WholeLimit && value == std::trunc(value)) {
+    return Decimal{static_cast<uint64_t>(std::fabs(value)), 0, std::signbit(value)};
+  }
   char text[40];
   const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
   Decimal decimal;

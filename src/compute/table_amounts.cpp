@@ -213,6 +213,19 @@ bool lineStops(const UnitCatalogue& catalogue, const TableState& table, const Ta
   return !basis || !usableValue(catalogue.unit(index));
 }
 
+int firstStoppingIndex(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit, bool exact) {
+  const int first = table.firstIndex + 1;
+  if (first >= table.endIndex) return table.endIndex;
+  // What every line's stop shares, the basis, then each line's own value.
+  const bool basis = exact ? !fit.fitted || usableValue(catalogue.unit(table.firstIndex + table.basisLine))
+                           : (table.readings ? table.basisTotal >= 0.0 : table.basisTotal > 0.0);
+  if (!basis) return first;
+  for (int index = first; index < table.endIndex; ++index) {
+    if (!usableValue(catalogue.unit(index))) return index;
+  }
+  return table.endIndex;
+}
+
 LineAmounts lineAmounts(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit,
                         int index, bool exact) {
   LineAmounts result;

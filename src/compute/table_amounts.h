@@ -120,6 +120,10 @@ LineAmounts lineAmounts(const UnitCatalogue& catalogue, const TableState& table,
 bool lineStops(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit, int index,
                bool exact);
 
+// The index of the first line that stops the showing, as lineStops says
+// it, or the table's endIndex when none does.
+int firstStoppingIndex(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit, bool exact);
+
 // Raises the overflow (error 6) of table line `line`, as the screen reports it.
 [[noreturn]] void raiseLineOverflow(int line);
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "errors/exit_status.h"
 #include "errors/memory_reserve.h"
@@ -12,6 +13,7 @@
 #include "script/refusal.h"
 #include "script/table_formats.h"
 #include "script/table_request.h"
+#include "script/unit_lookup.h"
 #include "script/unit_search.h"
 #include "text/cp437.h"
 #include "text/printable.h"
@@ -25,7 +27,9 @@ bool isSheet(OutputFormat format) { return format == OutputFormat::Csv || format
 // of request the CSV or TSV header is for, once it is written.
 struct BatchRun {
   const CommandLine& command;
-  UnitCatalogue& catalogue;
+  // What the lookups work out of the catalogue, kept for every request (a
+  // request names no catalogue of its own: the batch's is the one).
+  CatalogueLookups& lookups;
   BatchOutput& output;
   int status = 0;
   bool headed = false;
@@ -53,7 +57,7 @@ struct BatchRun {
 };
 
 void answerTables(BatchRun& run, const CommandLine& request, long line) {
-  const TablesAnswer answer = requestedTables(run.catalogue, request, run.command.format == OutputFormat::Text);
+  const TablesAnswer answer = requestedTables(run.lookups, request, run.command.format == OutputFormat::Text);
   for (const ScriptTable& table : answer.tables) {
     for (const std::string& note : table.notes) run.tell(line, note);
     run.output.out(tableRows(table, run.command.format, run.command.encoding, LeadColumns::RequestAndCategory,
@@ -67,7 +71,7 @@ void answerFind(BatchRun& run, const CommandLine& request, long line) {
     return run.refuse(line, {ExitStatus::BadRequest, "--find gives no amounts for --format value"});
   }
   if (request.findText.empty()) return run.refuse(line, {ExitStatus::BadRequest, "--find needs a text to look for"});
-  const std::vector<FoundUnit> found = findUnits(run.catalogue, request.findText);
+  const std::vector<FoundUnit> found = findUnits(run.lookups, request.findText);
   if (found.empty()) {
     return run.refuse(line, {ExitStatus::NothingFound, "no unit's name or symbol holds '" + echoed(request.findText) + "'"});
   }
@@ -82,9 +86,9 @@ void answerFind(BatchRun& run, const CommandLine& request, long line) {
 }
 
 // Answers one request line.
-void answer(BatchRun& run, const BatchLine& line) {
+void answer(BatchRun& run, BatchLine& line) {
   if (!line.error.empty()) return run.refuse(line.number, {ExitStatus::BadRequest, line.error});
-  CommandLine request = parseRequest(line.words);
+  CommandLine request = parseRequest(std::move(line.words));
   if (!request.precisionGiven) request.precision = defaultPrecision(run.command.format);
   if (request.action == Action::UsageError) return run.refuse(line.number, {ExitStatus::BadRequest, request.error});
   run.head(request.action);
@@ -104,7 +108,8 @@ int runBatch(const CommandLine& command, const FallbackDirs& catalogueDirs, cons
   try {
     const ScriptCatalogue loaded = loadScriptCatalogue(command, catalogueDirs);
     if (!loaded.note.empty()) output.err(loaded.note);
-    BatchRun run{command, *loaded.catalogue, output};
+    CatalogueLookups lookups(*loaded.catalogue, CatalogueLookups::Use::Many);
+    BatchRun run{command, lookups, output};
     BatchReader reader(input);
     for (BatchLine line; output.good() && reader.next(line);) answer(run, line);
     run.head(Action::Table);

@@ -12,6 +12,7 @@ constexpr size_t ReadBytes = 64 * 1024;
 BatchLine splitLine(std::string_view line, long number) {
   BatchLine result;
   result.number = number;
+  result.words.reserve(8);  // a request's words, most often
   std::string word;
   bool inWord = false;
   for (size_t at = 0; at < line.size(); ++at) {
@@ -40,7 +41,13 @@ BatchLine splitLine(std::string_view line, long number) {
       }
       at = end;
     } else {
-      word += c;
+      // A run of plain characters at once.
+      size_t end = at + 1;
+      while (end < line.size() && std::string_view(" \t\\'\"", 5).find(line[end]) == std::string_view::npos &&
+             line[end] != '\0')
+        ++end;
+      word.append(line.substr(at, end - at));
+      at = end - 1;
     }
   }
   if (inWord) result.words.push_back(std::move(word));

@@ -59,9 +59,10 @@ int16_t byExampleSymbolForm(const UnitCatalogue& catalogue, std::string_view typ
 // for units of that symbol that differ; `line` is the unit's index.
 int16_t byUnitSymbol(UnitCatalogue& catalogue, std::string_view symbol, int& line) {
   const std::vector<TableState> tables = locateEveryCategory(catalogue);
+  const std::vector<int16_t> resolved = resolveEveryCategory(catalogue);
   int16_t found = 0;
   for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
-    const TableState& table = tables[static_cast<size_t>(resolveCategory(catalogue, n))];
+    const TableState& table = tables[static_cast<size_t>(resolved[static_cast<size_t>(n)])];
     for (int index = table.firstIndex + 1; index < table.endIndex; ++index) {
       const UnitEntry& unit = catalogue.unit(index);
       if (unit.symbol != symbol) continue;

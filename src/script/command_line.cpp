@@ -265,13 +265,15 @@ CommandLine parse(int argc, char* const argv[], bool request) {
 
 CommandLine parseCommandLine(int argc, char* const argv[]) { return parse(argc, argv, false); }
 
-CommandLine parseRequest(const std::vector<std::string>& words) {
-  std::vector<std::string> copies = words;
-  copies.insert(copies.begin(), "tovak");
+CommandLine parseRequest(std::vector<std::string> words) {
+  // getopt may reorder the words: they are this call's own.
+  char name[] = "tovak";
   std::vector<char*> argv;
-  for (std::string& word : copies) argv.push_back(word.data());
+  argv.reserve(words.size() + 2);
+  argv.push_back(name);
+  for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  return parse(static_cast<int>(copies.size()), argv.data(), true);
+  return parse(static_cast<int>(words.size() + 1), argv.data(), true);
 }
 
 Precision defaultPrecision(OutputFormat format) {

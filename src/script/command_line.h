@@ -51,7 +51,7 @@ CommandLine parseCommandLine(int argc, char* const argv[]);
 
 // Reads the words of one request of a batch: the options of a --table,
 // --unit or --find request alone; anything else is a UsageError.
-CommandLine parseRequest(const std::vector<std::string>& words);
+CommandLine parseRequest(std::vector<std::string> words);
 
 // The precision of a table written in `format` when --precision does not
 // name one.

@@ -33,7 +33,8 @@ ScriptResult refused(const Refusal& refusal) { return ScriptResult{refusal.statu
 // --table and --unit: one table, or every table with --table all, where a
 // table that cannot be computed is reported and the others are written.
 ScriptResult tablesOutput(UnitCatalogue& catalogue, const CommandLine& command) {
-  const TablesAnswer answer = requestedTables(catalogue, command, command.format == OutputFormat::Text);
+  CatalogueLookups lookups(catalogue);
+  const TablesAnswer answer = requestedTables(lookups, command, command.format == OutputFormat::Text);
   if (!command.allTables && !answer.refusals.empty()) return refused(answer.refusals.front());
   ScriptResult result{ExitStatus::Success, formatTables(answer.tables, command.allTables, command.format,
                                                         command.encoding), ""};
@@ -50,7 +51,8 @@ ScriptResult tablesOutput(UnitCatalogue& catalogue, const CommandLine& command) 
 // --find TEXT.
 ScriptResult findOutput(UnitCatalogue& catalogue, const CommandLine& command) {
   if (command.findText.empty()) return refused({ExitStatus::BadRequest, "--find needs a text to look for"});
-  const std::vector<FoundUnit> found = findUnits(catalogue, command.findText);
+  CatalogueLookups lookups(catalogue);
+  const std::vector<FoundUnit> found = findUnits(lookups, command.findText);
   if (found.empty()) {
     return refused({ExitStatus::NothingFound, "no unit's name or symbol holds '" + echoed(command.findText) + "'"});
   }

@@ -184,7 +184,7 @@ TableFit fitRequest(UnitCatalogue& catalogue, TableState& table, const CommandLi
 
 // The lines that --to keeps, in its order; every line without it. A unit
 // taken by a loose match adds its note to `notes`.
-std::vector<int16_t> keptLines(const UnitCatalogue& catalogue, const TableState& table, const CommandLine& request,
+std::vector<int16_t> keptLines(CatalogueLookups& lookups, const TableState& table, const CommandLine& request,
                                std::vector<std::string>& notes) {
   std::vector<int16_t> kept;
   if (request.to.empty()) {
@@ -192,7 +192,7 @@ std::vector<int16_t> keptLines(const UnitCatalogue& catalogue, const TableState&
     return kept;
   }
   for (const std::string& unit : request.to) {
-    const UnitLookup found = findUnit(catalogue, table, unit);
+    const UnitLookup found = findUnit(lookups, table, unit);
     if (found.line == 0) throw Refusal{ExitStatus::BadRequest, "--to: " + found.error};
     if (!found.note.empty()) notes.push_back(found.note);
     kept.push_back(found.line);
@@ -200,28 +200,29 @@ std::vector<int16_t> keptLines(const UnitCatalogue& catalogue, const TableState&
   return kept;
 }
 
-// Every line of the fitted table, and the rows of its disk printout.
-// The line at `index` for the formats other than text, in the precision
+// The amount of a line for the formats other than text, in the precision
 // asked for.
+std::optional<double> scriptAmount(const CommandLine& request, const LineAmounts& amounts) {
+  if (request.precision == Precision::Double) return amounts.exact;
+  // Below the normal range of single precision digits are lost: no
+  // amount, as for an overflow.
+  if (amounts.single && !amounts.belowSingle) return *amounts.single;
+  return std::nullopt;
+}
+
+// The line at `index` for the formats other than text.
 ScriptLine scriptLine(const UnitCatalogue& catalogue, const TableState& table, const CommandLine& request,
                       int index, const LineAmounts& amounts) {
   const int16_t number = static_cast<int16_t>(index - table.firstIndex);
   const UnitEntry& unit = catalogue.unit(index);
-  ScriptLine line{number, std::nullopt, cp437StringToUtf8(unit.name), cp437StringToUtf8(unit.symbol),
-                  number == table.basisLine, kindWord(unit.kind)};
-  if (request.precision == Precision::Double) {
-    line.amount = amounts.exact;
-  } else if (amounts.single && !amounts.belowSingle) {
-    // Below the normal range of single precision digits are lost: no
-    // amount, as for an overflow.
-    line.amount = *amounts.single;
-  }
-  return line;
+  return ScriptLine{number, scriptAmount(request, amounts), cp437StringToUtf8(unit.name),
+                    cp437StringToUtf8(unit.symbol), number == table.basisLine, kindWord(unit.kind)};
 }
 
 // Every line of the fitted table, and the rows of its disk printout.
-ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table, const TableFit& fit,
+ScriptTable computeTable(CatalogueLookups& lookups, const TableState& table, const TableFit& fit,
                          const CommandLine& request, bool printout) {
+  const UnitCatalogue& catalogue = lookups.catalogue();
   ScriptTable result;
   const CategoryEntry& chosen = catalogue.category(table.chosenNumber);
   result.number = table.chosenNumber;
@@ -238,15 +239,12 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
   if (!printout && !request.to.empty()) {
     // Only the lines kept and the basis line are computed; every line is
     // still checked for the zero value that stops the table.
-    for (int index = table.firstIndex + 1; index < table.endIndex; ++index) {
-      if (lineStops(catalogue, table, fit, index, exact)) throw stopped(index);
-    }
+    if (const int stop = firstStoppingIndex(catalogue, table, fit, exact); stop < table.endIndex) throw stopped(stop);
     const int basis = table.firstIndex + table.basisLine;
     if (table.basisLine > 0 && basis < table.endIndex) {
-      result.basisAmount = scriptLine(catalogue, table, request, basis,
-                                      lineAmounts(catalogue, table, fit, basis, exact)).amount;
+      result.basisAmount = scriptAmount(request, lineAmounts(catalogue, table, fit, basis, exact));
     }
-    for (const int16_t line : keptLines(catalogue, table, request, result.notes)) {
+    for (const int16_t line : keptLines(lookups, table, request, result.notes)) {
       const int index = table.firstIndex + line;
       result.lines.push_back(scriptLine(catalogue, table, request, index, lineAmounts(catalogue, table, fit, index, exact)));
     }
@@ -276,7 +274,7 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
     if (printout) result.printoutRows.push_back(channelBottomRow());
     return result;
   }
-  for (const int16_t line : keptLines(catalogue, table, request, result.notes)) {
+  for (const int16_t line : keptLines(lookups, table, request, result.notes)) {
     result.lines.push_back(all[static_cast<size_t>(line - 1)]);
     if (printout) result.printoutRows.push_back(rows[static_cast<size_t>(line - 1)]);
   }
@@ -285,14 +283,15 @@ ScriptTable computeTable(const UnitCatalogue& catalogue, const TableState& table
 }
 
 // The table of `chosen`, its basis line `line` when that is above 0.
-ScriptTable tableOf(UnitCatalogue& catalogue, int16_t chosen, int16_t line, const CommandLine& request,
+ScriptTable tableOf(CatalogueLookups& lookups, int16_t chosen, int16_t line, const CommandLine& request,
                     bool printout) {
-  TableState table = locatedTable(catalogue, chosen);
+  UnitCatalogue& catalogue = lookups.catalogue();
+  TableState table = locatedTable(lookups, chosen);
   if (request.line) table.basisLine = chosenLine(catalogue, table, *request.line);
   if (line > 0) table.basisLine = line;
   try {
     const TableFit fit = fitRequest(catalogue, table, request);
-    return computeTable(catalogue, table, fit, request, printout);
+    return computeTable(lookups, table, fit, request, printout);
   } catch (const TovakError& error) {
     throw Refusal{ExitStatus::DataError,
                   "the table of " + categoryName(catalogue, table) + " cannot be computed: " + describe(error)};
@@ -300,10 +299,10 @@ ScriptTable tableOf(UnitCatalogue& catalogue, int16_t chosen, int16_t line, cons
 }
 
 // The table of the unit found, with the note of a loose match first.
-ScriptTable tableOfUnit(UnitCatalogue& catalogue, const UnitLookup& found, const CommandLine& request,
+ScriptTable tableOfUnit(CatalogueLookups& lookups, const UnitLookup& found, const CommandLine& request,
                         bool printout) {
   if (found.line == 0) throw Refusal{ExitStatus::BadRequest, found.error};
-  ScriptTable table = tableOf(catalogue, found.category, found.line, request, printout);
+  ScriptTable table = tableOf(lookups, found.category, found.line, request, printout);
   if (!found.note.empty()) table.notes.insert(table.notes.begin(), found.note);
   return table;
 }
@@ -316,33 +315,33 @@ std::string withoutBlanks(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-ScriptTable requestedTable(UnitCatalogue& catalogue, const CommandLine& request, bool printout) {
+ScriptTable requestedTable(CatalogueLookups& lookups, const CommandLine& request, bool printout) {
   if (request.category.empty() && request.unit) {
     // With --to, the first category that holds the unit and every --to unit.
-    const UnitLookup found = request.to.empty() ? findUnitAnywhere(catalogue, *request.unit)
-                                                : findUnitWith(catalogue, *request.unit, request.to);
-    return tableOfUnit(catalogue, found, request, printout);
+    const UnitLookup found = request.to.empty() ? findUnitAnywhere(lookups, *request.unit)
+                                                : findUnitWith(lookups, *request.unit, request.to);
+    return tableOfUnit(lookups, found, request, printout);
   }
-  const CategoryLookup category = findCategory(catalogue, request.category);
+  const CategoryLookup category = findCategory(lookups.catalogue(), request.category);
   if (category.number == 0) throw Refusal{ExitStatus::BadRequest, category.error};
-  ScriptTable table = request.unit ? tableOfUnit(catalogue,
-                                                 findUnit(catalogue, locatedTable(catalogue, category.number),
+  ScriptTable table = request.unit ? tableOfUnit(lookups,
+                                                 findUnit(lookups, locatedTable(lookups, category.number),
                                                           *request.unit),
                                                  request, printout)
-                                   : tableOf(catalogue, category.number, 0, request, printout);
+                                   : tableOf(lookups, category.number, 0, request, printout);
   if (!category.note.empty()) table.notes.insert(table.notes.begin(), category.note);
   return table;
 }
 
-TablesAnswer requestedTables(UnitCatalogue& catalogue, const CommandLine& request, bool printout) {
+TablesAnswer requestedTables(CatalogueLookups& lookups, const CommandLine& request, bool printout) {
   TablesAnswer answer;
-  const int16_t last = request.allTables ? catalogue.categoryCount : 1;
+  const int16_t last = request.allTables ? lookups.catalogue().categoryCount : 1;
   for (int16_t n = 1; n <= last; ++n) {
     // Every table of rates leaves out the categories of readings, which have none.
-    if (request.allTables && request.rates && locatedTable(catalogue, n).readings) continue;
+    if (request.allTables && request.rates && locatedTable(lookups, n).readings) continue;
     try {
-      answer.tables.push_back(request.allTables ? firstShowing(catalogue, n, request, printout)
-                                                : requestedTable(catalogue, request, printout));
+      answer.tables.push_back(request.allTables ? firstShowing(lookups, n, request, printout)
+                                                : requestedTable(lookups, request, printout));
     } catch (const Refusal& refusal) {
       answer.refusals.push_back(refusal);
     }
@@ -350,8 +349,8 @@ TablesAnswer requestedTables(UnitCatalogue& catalogue, const CommandLine& reques
   return answer;
 }
 
-ScriptTable firstShowing(UnitCatalogue& catalogue, int16_t chosen, const CommandLine& request, bool printout) {
-  return tableOf(catalogue, chosen, 0, request, printout);
+ScriptTable firstShowing(CatalogueLookups& lookups, int16_t chosen, const CommandLine& request, bool printout) {
+  return tableOf(lookups, chosen, 0, request, printout);
 }
 
 }  // namespace tovak

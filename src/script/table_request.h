@@ -9,6 +9,7 @@
 #include "script/command_line.h"
 #include "script/refusal.h"
 #include "script/table_formats.h"
+#include "script/unit_lookup.h"
 
 namespace tovak {
 
@@ -17,12 +18,12 @@ namespace tovak {
 // rows of the disk printout (the text format), where an amount beyond single
 // precision is the overflow the screen reports; in the other formats such an
 // amount is left out of its line.
-ScriptTable requestedTable(UnitCatalogue& catalogue, const CommandLine& request, bool printout);
+ScriptTable requestedTable(CatalogueLookups& lookups, const CommandLine& request, bool printout);
 
 // The table of category `chosen` as the screen first shows it (in rates with
 // --rates, and in the precision asked for). Throws a Refusal when it cannot
 // be computed.
-ScriptTable firstShowing(UnitCatalogue& catalogue, int16_t chosen, const CommandLine& request, bool printout);
+ScriptTable firstShowing(CatalogueLookups& lookups, int16_t chosen, const CommandLine& request, bool printout);
 
 // The tables of a request and the refusals of those that cannot be given:
 // one table, or with --table all every category's first showing (a table
@@ -31,7 +32,7 @@ struct TablesAnswer {
   std::vector<ScriptTable> tables;
   std::vector<Refusal> refusals;
 };
-TablesAnswer requestedTables(UnitCatalogue& catalogue, const CommandLine& request, bool printout);
+TablesAnswer requestedTables(CatalogueLookups& lookups, const CommandLine& request, bool printout);
 
 // The text of --line or --amount without the blanks and tabs around it.
 std::string withoutBlanks(const std::string& text);

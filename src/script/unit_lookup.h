@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,23 +41,67 @@ struct UnitLookup {
 // one category, the one listed first (for 6 they are an error); whatever
 // 3 to 6 take comes with a note.
 
+// What the lookups work out of one loaded catalogue: where every category's
+// table lies, the category each number shows (an alias shows the one it
+// names again), the first showing of every table, the texts of the units
+// for the loose matches, and for many lookups an index of the symbols and
+// the names. Each part is made when a lookup first needs it and kept for
+// the lookups after it, so that a batch works it out once for all its
+// requests; a single command makes only what its lookup needs. The
+// catalogue must not change while its lookups are kept.
+class CatalogueLookups {
+ public:
+  // Once: a command that looks a unit up once or twice, which compares
+  // the symbols and names one by one rather than index them. Many: a
+  // batch, where the index pays for itself from the first requests.
+  enum class Use { Once, Many };
+
+  explicit CatalogueLookups(UnitCatalogue& catalogue, Use use = Use::Once);
+  ~CatalogueLookups();
+  CatalogueLookups(const CatalogueLookups&) = delete;
+  CatalogueLookups& operator=(const CatalogueLookups&) = delete;
+
+  UnitCatalogue& catalogue() const { return catalogue_; }
+  Use use() const { return use_; }
+
+  // resolveCategory(`chosen`).
+  int16_t resolved(int16_t chosen);
+  // Resolves every category in one pass, for the lookups over all of them.
+  void resolveEvery();
+  // What locateCategory sets for `category` (1 to categoryCount); the
+  // reference holds until the next call.
+  const TableState& located(int16_t category);
+  // Locates every category in one pass, for the lookups over all of them.
+  void locateEvery();
+
+  // The parts kept, for the lookups of unit_lookup.cpp.
+  struct Kept;
+  Kept& kept();
+
+ private:
+  UnitCatalogue& catalogue_;
+  Use use_;
+  std::unique_ptr<Kept> kept_;
+};
+
 // The unit of the located `table` that `typed` (UTF-8) names.
-UnitLookup findUnit(const UnitCatalogue& catalogue, const TableState& table,
-                    std::string_view typed);
+UnitLookup findUnit(CatalogueLookups& lookups, const TableState& table, std::string_view typed);
 
 // The same over every category in chooser order (an alias shares the units
 // of the category it names again, and is passed over).
-UnitLookup findUnitAnywhere(UnitCatalogue& catalogue, std::string_view typed);
+UnitLookup findUnitAnywhere(CatalogueLookups& lookups, std::string_view typed);
 
 // `unit` and every one of `to` in one table: the first category in chooser
 // order that holds a match of each, every text matched by the rung that
 // decides it over the whole catalogue. The line is `unit`'s; the lines of
 // `to` are for findUnit in that category.
-UnitLookup findUnitWith(UnitCatalogue& catalogue, std::string_view unit,
-                        const std::vector<std::string>& to);
+UnitLookup findUnitWith(CatalogueLookups& lookups, std::string_view unit, const std::vector<std::string>& to);
 
 // The table of category `chosen` as the chooser leaves it, located as the
 // table screen locates it.
-TableState locatedTable(UnitCatalogue& catalogue, int16_t chosen);
+TableState locatedTable(CatalogueLookups& lookups, int16_t chosen);
+
+// The first showing of every category but the aliases, in chooser order.
+const std::vector<TableState>& everyTable(CatalogueLookups& lookups);
 
 }  // namespace tovak

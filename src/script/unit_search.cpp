@@ -41,12 +41,12 @@ bool matches(const UnitEntry& unit, const Wanted& wanted) {
 
 }  // namespace
 
-std::vector<FoundUnit> findUnits(UnitCatalogue& catalogue, std::string_view text) {
+std::vector<FoundUnit> findUnits(CatalogueLookups& lookups, std::string_view text) {
+  const UnitCatalogue& catalogue = lookups.catalogue();
   const Wanted wanted = wantedOf(text);
   std::vector<FoundUnit> found;
-  for (int16_t n = 1; n <= catalogue.categoryCount; ++n) {
-    if (resolveCategory(catalogue, n) != n) continue;
-    const TableState table = locatedTable(catalogue, n);
+  for (const TableState& table : everyTable(lookups)) {
+    const int16_t n = table.chosenNumber;
     for (int index = table.firstIndex + 1; index < table.endIndex; ++index) {
       const UnitEntry& unit = catalogue.unit(index);
       if (!matches(unit, wanted)) continue;

@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "script/table_formats.h"
+#include "script/unit_lookup.h"
 
 namespace tovak {
 
@@ -14,6 +15,6 @@ namespace tovak {
 // keyboard forms of text/unit_forms.h (kWh finds kW·h, meter the metres,
 // inches the inch). An alias shares the units of the category it names
 // again and adds none.
-std::vector<FoundUnit> findUnits(UnitCatalogue& catalogue, std::string_view text);
+std::vector<FoundUnit> findUnits(CatalogueLookups& lookups, std::string_view text);
 
 }  // namespace tovak

@@ -140,7 +140,15 @@ std::string cp437ToUtf8(uint8_t code) {
 std::string cp437StringToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) appendUtf8(out, Glyphs[static_cast<uint8_t>(c)]);
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    // Printable ASCII is the same in both: a run of it is copied whole.
+    size_t end = at;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
+    out.append(bytes.substr(at, end - at));
+    if (end == bytes.size()) break;
+    appendUtf8(out, Glyphs[static_cast<uint8_t>(bytes[end])]);
+    at = end;
+  }
   return out;
 }
 

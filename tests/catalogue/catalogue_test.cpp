@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text/strings.h"
+
 namespace tovak {
 namespace {
 
@@ -90,10 +92,32 @@ TEST_F(CatalogueLookup, AliasesResolveToTheFirstCategoryWithTheSymbol) {
         {"WEIGHT", "g", {}},
         {"CASE", "M", {}}});
   const std::vector<std::pair<int16_t, int16_t>> cases = {{1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 5}};
+  const std::vector<int16_t> every = resolveEveryCategory(*catalogue);
+  ASSERT_EQ(every.size(), cases.size() + 1);
   for (const auto& [chosen, resolved] : cases) {
     SCOPED_TRACE("chosen " + std::to_string(chosen));
     EXPECT_EQ(resolveCategory(*catalogue, chosen), resolved);
+    EXPECT_EQ(every[static_cast<size_t>(chosen)], resolved);
   }
+}
+
+// Every category resolved at once is each resolved alone, among many
+// categories whose example symbols repeat, differ in case or by a blank, are
+// empty, or crowd into a few places of a table of them.
+TEST_F(CatalogueLookup, EveryCategoryResolvedAtOnceIsEachAlone) {
+  std::vector<std::string> crowded;  // 30 symbols whose hashes end alike
+  for (int k = 0; crowded.size() < 30; ++k) {
+    const std::string symbol = "s" + std::to_string(k);
+    if ((textHash(symbol) & 0xFF) < 4) crowded.push_back(symbol);
+  }
+  const char* const symbols[] = {"m", "g", "m", "M", "", "g", " m", "kg", "", "m", "kg", "mm", "s", "S", "", "g"};
+  std::vector<Category> categories;
+  for (size_t k = 0; k < 60; ++k) categories.push_back({"C" + std::to_string(k), crowded[k * 7 % 30], {}});
+  for (const char* symbol : symbols) categories.push_back({"D", symbol, {}});
+  fill(categories);
+  const std::vector<int16_t> every = resolveEveryCategory(*catalogue);
+  ASSERT_EQ(every.size(), categories.size() + 1);
+  for (int16_t n = 1; n <= catalogue->categoryCount; ++n) EXPECT_EQ(every[static_cast<size_t>(n)], resolveCategory(*catalogue, n)) << n;
 }
 
 TEST_F(CatalogueLookup, AUnitNamedWithTheEndMarkEndsItsCategory) {

@@ -33,6 +33,14 @@ TEST(ExactRatio, RoundsTheExactRatioOfTheDecimalsOnce) {
       {1e-300, 1e-30, 1, 0},
       {1, 1, 1e-310, std::numeric_limits<double>::infinity()},
       {3, 1, 7, 0.42857142857142855},
+      // Whole numbers, up to the last below 2^53, with and without a sign.
+      {1, 1609.344, 1000, 1.609344},
+      {3, 1e6, 1, 3e6},
+      {-3, 2, 7, -0.8571428571428571},
+      {12, 1, 0.3048, 39.37007874015748},
+      {4503599627370497.0, 1, 3, 1501199875790165.8},
+      {9007199254740991.0, 10, 3, 3.0023997515803304e16},
+      {123456789012345.0, 0.001, 7, 17636684144.620716},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " * " << c.b << " / " << c.c);

@@ -136,5 +136,47 @@ TEST(TableAmounts, AZeroValueOrBasisStopsTheShowing) {
   EXPECT_TRUE(stopsOnZeroValue(*t.catalogue, t.table, t.index(1)));
 }
 
+// The first line that stops a showing, found at once, is the first that
+// lineStops names line by line, in both precisions: a zero value on a line,
+// a basis total or a fitted basis line that cannot be computed from, or none.
+TEST(TableAmounts, TheFirstStoppingLineIsTheFirstThatStops) {
+  struct Case {
+    const char* what;
+    int zeroLine;  // 0: none
+    double basisTotal;
+    bool fitted;
+    int basisLine;
+  };
+  const Case cases[] = {
+      {"no zero", 0, 1.0, false, 1},
+      {"a zero on line 2", 2, 1.0, false, 1},
+      {"a zero on the last line", -1, 1.0, false, 1},
+      {"a basis total below zero", 0, -1.0, false, 1},
+      {"a fitted basis line of zero value", 2, 1.0, true, 2},
+      {"a fitted basis line beside a zero", 3, 1.0, true, 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool exact : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (exact ? ", exact" : ", single"));
+      LengthTable t;
+      const int lines = t.table.endIndex - t.table.firstIndex - 1;
+      ASSERT_GE(lines, 3);
+      if (c.zeroLine != 0) t.catalogue->unit(t.index(c.zeroLine > 0 ? c.zeroLine : lines)).value = 0.0;
+      t.table.basisTotal = c.basisTotal;
+      t.table.basisLine = static_cast<int16_t>(c.basisLine);
+      const TableFit fit{c.fitted, 1.0};
+      int expected = t.table.endIndex;
+      for (int index = t.index(1); index < t.table.endIndex && expected == t.table.endIndex; ++index) {
+        if (lineStops(*t.catalogue, t.table, fit, index, exact)) expected = index;
+      }
+      EXPECT_EQ(firstStoppingIndex(*t.catalogue, t.table, fit, exact), expected);
+    }
+  }
+  // A table without lines has none that stops.
+  LengthTable empty;
+  empty.table.endIndex = static_cast<int16_t>(empty.table.firstIndex + 1);
+  EXPECT_EQ(firstStoppingIndex(*empty.catalogue, empty.table, {}, true), empty.table.endIndex);
+}
+
 }  // namespace
 }  // namespace tovak

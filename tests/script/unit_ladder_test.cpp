@@ -501,6 +501,62 @@ TEST(UnitLadder, TheNoteOfABatchNamesItsLine) {
       "tovak: batch line 2: 'feet' taken as foot (international) [ft]; also: foot (US survey)\n");
 }
 
+// One batch keeps what its lookups work out of the catalogue from request
+// to request: requests that take units by loose and by strict matches, over
+// every category and in one named category, in turn, are each answered as
+// the same request alone answers it, with the same notes and refusals.
+TEST(UnitLadder, ABatchAnswersEachRequestAsItAloneIsAnswered) {
+  const std::vector<std::vector<std::string>> requests = {
+      {"--unit", "feet", "--to", "in"},                    // plurals, over every category
+      {"--unit", "ft", "--to", "in"},                      // symbols as they stand
+      {"--table", "MASS", "--unit", "pounds", "--to", "kg"},  // a plural in one category
+      {"--unit", "feet", "--to", "inches"},
+      {"--table", "LENGTH", "--unit", "foot", "--to", "m"},   // a name without its parts
+      {"--unit", "Metre", "--to", "FOOT"},                 // names in another case
+      {"--unit", "KN", "--to", "N"},                       // a symbol in another case: refused
+      {"--table", "MASS", "--unit", "lb", "--to", "oz"},
+      {"--unit", "kWh", "--to", "J"},                      // a keyboard form
+      {"--unit", "micron", "--to", "mm"},                  // inside a name's parentheses
+      {"--unit", "\xC2\xB5m", "--to", "m"},              // a symbol beyond ASCII
+      {"--unit", "kilos", "--to", "S"},
+      {"--unit", "gal", "--to", "L"},                      // units of several categories
+      {"--unit", "nothing-at-all", "--to", "m"},
+      {"--table", "LENGTH", "--unit", "feet", "--to", "yd"},
+      {"--unit", "ft", "--to", "yd"},
+  };
+  std::string input, out, err;
+  int status = 0;
+  for (size_t k = 0; k < requests.size(); ++k) {
+    std::vector<std::string> words = requests[k];
+    for (const std::string& word : words) {
+      input += (&word == &words.front() ? "" : " ") + ("'" + word + "'");
+    }
+    input += "\n";
+    words.insert(words.end(), {"--format", "value"});
+    const ScriptResult alone = runOn(Catalogue, words);
+    out += alone.out;
+    status = std::max(status, alone.status);
+    // Each line of standard error, naming the request's line in the batch.
+    const std::string prefix = "tovak: ";
+    for (size_t at = 0; at < alone.err.size();) {
+      const size_t end = alone.err.find('\n', at);
+      const std::string line = alone.err.substr(at, end - at);
+      EXPECT_TRUE(line.starts_with(prefix)) << line;
+      err += prefix + "batch line " + std::to_string(k + 1) + ": " + line.substr(prefix.size()) + "\n";
+      at = end + 1;
+    }
+  }
+  // Notes and refusals are what the requests are about: there are some.
+  EXPECT_NE(err.find("'feet' taken as foot (international) [ft]"), std::string::npos) << err;
+  EXPECT_NE(err.find("'pounds' taken as pound"), std::string::npos) << err;
+  EXPECT_NE(err.find("'KN' is no symbol"), std::string::npos) << err;
+  const CommandLine command = parseWords({"--catalogue", Catalogue, "--batch", "--format", "value"});
+  const ScriptResult batch = runBatchCommand(command, {}, input);
+  EXPECT_EQ(batch.out, out);
+  EXPECT_EQ(batch.err, err);
+  EXPECT_EQ(batch.status, status);
+}
+
 // A category whose example symbol changed stays findable by the symbol of a
 // unit it holds, said on standard error; a symbol in several categories, or
 // in none, is still refused.
