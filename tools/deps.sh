@@ -23,7 +23,7 @@ set -euo pipefail
 want=(g++ cmake make pkg-config libncurses-dev nlohmann-json3-dev)
 for option in "$@"; do
   case $option in
-    --test) want+=(libgtest-dev tmux ncurses-term python3 locales groff-base man-db dpkg-dev lintian zsh clang units) ;;
+    --test) want+=(libgtest-dev tmux ncurses-term python3 locales groff-base man-db dpkg-dev lintian zsh clang units strace) ;;
     --bench) want+=(libbenchmark-dev units python3) ;;
     *) echo "usage: tools/deps.sh [--test] [--bench]" >&2; exit 2 ;;
   esac

@@ -1,6 +1,5 @@
 #include "script/standard_streams.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,26 +96,42 @@ class StreamedOutput : public BatchOutput {
   int error_ = 0;
 };
 
-// Reads requests from standard input for a batch, first writing the answers
-// held when no more input is there to read at once.
-size_t readRequests(char* buffer, size_t size, StreamedOutput& output) {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (output.holds() && ::poll(&input, 1, 0) == 0) output.flush();
-  for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-    if (got >= 0) return static_cast<size_t>(got);
-    if (errno != EINTR) {
-      throw Refusal{ExitStatus::Failure, std::string("cannot read standard input: ") + std::strerror(errno)};
+// Reads requests from standard input for a batch. A read that did not fill
+// the buffer took all the input there was: the answers held are written
+// before the next read, which may wait (a coprocess gets each answer at
+// once), while a file or a fast pipe, read in full buffers, is answered in
+// large writes. Knowing it from the read itself spares a coprocess's
+// request a system call of its own to ask whether more input is waiting.
+class RequestReader {
+ public:
+  explicit RequestReader(StreamedOutput& output) : output_(output) {}
+
+  size_t read(char* buffer, size_t size) {
+    if (drained_ && output_.holds()) output_.flush();
+    for (;;) {
+      const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+      if (got >= 0) {
+        drained_ = static_cast<size_t>(got) < size;
+        return static_cast<size_t>(got);
+      }
+      if (errno != EINTR) {
+        throw Refusal{ExitStatus::Failure, std::string("cannot read standard input: ") + std::strerror(errno)};
+      }
     }
   }
-}
+
+ private:
+  StreamedOutput& output_;
+  bool drained_ = false;
+};
 
 // --batch, answered as the requests come.
 int runBatchOnStreams(const CommandLine& command, const FallbackDirs& catalogueDirs) {
   StreamedOutput output;
+  RequestReader requests(output);
   const int status = runBatch(
-      command, catalogueDirs,
-      [&output](char* buffer, size_t size) { return readRequests(buffer, size, output); }, output);
+      command, catalogueDirs, [&requests](char* buffer, size_t size) { return requests.read(buffer, size); },
+      output);
   output.flush();
   return output.good() ? status : cannotWrite(output.error());
 }

@@ -1,6 +1,6 @@
 """The commands for scripts over pipes, as a script that talks to them sees
 them: a batch in a coprocess answers each request while its input is still
-open; its memory stays flat however many requests come and however long a
+open, and one read from a file in large writes; its memory stays flat however many requests come and however long a
 bad line is; the catalogue comes from standard input with -c -, and
 /dev/stdin or a FIFO is refused with that advice; a catalogue whose lines end
 in LF alone is answered with a one-line hint; a megabyte typed as a unit is
@@ -62,6 +62,29 @@ def coprocess(binary, cwd):
         assert proc.returncode == 2, (fmt, proc.returncode)
         proc.stdout.close()
         proc.stderr.close()
+
+
+def large_writes(binary, cwd):
+    """A batch read from a file is answered in large writes, not one a line:
+    10,000 answers of a few bytes each in no more than a handful of writes
+    (strace counts them). Without strace (or ptrace) there is nothing to
+    count, and it says so."""
+    if subprocess.run(["sh", "-c", "command -v strace && strace -o /dev/null true"],
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        print("large_writes: strace cannot run here, not counted")
+        return
+    requests = os.path.join(cwd, "requests")
+    with open(requests, "wb") as f:
+        f.write(b"--unit mi --to km\n" * 10000)
+    log = os.path.join(cwd, "writes")
+    with open(requests, "rb") as given:
+        result = subprocess.run(["strace", "-o", log, "-e", "trace=write", binary, "--batch", "--format", "value"],
+                                cwd=cwd, stdin=given, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=e2e.DEFAULT_TIMEOUT)
+    assert result.returncode == 0 and result.stdout == b"1.609344\n" * 10000, result.stderr
+    with open(log) as f:
+        writes = [line for line in f if line.startswith("write(1,")]
+    assert 1 <= len(writes) <= 4, len(writes)
 
 
 def peak_kib(binary, cwd, make_input):
@@ -210,6 +233,7 @@ def main():
         with open(os.path.join(cwd, "ZARADUZ"), "wb") as f:
             f.write(x.standard_catalogue_bytes())
         coprocess(binary, cwd)
+        large_writes(binary, cwd)
         long_lines(binary, cwd)
         flat_memory(binary, cwd)
         echoed_input(binary, cwd)
