@@ -61,12 +61,12 @@ def every_conversion(pairs, lines_of):
     for owner, name, common, unit in pairs:
         by_category.setdefault(owner, {})[name] = (common, unit)
     text, count = [], 0
-    for owner, names in lines_of:
+    for owner, names, has_rates in lines_of:
         known = by_category.get(owner)
         if not known:
             known = {"": next(iter(next(iter(by_category.values())).values()))}
         fallback = next(iter(known.values()))
-        for rates in (False, True):
+        for rates in (False, True) if has_rates else (False,):
             for name in names:
                 common, unit = known.get(name, fallback)
                 text.append(f"1/({common})\n1/({unit})\n" if rates else f"1 {common}\n{unit}\n")
@@ -163,15 +163,19 @@ def main():
         # GNU units conversions.
         listing = subprocess.run([programs[0][1], "--list", "--format", "tsv"], cwd=workdir,
                                  capture_output=True, text=True, check=True).stdout.splitlines()[1:]
+        # A table of readings on a scale (TEMPERATURE READING) has no rates:
+        # it is asked for in one mode only, and so are GNU units' conversions.
         requests = workdir / "requests.txt"
-        requests.write_text("".join(f"--table {row.split(chr(9))[0]}\n--table {row.split(chr(9))[0]} --rates\n"
-                                    for row in listing), encoding="utf-8")
-        lines_of = []
+        request_lines, lines_of = [], []
         for row in listing:
             number, name = row.split("\t")[:2]
             table = subprocess.run([programs[0][1], "--table", number, "--format", "tsv"], cwd=workdir,
                                    capture_output=True, text=True, check=True).stdout.splitlines()[1:]
-            lines_of.append((name, [line.split("\t")[2] for line in table]))
+            rates = subprocess.run([programs[0][1], "--table", number, "--rates", "--format", "tsv"],
+                                   cwd=workdir, capture_output=True).returncode == 0
+            request_lines.append(f"--table {number}\n" + (f"--table {number} --rates\n" if rates else ""))
+            lines_of.append((name, [line.split("\t")[2] for line in table], rates))
+        requests.write_text("".join(request_lines), encoding="utf-8")
         every, every_count = every_conversion(all_pairs(args.pairs), lines_of)
         every_input = workdir / "every.txt"
         every_input.write_text(every, encoding="utf-8")
@@ -228,7 +232,7 @@ def main():
         print(f"| GNU units, {len(pairs)} conversions | {units_ms:.2f} ms "
               f"({statistics.median(units_faults):.0f}) | | | | target: at least 3 |")
         print(f"\nOne --table process over the empty program linked the same way (target: at most 1.5), and "
-              f"every table in both modes ({every_count} lines, {len(listing) * 2} requests) through "
+              f"every table in both modes ({every_count} lines, {sum(line.count(chr(10)) for line in request_lines)} requests) through "
               f"--batch in one process against GNU units doing {every_count} conversions in one process "
               f"(target: at least 5):\n")
         print("| program | table / empty | --batch, every table twice | GNU units / batch |")
