@@ -25,10 +25,19 @@ void printError(const std::string& text) {
 
 namespace {
 
-// Writes all of `bytes` to the stream; false when the write fails.
-bool writeWhole(std::FILE* stream, const std::string& bytes) {
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return false;
-  return std::fflush(stream) == 0;
+// Writes all of `bytes` to standard output, straight to the descriptor (no
+// stream buffer to allocate, no look at what the descriptor is): 0, or the
+// errno of the write that failed.
+int writeOut(std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + at, bytes.size() - at);
+    if (put >= 0) {
+      at += static_cast<size_t>(put);
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
 }
 
 // A reader that closed standard output ends the program as it ends a
@@ -47,12 +56,11 @@ int cannotWrite(int error) {
 // Runs a command for scripts: its output, then its status. A full disk on
 // standard output is a failure, never a silent success.
 int runScriptCommand(const ScriptResult& result) {
-  const bool written = writeWhole(stdout, result.out);
-  const int writeError = errno;
-  if (!written) endIfPipeClosed(writeError);
+  const int writeError = writeOut(result.out);
+  if (writeError != 0) endIfPipeClosed(writeError);
   std::fputs(result.err.c_str(), stderr);  // made printable where it was written
   std::fflush(stderr);
-  if (!written) return cannotWrite(writeError);
+  if (writeError != 0) return cannotWrite(writeError);
   return result.status;
 }
 
@@ -79,15 +87,8 @@ class StreamedOutput : public BatchOutput {
 
   // Writes what is held.
   void flush() {
-    for (size_t at = 0; error_ == 0 && at < held_.size();) {
-      const ssize_t put = ::write(STDOUT_FILENO, held_.data() + at, held_.size() - at);
-      if (put >= 0) {
-        at += static_cast<size_t>(put);
-      } else if (errno != EINTR) {
-        endIfPipeClosed(errno);
-        error_ = errno;
-      }
-    }
+    if (error_ == 0) error_ = writeOut(held_);
+    if (error_ != 0) endIfPipeClosed(error_);
     held_.clear();
   }
 
