@@ -77,10 +77,14 @@ def large_writes(binary, cwd):
     with open(requests, "wb") as f:
         f.write(b"--unit mi --to km\n" * 10000)
     log = os.path.join(cwd, "writes")
+    # The leak checker of a sanitizer build cannot run under ptrace; the
+    # other tests check for leaks.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     with open(requests, "rb") as given:
         result = subprocess.run(["strace", "-o", log, "-e", "trace=write", binary, "--batch", "--format", "value"],
                                 cwd=cwd, stdin=given, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=e2e.DEFAULT_TIMEOUT)
+                                timeout=e2e.DEFAULT_TIMEOUT, env=env)
     assert result.returncode == 0 and result.stdout == b"1.609344\n" * 10000, result.stderr
     with open(log) as f:
         writes = [line for line in f if line.startswith("write(1,")]
