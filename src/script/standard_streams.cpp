@@ -1,5 +1,6 @@
 #include "script/standard_streams.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,18 +98,20 @@ class StreamedOutput : public BatchOutput {
   int error_ = 0;
 };
 
-// Reads requests from standard input for a batch. A read that did not fill
-// the buffer took all the input there was: the answers held are written
-// before the next read, which may wait (a coprocess gets each answer at
-// once), while a file or a fast pipe, read in full buffers, is answered in
-// large writes. Knowing it from the read itself spares a coprocess's
-// request a system call of its own to ask whether more input is waiting.
+// Reads requests from standard input for a batch. The answers held are
+// written before a read that would wait, so that a coprocess gets each
+// answer at once, while a file or a fast pipe is answered in large writes.
+// A read that did not fill the buffer took all the input there was: the
+// answers go out before the next read without asking. Only after a full
+// buffer is the input asked (poll) whether more is waiting: a coprocess
+// that wrote exactly a buffer's worth of requests then waits for the
+// answers too. A coprocess's request thus costs no system call of its own.
 class RequestReader {
  public:
   explicit RequestReader(StreamedOutput& output) : output_(output) {}
 
   size_t read(char* buffer, size_t size) {
-    if (drained_ && output_.holds()) output_.flush();
+    if (output_.holds() && (drained_ || nothingWaiting())) output_.flush();
     for (;;) {
       const ssize_t got = ::read(STDIN_FILENO, buffer, size);
       if (got >= 0) {
@@ -122,6 +125,11 @@ class RequestReader {
   }
 
  private:
+  static bool nothingWaiting() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&input, 1, 0) == 0;
+  }
+
   StreamedOutput& output_;
   bool drained_ = false;
 };

@@ -64,6 +64,32 @@ def coprocess(binary, cwd):
         proc.stderr.close()
 
 
+def full_buffer(binary, cwd):
+    """A coprocess that writes exactly a read buffer's worth of requests (64
+    KiB) and then waits gets its answers: a full read does not mean that
+    more input is on its way."""
+    request = b"--unit m --to m\n"  # 16 bytes: 4096 of them fill 64 KiB
+    proc = subprocess.Popen([binary, "--batch", "--format", "value"], cwd=cwd, stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        proc.stdin.write(request * 4096)
+        proc.stdin.flush()
+        got = b""
+        while got.count(b"\n") < 4096:
+            ready, _, _ = select.select([proc.stdout], [], [], 5.0)
+            assert ready, ("no answer within 5 s", got.count(b"\n"))
+            chunk = os.read(proc.stdout.fileno(), 1 << 16)
+            assert chunk, "the batch ended"
+            got += chunk
+        assert got == b"1\n" * 4096, got[:40]
+    finally:
+        proc.stdin.close()
+        proc.wait(timeout=e2e.DEFAULT_TIMEOUT)
+        proc.stdout.close()
+        proc.stderr.close()
+    assert proc.returncode == 0, proc.returncode
+
+
 def large_writes(binary, cwd):
     """A batch read from a file is answered in large writes, not one a line:
     10,000 answers of a few bytes each in no more than a handful of writes
@@ -237,6 +263,7 @@ def main():
         with open(os.path.join(cwd, "ZARADUZ"), "wb") as f:
             f.write(x.standard_catalogue_bytes())
         coprocess(binary, cwd)
+        full_buffer(binary, cwd)
         large_writes(binary, cwd)
         long_lines(binary, cwd)
         flat_memory(binary, cwd)
